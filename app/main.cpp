@@ -1,0 +1,23 @@
+#include <cstdio>
+#include <string>
+
+#include "app/options.h"
+
+int main(int argc, char** argv) {
+  pw::Options options;
+  std::string error;
+  if (!pw::ParseOptions(argc, argv, options, error)) {
+    std::fprintf(stderr, "pixelwren: %s\nTry 'pixelwren --help'.\n", error.c_str());
+    return 64;
+  }
+  if (options.help) {
+    std::fputs(pw::UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("pixelwren %s\n", PIXELWREN_VERSION);
+    return 0;
+  }
+  if (options.headless) return pw::RunHeadless(options);
+  return pw::RunWindow(argc, argv, options);
+}

@@ -1,0 +1,34 @@
+// What the command line asks for.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pw {
+
+struct Options {
+  std::string rom;            // a ROM to load and start, as if chosen with File > Open ROM
+  bool help = false;
+  bool version = false;
+  // The window
+  std::string keys = "keypad";  // or "laptop"
+  int scale = 0;                // 0: the layout's own size; 1..4: that many times larger
+  // The headless runner
+  bool headless = false;
+  std::uint64_t maxInstructions = 10000000;
+  int speed = 0;
+  bool debug = true;
+  std::uint64_t tickEvery = 0;
+  std::vector<std::string> events;  // N:WHAT, as given
+  std::string tracePath, screenshotPath, statePath, memoryPath;
+};
+
+// Fills `options` from the arguments. Returns false with a message in `error` on bad usage.
+bool ParseOptions(int argc, char** argv, Options& options, std::string& error);
+std::string UsageText();
+
+// The window (host/qt) and the headless runner (app/headless_runner.cpp); each returns the exit status.
+int RunWindow(int argc, char** argv, const Options& options);
+int RunHeadless(const Options& options);
+
+}  // namespace pw

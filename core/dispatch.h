@@ -1,0 +1,22 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "core/handlers.h"
+
+namespace pw {
+
+struct Instruction {
+  std::string_view pattern;  // hexadecimal digits high to low; ? is not tested
+  Handler handler;
+  std::string_view traceName;
+};
+
+// The row that runs an instruction, or nullptr when it matches none.
+const Instruction* Decode(std::uint16_t opcode);
+
+// Every row of the instruction map, in table order.
+std::span<const Instruction> InstructionTable();
+
+}  // namespace pw

@@ -1,0 +1,35 @@
+#include "core/machine.h"
+
+#include "host/text.h"
+
+namespace pw {
+
+void Machine::Fault(std::string_view what) {
+  faulted = true;
+  faultMessage = "The program stopped: ";
+  faultMessage += what;
+  faultMessage += " at ";
+  AppendHex(faultMessage, std::uint64_t(InstructionAddress));
+  faultMessage += ": ";
+  for (std::uint8_t n : {Nibble1, Nibble2, Nibble3, Nibble4}) {
+    AppendHex(faultMessage, n);
+    faultMessage += ' ';
+  }
+  faultMessage.back() = '.';
+}
+
+bool Machine::FaultAt(const char* access, std::int64_t address) {
+  std::string what = access;
+  what += " outside memory (address ";
+  if (address < 0) {
+    what += '-';
+    AppendHex(what, std::uint64_t(-(address + 1)) + 1);
+  } else {
+    AppendHex(what, std::uint64_t(address));
+  }
+  what += ')';
+  Fault(what);
+  return false;
+}
+
+}  // namespace pw

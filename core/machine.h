@@ -1,0 +1,58 @@
+// The machine: its state, the host it runs on, and the marks that let a restart,
+// the end of the program or a fault unwind every caller back to the run loop.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/machine_state.h"
+#include "host/host.h"
+
+namespace pw {
+
+struct Machine : MachineState {
+  explicit Machine(Host& h) : host(h) {}
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  Host& host;
+  PumpGate gate;
+
+  bool running = false;         // the run loop is active
+  bool restartPending = false;  // a Reset was handled inside a pump call: unwind to the loop
+  bool ending = false;          // Exit or the window's closing: unwind and end
+  bool faulted = false;         // the running program did something impossible: stopped
+  std::string faultMessage;
+  std::int32_t InstructionAddress = 0;  // where the instruction being executed was fetched
+  int runDepth = 0;             // how many run loops are active (never more than one)
+  std::uint64_t restarts = 0;   // counts Resets, so a wait can tell that it was abandoned
+
+  // Runs the host's event pump once. Returns false when the caller must abandon
+  // what it is doing at once, changing nothing more: a restart or the end.
+  bool Pump(PumpKind kind = PumpKind::Handler) {
+    if (kind != PumpKind::Wait && gate.executed < gate.due) return true;
+    host.DoEvents(kind);
+    return !(restartPending || ending);
+  }
+  bool Abandoned() const { return restartPending || ending || faulted; }
+
+  // Stops the running program: no further instruction runs until the next Reset.
+  void Fault(std::string_view what);
+
+  // Memory access for instructions: false (and the machine stopped) outside 0..0x2000.
+  bool ReadMemory(std::int64_t address, std::uint8_t& value) {
+    if (address < 0 || address >= kMemorySize) return FaultAt("a read", address);
+    value = Memory[std::size_t(address)];
+    return true;
+  }
+  bool WriteMemory(std::int64_t address, std::uint8_t value) {
+    if (address < 0 || address >= kMemorySize) return FaultAt("a write", address);
+    Memory[std::size_t(address)] = value;
+    return true;
+  }
+
+ private:
+  bool FaultAt(const char* access, std::int64_t address);
+};
+
+}  // namespace pw

@@ -1,0 +1,47 @@
+#include "core/run_loop.h"
+
+#include "core/interpret.h"
+#include "core/machine.h"
+
+namespace pw {
+
+void start_cpu(Machine& m) {
+  m.running = true;
+  ++m.runDepth;
+  while (!m.ending && !m.faulted) {
+    m.restartPending = false;  // a pass always starts from the state the last Reset left
+    // Deliberate: the loop stops the delay timer at 1; only the 17 ms tick takes it to 0.
+    if (m.DelayTimer > 1) --m.DelayTimer;
+    const bool paused = m.Paused;
+    if (!paused) {
+      Interpret(m);
+      if (m.Abandoned()) continue;
+    }
+    const int s = m.host.HScroll1();
+    if (s == 0) {
+      // No pump calls asked for, but the window must stay responsive: the host decides.
+      if (paused || m.gate.executed >= m.gate.due) m.host.KeepAlive(paused);
+    } else {
+      const PumpKind kind = paused ? PumpKind::Wait : PumpKind::Pass;
+      for (int i = 0; i < s; ++i) {
+        if (!m.Pump(kind)) break;
+      }
+    }
+  }
+  --m.runDepth;
+  m.running = false;
+  m.restartPending = false;
+}
+
+void Timer1_Timer(Machine& m) {
+  if (m.DelayTimer > 0) --m.DelayTimer;
+  if (m.SoundTimer > 0) {
+    // Deliberate: the sound timer never counts down; a value v is one tone of 5·v ms.
+    m.host.Beep(500, 5 * m.SoundTimer);
+    m.SoundTimer = 0;
+  }
+}
+
+void pausex_Click(Machine& m) { m.Paused = !m.Paused; }
+
+}  // namespace pw

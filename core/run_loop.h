@@ -1,0 +1,16 @@
+#pragma once
+
+namespace pw {
+
+struct Machine;
+
+// The run loop: one instruction per pass, then Speed pump calls. Returns only when the
+// program ends or the running program is stopped by a fault; a Reset inside any pump
+// call starts a new pass instead of nesting a second loop.
+void start_cpu(Machine& m);
+// The 17 ms timer.
+void Timer1_Timer(Machine& m);
+// The CPU menu's Pause item.
+void pausex_Click(Machine& m);
+
+}  // namespace pw

@@ -1,0 +1,84 @@
+#include "core/startup.h"
+
+#include <algorithm>
+
+#include "core/machine.h"
+#include "core/run_loop.h"
+
+namespace pw {
+
+const std::array<std::uint8_t, 80> Font = {
+    0x60, 0x90, 0x90, 0x90, 0x60,  // 0
+    0x60, 0xE0, 0x60, 0x60, 0xF0,  // 1
+    0x60, 0x90, 0x20, 0x40, 0xF0,  // 2
+    0xE0, 0x10, 0x60, 0x10, 0xE0,  // 3
+    0xA0, 0xA0, 0xF0, 0x20, 0x20,  // 4
+    0xF0, 0x80, 0xF0, 0x10, 0xF0,  // 5
+    0xF0, 0x80, 0xF0, 0x90, 0xF0,  // 6
+    0xF0, 0x10, 0x20, 0x40, 0x80,  // 7
+    0x60, 0x90, 0x60, 0x90, 0x60,  // 8
+    0xF0, 0x90, 0xF0, 0x10, 0xF0,  // 9
+    0x60, 0x90, 0xF0, 0x90, 0x90,  // A
+    0xE0, 0x90, 0xE0, 0x90, 0xE0,  // B
+    0x70, 0x80, 0x80, 0x80, 0x70,  // C
+    0xE0, 0x90, 0x90, 0x90, 0xE0,  // D
+    0xF0, 0x80, 0xE0, 0x80, 0xF0,  // E
+    0xF0, 0x80, 0xE0, 0x80, 0x80,  // F
+};
+
+// Windows virtual-key codes of the numeric keypad. Deliberate: slot 15 repeats slot 1's
+// keypad 7, and since the highest matching slot wins, keypad 7 delivers 15.
+const std::array<std::uint8_t, 17> DefaultKeyMap = {
+    0,    103, 104, 105,  // slots 1..3: keypad 7 8 9
+    100, 101, 102,        // 4..6: keypad 4 5 6
+    97,  98,  99,         // 7..9: keypad 1 2 3
+    96,                   // 10: keypad 0
+    111, 106, 107,        // 11..13: keypad / * +
+    13,                   // 14: Enter
+    103,                  // 15: keypad 7 again
+    110,                  // 16: keypad .
+};
+
+void StartUp(Machine& m) {
+  m.KeyMap = DefaultKeyMap;
+  m.OnColor = {0, 200, 255};
+  m.host.EnableKeyPreview();
+  m.host.Randomize();
+  m.host.SetTimer1Enabled(true);
+  m.host.SetCheck1(true);
+}
+
+namespace {
+
+// After a fault the next run starts from a fresh machine; memory, bindings and the
+// window's settings stay, so the same program can simply run again.
+void Recover(Machine& m) {
+  m.Reg.fill(0);
+  m.Index = 0;
+  m.Stack.fill(0);
+  m.StackPointer = 0;
+  m.DelayTimer = 0;
+  m.SoundTimer = 0;
+  m.KeyPressed = 0;
+  m.faulted = false;
+  m.faultMessage.clear();
+}
+
+}  // namespace
+
+void Reset(Machine& m) {
+  if (m.faulted) Recover(m);
+  ++m.restarts;
+  m.host.Picture1().Clear();
+  m.ProgramCounter = kProgramStart;
+  std::copy(Font.begin(), Font.end(), m.Memory.begin() + kFontAddress);
+  m.ExtendedScreen = false;
+  if (m.running) {
+    m.restartPending = true;  // every pump caller unwinds; the loop starts a new pass
+    return;
+  }
+  start_cpu(m);
+  if (m.faulted) m.host.MessageBox(m.faultMessage, "Pixelwren");
+}
+
+}  // namespace pw

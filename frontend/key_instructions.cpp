@@ -1,0 +1,28 @@
+#include "core/handlers.h"
+#include "core/machine.h"
+
+namespace pw {
+
+void SkipIfKeyPressed(Machine& m) {
+  if (!m.Pump()) return;
+  if (m.Reg[m.Nibble2] == m.KeyPressed) m.ProgramCounter += 2;
+}
+
+void SkipIfKeyNotPressed(Machine& m) {
+  if (!m.Pump()) return;
+  if (m.Reg[m.Nibble2] != m.KeyPressed) m.ProgramCounter += 2;
+}
+
+void WaitForKeyPress(Machine& m) {
+  if (!m.Pump()) return;
+  // A key already held counts only when its next key-down (key repeat) arrives.
+  m.KeyPressed = 0;
+  m.host.SetLabel1("Waiting for key...");
+  while (m.KeyPressed == 0) {
+    if (!m.Pump(PumpKind::Wait)) return;  // abandoned: VX unchanged, the label stays
+  }
+  m.Reg[m.Nibble2] = std::uint8_t(m.KeyPressed);
+  m.host.SetLabel1("");
+}
+
+}  // namespace pw

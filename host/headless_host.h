@@ -1,0 +1,123 @@
+// A host with no window: everything a user would do comes from a script of events on a
+// virtual clock. The clock counts executed instructions, and also every pump call made
+// while the machine waits (for a key, or paused), so that a later event can end a wait.
+// Tests drive the program through it, and so does the command line's headless runner.
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+
+namespace pw {
+
+class HeadlessHost final : public Host {
+ public:
+  struct Event {
+    enum class Kind {
+      KeyDown, KeyUp, Reset, Pause, Button, Debug, Speed, Open, OpenMenu, Exit, About, Tick, Call
+    };
+    std::uint64_t at = 0;  // delivered at the first pump call once the clock has reached this
+    Kind kind = Kind::Call;
+    int value = 0;         // key code, button index, speed
+    std::string path;      // Open
+    std::function<void()> call;
+  };
+
+  HeadlessHost();
+
+  // The script. Events are delivered in the order they are added, each once its time has come.
+  HeadlessHost& At(std::uint64_t clock, Event::Kind kind, int value = 0);
+  HeadlessHost& AtOpen(std::uint64_t clock, const std::string& path);
+  HeadlessHost& AtCall(std::uint64_t clock, std::function<void()> call);
+  // One Timer1 tick each time the clock has moved on by n; 0 gives a real 17 ms timer.
+  void SetTickEvery(std::uint64_t n) { tickEvery_ = n; nextTick_ = n; }
+  // Stops the run (as if the window were closed) once this many instructions have executed.
+  void SetMaxInstructions(std::uint64_t n) { maxInstructions_ = n; }
+  // The numbers Rnd gives, in turn (then from the start again); empty: a fixed-seed generator.
+  void SetRandomSequence(std::vector<double> values) { randoms_ = std::move(values); }
+  // The file names the open-file dialog gives, in turn; "" (a cancel) once they run out.
+  void AddDialogAnswer(const std::string& name) { dialogAnswers_.push_back(name); }
+  // Message boxes are also written to standard error when this is on.
+  void SetEchoMessages(bool on) { echoMessages_ = on; }
+
+  // Start-up, then every scripted event in turn (those that start the machine run it),
+  // until the script is spent or the program has ended.
+  void Run();
+
+  std::uint64_t clock() const { return gate_->executed + waitPumps_; }
+  std::uint64_t pumpCalls() const { return pumpCalls_; }
+  bool ended() const { return ended_; }
+  bool stalled() const { return stalled_; }
+  bool stoppedAtLimit() const { return stoppedAtLimit_; }
+  int maxPumpDepth() const { return maxDepth_; }
+
+  struct Message { std::string text, title; };
+  const std::vector<Message>& messages() const { return messages_; }
+  struct Tone { int hertz, milliseconds; };
+  const std::vector<Tone>& tones() const { return tones_; }
+  bool timerEnabled() const { return timerEnabled_; }
+  bool keyPreview() const { return keyPreview_; }
+  int randomSeeds() const { return randomSeeds_; }
+
+  // Host
+  Surface& Picture1() override { return picture1_; }
+  Surface& Picture2() override { return picture2_; }
+  TextBox& Text1() override { return text1_; }
+  void DoEvents(PumpKind kind) override;
+  void KeepAlive(bool paused) override;
+  void EnableKeyPreview() override { keyPreview_ = true; }
+  void SetTimer1Enabled(bool enabled) override { timerEnabled_ = enabled; }
+  void SetLabel1(const std::string& caption) override { label1_ = caption; }
+  std::string Label1() const override { return label1_; }
+  void SetCommand1Caption(int index, const std::string& caption) override;
+  std::string Command1Caption(int index) const override;
+  void MessageBox(const std::string& text, const std::string& title) override;
+  std::string OpenFileDialog() override;
+  FileRead ReadFile(const std::string& path, std::size_t maxBytes) override;
+  void Randomize() override;
+  double Rnd() override;
+  void Beep(int hertz, int milliseconds) override { tones_.push_back({hertz, milliseconds}); }
+  void EndProgram() override { ended_ = true; }
+
+ private:
+  void Deliver(const Event& e);
+  void UpdateGate();
+
+  Surface picture1_;
+  Surface picture2_;
+  TextBox text1_;
+  std::string label1_;
+  std::string captions_[16];
+
+  std::vector<Event> script_;
+  std::size_t nextEvent_ = 0;
+  std::uint64_t tickEvery_ = 0;
+  std::uint64_t nextTick_ = 0;
+  std::chrono::steady_clock::time_point lastRealTick_;
+  std::uint64_t maxInstructions_ = UINT64_MAX;
+  std::uint64_t waitPumps_ = 0;
+  std::uint64_t pumpCalls_ = 0;
+  int depth_ = 0;
+  int maxDepth_ = 0;
+  bool ended_ = false;
+  bool stalled_ = false;
+  bool stoppedAtLimit_ = false;
+  bool loaded_ = false;
+
+  std::vector<double> randoms_;
+  std::size_t nextRandom_ = 0;
+  std::uint64_t rngState_ = 0x9E3779B97F4A7C15ull;
+  int randomSeeds_ = 0;
+  std::vector<std::string> dialogAnswers_;
+  std::size_t nextAnswer_ = 0;
+  std::vector<Message> messages_;
+  std::vector<Tone> tones_;
+  bool echoMessages_ = false;
+  bool timerEnabled_ = false;
+  bool keyPreview_ = false;
+};
+
+}  // namespace pw
