@@ -102,11 +102,12 @@ void HeadlessHost::DoEvents(PumpKind kind) {
       }
     }
   }
+  const std::size_t before = nextEvent_;
   while (!ended_ && nextEvent_ < script_.size() && script_[nextEvent_].at <= clock()) {
     const Event e = script_[nextEvent_++];  // a copy: delivering it may pump again
     Deliver(e);
   }
-  if (!ended_ && kind == PumpKind::Wait && nextEvent_ >= script_.size()) {
+  if (!ended_ && kind == PumpKind::Wait && nextEvent_ == before && nextEvent_ >= script_.size()) {
     // Waiting with nothing left in the script that could end the wait.
     stalled_ = true;
     if (echoMessages_) {

@@ -13,15 +13,12 @@ TEST(RunLoop, DelayTimerStopsAtOneBetweenTicksAndReachesZeroAtATick) {
     std::vector<std::int32_t> seen;
     r.host.AtCall(0, [&] { r.m.DelayTimer = 5; r.m.Paused = paused; });
     r.host.At(0, Kind::Reset);
-    r.host.SetTickEvery(0);
-    r.host.SetTimer1Enabled(false);
     // Watch the timer after each of the next six passes (the clock counts paused passes too).
     for (int i = 1; i <= 6; ++i) r.host.AtCall(std::uint64_t(i), [&] { seen.push_back(r.m.DelayTimer); });
     r.host.At(7, Kind::Tick);
     r.host.AtCall(8, [&] { seen.push_back(r.m.DelayTimer); });
     r.host.At(9, Kind::Exit);
     r.host.SetHScroll1(1);
-    r.host.AtCall(0, [&] { r.host.SetTimer1Enabled(false); });
     r.Run(1000);
     EXPECT_EQ(seen, (std::vector<std::int32_t>{4, 3, 2, 1, 1, 1, 0})) << "paused=" << paused;
   }
@@ -69,16 +66,20 @@ TEST(RunLoop, PauseBeforeTheFirstResetMakesTheRunStartPaused) {
 }
 
 TEST(RunLoop, SpeedIsTheNumberOfPumpCallsPerPass) {
+  // While paused every pump call of a pass counts on the script's clock, and every pass
+  // counts the delay timer down once: so the clock's advance per pass is the pump count.
   for (int speed : {0, 1, 1000}) {
     Rig r;
     r.host.SetHScroll1(speed);
-    r.host.SetTickEvery(1);  // every pump call does real work, so each one is counted
-    r.host.SetTimer1Enabled(true);
+    r.host.AtCall(0, [&] { r.m.DelayTimer = 250; r.m.Paused = true; });
     r.host.At(0, Kind::Reset);
-    std::uint64_t before = 0;
-    r.host.AtCall(3, [&] { before = r.host.pumpCalls(); });
-    r.host.AtCall(4, [&] { EXPECT_EQ(r.host.pumpCalls() - before, std::uint64_t(speed == 0 ? 1 : speed)) << speed; });
+    std::int32_t before = 0, after = 0;
+    r.host.AtCall(100, [&] { before = r.m.DelayTimer; });
+    r.host.AtCall(100 + 3000, [&] { after = r.m.DelayTimer; });
+    r.host.At(100 + 3000, Kind::Exit);
     r.Run(10);
+    const int perPass = speed == 0 ? 1 : speed;  // at Speed 0 the host keeps a paused machine alive
+    EXPECT_EQ(before - after, std::min(3000 / perPass, before - 1)) << "speed " << speed;
   }
 }
 
@@ -97,23 +98,58 @@ TEST(RunLoop, FetchFromTheLastAddressWorksAndTheNextIsAFault) {
 }
 
 TEST(RunLoop, ResetInsideAHandlersFirstPumpChangesNothing) {
+  // E19E with V1 = 0 and no key held would skip. A Reset handled in its first pump call
+  // abandons it before it reads anything: no skip, no line end, and the run starts over.
   Rig r;
-  // E19E at 0x200 with V1 = 0 and no key held would skip; a Reset in its pump abandons it.
   r.Program({0xE1, 0x9E});
-  r.host.SetHScroll1(0);
-  r.host.SetTickEvery(1);
-  r.host.SetTimer1Enabled(true);
-  std::int32_t pcAfter = -1;
-  int calls = 0;
-  r.host.AtCall(0, [&] {
-    if (++calls == 2) {  // the first pump call of the first instruction's handler
-      r.form.Reset_Click();
-    }
-  });
-  r.host.AtCall(0, [&] { pcAfter = r.m.ProgramCounter; });
+  std::int32_t pcAfterReset = -1;
+  r.host.At(0, Kind::Reset);  // delivered inside the first instruction's pump call
+  r.host.AtCall(0, [&] { pcAfterReset = r.m.ProgramCounter; });
+  r.host.AtCall(1, [&] { EXPECT_EQ(r.m.ProgramCounter, 0x204); });  // the new run's E19E skipped
   r.Run(1);
-  (void)pcAfter;
-  EXPECT_EQ(r.m.ProgramCounter, 0x202);  // one instruction, run from the new start, with no skip
+  EXPECT_EQ(pcAfterReset, 0x200);
+  EXPECT_EQ(r.host.Text1().Text(),
+            "200: E 1 9 E -> SkipIfKeyPressed"      // abandoned: no line end
+            "200: E 1 9 E -> SkipIfKeyPressed\r\n");
+  EXPECT_EQ(r.m.gate.executed, 1u);
+}
+
+TEST(RunLoop, TenThousandRestartsKeepTheDepthTheyHadAfterTheFirst) {
+  // Restarts chosen between instructions and inside a waiting FX0A, over and over.
+  Rig r;
+  r.Program({0x00, 0x00, 0xF0, 0x0A});
+  r.host.SetHScroll1(1);
+  int depthAfterFirst = 0;
+  for (std::uint64_t i = 1; i <= 10000; ++i) {
+    r.host.At(i * 3, Kind::Reset);
+    if (i == 1) r.host.AtCall(i * 3 + 1, [&] { depthAfterFirst = r.host.maxPumpDepth(); });
+  }
+  r.host.At(30010, Kind::Exit);
+  r.Run(UINT64_MAX);
+  EXPECT_TRUE(r.host.ended());
+  EXPECT_FALSE(r.host.stalled());
+  EXPECT_EQ(r.host.maxPumpDepth(), depthAfterFirst);
+  EXPECT_LE(depthAfterFirst, 1);
+  EXPECT_EQ(r.m.restarts, 10001u);
+  EXPECT_FALSE(r.m.running);
+}
+
+TEST(RunLoop, ExitFromInsideNestedWaitsEndsAtOnce) {
+  // FX0A waits; inside it two key buttons start nested rebindings; Exit ends all three.
+  Rig r;
+  r.Program({0xF3, 0x0A});
+  r.host.At(2, Kind::Button, 4);
+  r.host.At(4, Kind::Button, 5);
+  r.host.At(6, Kind::Exit);
+  r.host.At(8, Kind::KeyDown, 65);  // never delivered: the program has ended
+  r.Run(100);
+  EXPECT_TRUE(r.host.ended());
+  EXPECT_FALSE(r.m.running);
+  EXPECT_EQ(r.m.KeyMap[5], 101);  // nothing was bound
+  EXPECT_EQ(r.m.KeyMap[6], 102);
+  EXPECT_EQ(r.m.Reg[3], 0);
+  EXPECT_EQ(r.m.LastKeyCode, 0);
+  EXPECT_EQ(r.host.Label1(), "Waiting for key...");
 }
 
 }  // namespace
