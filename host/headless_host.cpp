@@ -84,6 +84,7 @@ void HeadlessHost::DoEvents(PumpKind kind) {
   ++pumpCalls_;
   if (kind == PumpKind::Wait) ++waitPumps_;
   maxDepth_ = std::max(maxDepth_, ++depth_);
+  if (pumpHook_ && !ended_) pumpHook_(kind);
   if (!ended_ && gate_->executed >= maxInstructions_) {
     stoppedAtLimit_ = true;
     events_->Exit_Click();
@@ -122,6 +123,10 @@ void HeadlessHost::DoEvents(PumpKind kind) {
 void HeadlessHost::KeepAlive(bool paused) { DoEvents(paused ? PumpKind::Wait : PumpKind::Pass); }
 
 void HeadlessHost::UpdateGate() {
+  if (pumpHook_) {
+    gate_->due = 0;
+    return;
+  }
   std::uint64_t dueClock = UINT64_MAX;
   if (nextEvent_ < script_.size()) dueClock = script_[nextEvent_].at;
   if (timerEnabled_) dueClock = std::min(dueClock, tickEvery_ > 0 ? nextTick_ : clock() + 1024);

@@ -42,6 +42,9 @@ class HeadlessHost final : public Host {
   void AddDialogAnswer(const std::string& name) { dialogAnswers_.push_back(name); }
   // Message boxes are also written to standard error when this is on.
   void SetEchoMessages(bool on) { echoMessages_ = on; }
+  // Called at the start of every pump call with its kind, before ticks and scripted events.
+  // While one is set every pump call reaches the host, as in the window (the gate stays open).
+  void SetPumpHook(std::function<void(PumpKind)> hook) { pumpHook_ = std::move(hook); }
 
   // Start-up, then every scripted event in turn (those that start the machine run it),
   // until the script is spent or the program has ended.
@@ -105,7 +108,6 @@ class HeadlessHost final : public Host {
   bool ended_ = false;
   bool stalled_ = false;
   bool stoppedAtLimit_ = false;
-  bool loaded_ = false;
 
   std::vector<double> randoms_;
   std::size_t nextRandom_ = 0;
@@ -116,6 +118,7 @@ class HeadlessHost final : public Host {
   std::vector<Message> messages_;
   std::vector<Tone> tones_;
   bool echoMessages_ = false;
+  std::function<void(PumpKind)> pumpHook_;
   bool timerEnabled_ = false;
   bool keyPreview_ = false;
 };

@@ -1,0 +1,380 @@
+// One fuzzing session: a ROM and a script of user actions, run through the headless host and
+// the real window logic (Form1), with the work bounded so that no input can hang the run.
+// The libFuzzer target (fuzz/fuzz_target.cpp) and a normal test (tests/robustness_fuzz_test.cpp,
+// which replays the seed corpus and every kept finding) share it.
+//
+// Input layout:
+//   byte 0      settings: bits 0-1 starting Speed (0, 1, 2, 7); bit 2 Debug unticked at start;
+//               bit 3 start with File > Open ROM of the ROM file (else copy to 0x200 and Reset);
+//               bits 4-6 Timer1 every 1, 2, 5, 17, 100, 1000, 4 clock steps or never (0);
+//               bit 7 Pause chosen before the start
+//   bytes 1-2   ROM length, high byte first, modulo 7682 and cut to the bytes present
+//   ROM bytes
+//   then events of three bytes [op][when][value]:
+//     op bits 0-3  what (see Action), bits 4-5 when it comes, bits 6-7 the value's high bits
+//     when mode 0: after `when` more pump calls of any kind; 1: at the `when`-th handler pump
+//     call from now (or later, when the program makes none); 2: at the `when`-th wait pump call;
+//     3: through the host's own script, `when` clock steps after the previous scripted event.
+#pragma once
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/startup.h"
+#include "frontend/form1.h"
+#include "host/headless_host.h"
+
+namespace pw::fuzz {
+
+constexpr std::uint64_t kMaxInstructions = 1500;
+constexpr std::uint64_t kPumpBudget = 15000;
+// Wait pump calls allowed once the script is spent, before the session gives up waiting.
+constexpr std::uint64_t kIdleWaits = 1024;
+
+// The files the script can open: the fuzzed ROM and every kind of bad file.
+class Files {
+ public:
+  Files() {
+    namespace fs = std::filesystem;
+    dir_ = fs::temp_directory_path() / ("pixelwren-fuzz-" + std::to_string(::getpid()));
+    fs::create_directories(dir_ / "a folder.ch8");
+    rom_ = (dir_ / "rom.ch8").string();
+    unicode_ = (dir_ / "Spiel mit Ümlaut und Leerzeichen ü.ch8").string();
+    Write(dir_ / "empty.ch8", std::vector<std::uint8_t>());
+    Write(dir_ / "full.ch8", std::vector<std::uint8_t>(7681, 0x12));
+    Write(dir_ / "long.ch8", std::vector<std::uint8_t>(7682, 0x00));
+    const std::string fifo = (dir_ / "pipe.ch8").string();
+    ::unlink(fifo.c_str());
+    ::mkfifo(fifo.c_str(), 0600);
+    bad_ = {(dir_ / "missing.ch8").string(), (dir_ / "a folder.ch8").string(),
+            (dir_ / "empty.ch8").string(),   (dir_ / "full.ch8").string(),
+            (dir_ / "long.ch8").string(),    "/dev/zero",
+            fifo,                            unicode_,
+            std::string()};
+  }
+  ~Files() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  Files(const Files&) = delete;
+  Files& operator=(const Files&) = delete;
+
+  void SetRom(const std::vector<std::uint8_t>& bytes) {
+    Write(rom_, bytes);
+    Write(unicode_, bytes);
+  }
+  const std::string& rom() const { return rom_; }
+  // 0..8: missing, folder, empty, 7681 bytes, 7682 bytes, endless device, pipe, odd name, "".
+  const std::string& bad(unsigned i) const { return bad_[i % bad_.size()]; }
+
+ private:
+  static void Write(const std::filesystem::path& p, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  std::filesystem::path dir_;
+  std::string rom_, unicode_;
+  std::vector<std::string> bad_;
+};
+
+enum class Action : std::uint8_t {
+  KeyDown, KeyDownBound, KeyUp, Reset, Pause, Button, Debug, Speed,
+  Tick, OpenRom, OpenOther, DropFile, About, ExitOrKeyUp, UnloadOrTick, OpenCancel
+};
+
+struct Step {
+  Action action;
+  unsigned mode;  // 0 any pump, 1 handler pump, 2 wait pump, 3 the host's script
+  unsigned when;
+  int value;      // 0..1023
+};
+
+struct Outcome {
+  std::vector<std::string> problems;  // broken promises; empty when all is well
+  std::uint64_t digest = 0;           // of everything the run left behind
+  std::uint64_t instructions = 0;
+  std::uint64_t pumps = 0;
+  int maxDepth = 0;
+};
+
+inline int WildKeyCode(int value) {
+  static const int kOdd[] = {INT_MIN, INT_MAX, -1, -32768, 32767, 32768, 65535, 65536 + 103,
+                             0x10000 + 13, -153, 256, 0x7FFF0067};
+  if (value < 1000) return value & 0xFF;
+  return kOdd[unsigned(value - 1000) % (sizeof kOdd / sizeof kOdd[0])];
+}
+
+class Session {
+ public:
+  Session(Files& files, const std::uint8_t* data, std::size_t size) : files_(files) { Parse(data, size); }
+
+  Outcome Run() {
+    HeadlessHost host;
+    Form1 form(host);
+    host_ = &host;
+    form_ = &form;
+    Machine& m = form.machine();
+    host.SetMaxInstructions(kMaxInstructions);
+    host.SetTickEvery(tickEvery_ == 0 ? (std::uint64_t(1) << 62) : tickEvery_);
+    host.SetHScroll1(speed_);
+    host.SetPumpHook([this](PumpKind kind) { OnPump(kind); });
+    if (!debug_) host.AtCall(0, [&] { host.SetCheck1(false); });
+    if (paused_) host.At(0, HeadlessHost::Event::Kind::Pause);
+    if (openFirst_) {
+      host.AtOpen(0, files_.rom());
+    } else {
+      host.AtCall(0, [&] { std::copy(rom_.begin(), rom_.end(), m.Memory.begin() + kProgramStart); });
+      host.At(0, HeadlessHost::Event::Kind::Reset);
+    }
+    std::uint64_t clock = 0;
+    for (const Step& s : scripted_) {
+      clock += s.when;
+      AddScripted(clock, s);
+    }
+    // Keeps the host from taking the script for spent: this session decides when waiting ends.
+    host.AtCall(UINT64_MAX, {});
+    host.Run();
+    // Back at idle (after a fault, or before anything started): the next action comes at once.
+    while (!host.ended() && next_ < steps_.size() && pumps_ < kPumpBudget) {
+      host.AtCall(UINT64_MAX, {});
+      Perform(steps_[next_++]);
+    }
+    Check(m);
+    Outcome o;
+    o.problems = problems_;
+    o.instructions = m.gate.executed;
+    o.pumps = pumps_;
+    o.maxDepth = host.maxPumpDepth();
+    o.digest = Digest(m);
+    host_ = nullptr;
+    form_ = nullptr;
+    return o;
+  }
+
+ private:
+  void Parse(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return;
+    const std::uint8_t settings = data[0];
+    static const int kSpeeds[4] = {0, 1, 2, 7};
+    static const std::uint64_t kTicks[8] = {0, 1, 2, 5, 17, 100, 1000, 4};
+    speed_ = kSpeeds[settings & 3];
+    debug_ = (settings & 4) == 0;
+    openFirst_ = (settings & 8) != 0;
+    tickEvery_ = kTicks[(settings >> 4) & 7];
+    paused_ = (settings & 0x80) != 0;
+    std::size_t at = 1;
+    std::size_t length = 0;
+    if (size >= 3) {
+      length = (std::size_t(data[1]) << 8 | data[2]) % (kMaxRomSize + 1);
+      at = 3;
+    }
+    length = std::min(length, size - at);
+    rom_.assign(data + at, data + at + length);
+    at += length;
+    for (; at + 3 <= size; at += 3) {
+      Step s{Action(data[at] & 15), unsigned(data[at] >> 4) & 3, data[at + 1],
+             int(unsigned(data[at] >> 6) << 8 | data[at + 2])};
+      (s.mode == 3 ? scripted_ : steps_).push_back(s);
+      if (s.action == Action::Button) ++buttons_;
+    }
+    if (openFirst_ || !steps_.empty() || !scripted_.empty()) files_.SetRom(rom_);
+  }
+
+  void AddScripted(std::uint64_t clock, const Step& s) {
+    using K = HeadlessHost::Event::Kind;
+    HeadlessHost& h = *host_;
+    switch (s.action) {
+      case Action::KeyDown: h.At(clock, K::KeyDown, WildKeyCode(s.value)); break;
+      case Action::KeyDownBound: h.At(clock, K::KeyDown, DefaultKeyMap[std::size_t(s.value % 16) + 1]); break;
+      case Action::KeyUp: h.At(clock, K::KeyUp, s.value); break;
+      case Action::Reset: h.At(clock, K::Reset); break;
+      case Action::Pause: h.At(clock, K::Pause); break;
+      case Action::Button: h.At(clock, K::Button, ButtonIndex(s.value)); break;
+      case Action::Debug: h.At(clock, K::Debug); break;
+      case Action::Speed: h.At(clock, K::Speed, s.value - 8); break;
+      case Action::Tick: h.At(clock, K::Tick); break;
+      case Action::OpenRom: h.AtOpen(clock, files_.rom()); break;
+      case Action::OpenOther: h.AtOpen(clock, files_.bad(unsigned(s.value))); break;
+      case Action::DropFile: h.AtCall(clock, [this, v = s.value] { form_->LoadRomFile(DropPath(v)); }); break;
+      case Action::About: h.At(clock, K::About); break;
+      case Action::ExitOrKeyUp: h.At(clock, s.value >= 1020 ? K::Exit : K::KeyUp, 0); break;
+      case Action::UnloadOrTick:
+        if (s.value >= 1020) h.AtCall(clock, [this] { form_->Form_Unload(); });
+        else h.At(clock, K::Tick);
+        break;
+      case Action::OpenCancel: h.At(clock, K::OpenMenu); break;
+    }
+  }
+
+  static int ButtonIndex(int value) {
+    static const int kOdd[] = {-1, 16, 17, INT_MIN, INT_MAX, 255, -16};
+    if (value < 1000) return value % 16;
+    return kOdd[unsigned(value - 1000) % (sizeof kOdd / sizeof kOdd[0])];
+  }
+  const std::string& DropPath(int value) const {
+    return value % 10 == 9 ? files_.rom() : files_.bad(unsigned(value % 10));
+  }
+
+  void OnPump(PumpKind kind) {
+    ++pumps_;
+    if (pumps_ > kPumpBudget) {
+      form_->Exit_Click();
+      return;
+    }
+    Machine& m = form_->machine();
+    if (m.runDepth > 1) Problem("the run loop is entered twice");
+    if (next_ >= steps_.size()) {
+      if (kind == PumpKind::Wait && ++idleWaits_ > kIdleWaits) form_->Exit_Click();
+      return;
+    }
+    ++sinceLast_;
+    const Step& s = steps_[next_];
+    bool due = false;
+    switch (s.mode) {
+      case 0: due = sinceLast_ > s.when; break;
+      case 1: due = (kind == PumpKind::Handler && ++matched_ > s.when) || sinceLast_ > 64 * (s.when + 1); break;
+      default: due = (kind == PumpKind::Wait && ++matched_ > s.when) || sinceLast_ > 64 * (s.when + 1); break;
+    }
+    if (!due) return;
+    ++next_;
+    sinceLast_ = 0;
+    matched_ = 0;
+    Perform(s);
+  }
+
+  void Perform(const Step& s) {
+    Form1& f = *form_;
+    HeadlessHost& h = *host_;
+    switch (s.action) {
+      case Action::KeyDown: f.Form_KeyDown(WildKeyCode(s.value)); break;
+      case Action::KeyDownBound: f.Form_KeyDown(f.machine().KeyMap[std::size_t(s.value % 16) + 1]); break;
+      case Action::KeyUp: f.Form_KeyUp(s.value); break;
+      case Action::Reset: f.Reset_Click(); break;
+      case Action::Pause: f.pausex_Click(); break;
+      case Action::Button: f.Command1_Click(ButtonIndex(s.value)); break;
+      case Action::Debug:
+        h.SetCheck1(!h.Check1());
+        f.Check1_Click();
+        break;
+      case Action::Speed: h.SetHScroll1(s.value - 8); break;
+      case Action::Tick: f.Timer1_Timer(); break;
+      case Action::OpenRom:
+        h.AddDialogAnswer(files_.rom());
+        f.OpenROM_Click();
+        break;
+      case Action::OpenOther:
+        h.AddDialogAnswer(files_.bad(unsigned(s.value)));
+        f.OpenROM_Click();
+        break;
+      case Action::DropFile: f.LoadRomFile(DropPath(s.value)); break;
+      case Action::About: f.About_Click(); break;
+      case Action::ExitOrKeyUp:
+        if (s.value >= 1020) f.Exit_Click();
+        else f.Form_KeyUp(0);
+        break;
+      case Action::UnloadOrTick:
+        if (s.value >= 1020) f.Form_Unload();
+        else f.Timer1_Timer();
+        break;
+      case Action::OpenCancel: f.OpenROM_Click(); break;
+    }
+  }
+
+  void Problem(const std::string& what) {
+    if (problems_.size() < 8) problems_.push_back(what);
+  }
+
+  void Check(Machine& m) {
+    if (m.runDepth != 0 && !host_->ended()) Problem("the run loop is still marked active at idle");
+    if (m.KeyPressed < 0 || m.KeyPressed > 16) Problem("KeyPressed is " + std::to_string(m.KeyPressed));
+    if (m.StackPointer < 0 || m.StackPointer > kStackSize) Problem("StackPointer is " + std::to_string(m.StackPointer));
+    if (m.DelayTimer < 0 || m.DelayTimer > 255) Problem("DelayTimer is " + std::to_string(m.DelayTimer));
+    if (m.SoundTimer < 0 || m.SoundTimer > 255) Problem("SoundTimer is " + std::to_string(m.SoundTimer));
+    if (host_->Text1().completeLines() > TextBox::kMaxLines) Problem("the trace box holds too many lines");
+    if (m.faulted && m.faultMessage.rfind("The program stopped: ", 0) != 0) Problem("fault message: " + m.faultMessage);
+    // Nested waits come from nested button clicks and restarts at idle; nothing else may nest.
+    const int bound = 4 + 2 * int(buttons_) + 2 * int(steps_.size() + scripted_.size());
+    if (host_->maxPumpDepth() > bound) Problem("pump calls nested " + std::to_string(host_->maxPumpDepth()) + " deep");
+    for (const auto& msg : host_->messages()) {
+      if (msg.text.empty() || (msg.title != "Pixelwren" && msg.title != "About Pixelwren")) {
+        Problem("message box \"" + msg.title + "\": " + msg.text);
+      }
+    }
+  }
+
+  std::uint64_t Digest(Machine& m) const {
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* p, std::size_t n) {
+      const auto* b = static_cast<const std::uint8_t*>(p);
+      for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    };
+    auto mixValue = [&mix](auto v) { mix(&v, sizeof v); };
+    const MachineState& s = m;
+    mix(s.Memory.data(), s.Memory.size());
+    mix(s.Stack.data(), sizeof(s.Stack));
+    mix(s.Reg.data(), s.Reg.size());
+    mix(s.KeyMap.data(), s.KeyMap.size());
+    for (auto v : {std::int64_t(s.ProgramCounter), s.Index, std::int64_t(s.LastKeyCode), std::int64_t(s.StackPointer),
+                   std::int64_t(s.KeyPressed), std::int64_t(s.DelayTimer), std::int64_t(s.SoundTimer),
+                   std::int64_t(s.Paused), std::int64_t(s.ExtendedScreen), std::int64_t(m.faulted)}) {
+      mixValue(v);
+    }
+    const Surface& p = host_->Picture1();
+    mix(p.pixels(), std::size_t(p.width()) * std::size_t(p.height()) * sizeof(Colour));
+    const std::string text = host_->Text1().Text();
+    mix(text.data(), text.size());
+    const std::string label = host_->Label1();
+    mix(label.data(), label.size());
+    for (int i = 0; i < 16; ++i) {
+      const std::string c = host_->Command1Caption(i);
+      mix(c.data(), c.size());
+    }
+    for (const auto& msg : host_->messages()) mix(msg.text.data(), msg.text.size());
+    for (const auto& t : host_->tones()) mixValue(t.milliseconds);
+    mixValue(m.gate.executed);
+    mixValue(pumps_);
+    return h;
+  }
+
+  Files& files_;
+  std::vector<std::uint8_t> rom_;
+  int speed_ = 0;
+  bool debug_ = true;
+  bool openFirst_ = false;
+  bool paused_ = false;
+  std::uint64_t tickEvery_ = 0;
+  std::vector<Step> steps_;     // delivered by this session inside pump calls
+  std::vector<Step> scripted_;  // handed to the host's script
+  std::size_t buttons_ = 0;
+
+  HeadlessHost* host_ = nullptr;
+  Form1* form_ = nullptr;
+  std::size_t next_ = 0;
+  std::uint64_t sinceLast_ = 0;
+  std::uint64_t matched_ = 0;
+  std::uint64_t pumps_ = 0;
+  std::uint64_t idleWaits_ = 0;
+  std::vector<std::string> problems_;
+};
+
+// Runs the input, and one input in four a second time: the two runs must leave exactly the
+// same machine, screen and trace (state that leaks from run to run, or a read of memory
+// never written, shows up as a difference).
+inline Outcome RunInput(Files& files, const std::uint8_t* data, std::size_t size, bool alwaysTwice = false) {
+  Outcome first = Session(files, data, size).Run();
+  std::uint32_t h = 2166136261u;
+  for (std::size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 16777619u;
+  if (!alwaysTwice && h % 4 != 0) return first;
+  const Outcome second = Session(files, data, size).Run();
+  if (first.digest != second.digest) first.problems.push_back("two runs of the same input differ");
+  return first;
+}
+
+}  // namespace pw::fuzz

@@ -1,0 +1,43 @@
+// The fuzzer's seeds and every input it ever found a fault with, replayed as ordinary tests.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "fuzz/session.h"
+
+namespace pw::test {
+namespace {
+
+std::vector<std::filesystem::path> Inputs(const char* folder) {
+  std::vector<std::filesystem::path> files;
+  const auto dir = std::filesystem::path(PIXELWREN_SOURCE_DIR) / "fuzz" / folder;
+  if (!std::filesystem::is_directory(dir)) return files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.is_regular_file() && entry.path().extension() != ".md") files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+void Replay(const char* folder) {
+  static fuzz::Files files;
+  for (const auto& path : Inputs(folder)) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const fuzz::Outcome o = fuzz::RunInput(files, data.data(), data.size(), true);
+    EXPECT_TRUE(o.problems.empty()) << path.filename() << ": " << o.problems.front();
+    EXPECT_LE(o.pumps, fuzz::kPumpBudget + 1) << path.filename();
+  }
+}
+
+TEST(RobustnessFuzz, SeedCorpusRunsCleanAndTheSameTwice) {
+  ASSERT_FALSE(Inputs("corpus").empty());
+  Replay("corpus");
+}
+
+TEST(RobustnessFuzz, EveryKeptFindingRunsClean) { Replay("regressions"); }
+
+}  // namespace
+}  // namespace pw::test
