@@ -103,17 +103,19 @@ TEST(Scroll, LeftBlanksMarginContentAtTheEdgeButNotColumnZero) {
     r.m.Memory[0x301] = 0xE0;  // three
     r.m.Reg[0] = 1;
     r.m.Reg[2] = 64;
+    r.m.Reg[4] = 32;
     r.m.Index = 0x300;
   });
   r.Program({
       0xD0, 0x11,  // DrawSprite at (1, 0): x 5..8
-      0xD2, 0x11,  // DrawSprite at (64, 0) with the same byte, then Index moves on
+      0xD2, 0x11,  // DrawSprite at (64, 0) with the next byte: x 257..268, all margin
+      0xD2, 0x41,  // DrawSprite at (64, 32): the same below the machine screen, y 128..131
       0x00, 0xFC,  // ScrollLeft
   });
-  r.host.AtCall(1, [&] { r.m.Index = 0x301; });  // the second sprite: x 257..268, all margin
+  r.host.AtCall(1, [&] { r.m.Index = 0x301; });
   std::string marginBefore;
-  r.host.AtCall(2, [&] { marginBefore = SurfaceText(r.host.Picture1(), 250, 0, 19, 4); });
-  r.Run(3);
+  r.host.AtCall(3, [&] { marginBefore = SurfaceText(r.host.Picture1(), 250, 0, 19, 4); });
+  r.Run(4);
   EXPECT_EQ(marginBefore,
             ".......############\n"
             ".......############\n"
@@ -121,12 +123,16 @@ TEST(Scroll, LeftBlanksMarginContentAtTheEdgeButNotColumnZero) {
             ".......############\n");
   // x 8 lands on column 0 and stays; whatever entered x 255..256 from the margin was blanked,
   // and the rest of the margin content moved eight pixels left within the margin.
+  const Surface& p = r.host.Picture1();
   for (int y = 0; y < 4; ++y) {
     SCOPED_TRACE(y);
-    EXPECT_EQ(SurfaceText(r.host.Picture1(), 0, y, 12, 1), "#...........\n");
-    EXPECT_EQ(SurfaceText(r.host.Picture1(), 250, y, 19, 1), ".......####........\n");
+    EXPECT_EQ(SurfaceText(p, 0, y, 12, 1), "#...........\n");
+    EXPECT_EQ(SurfaceText(p, 250, y, 19, 1), ".......####........\n");
   }
-  EXPECT_EQ(PaintedPixels(r.host.Picture1()), 4 * (1 + 4));
+  // The blank box reaches down to y 128 and no further; below it the margin simply moves.
+  EXPECT_EQ(SurfaceText(p, 250, 128, 19, 1), ".......####........\n");
+  for (int y = 129; y < 132; ++y) EXPECT_EQ(SurfaceText(p, 248, y, 21, 1), ".############........\n") << y;
+  EXPECT_EQ(PaintedPixels(p), 4 * (1 + 4) + 4 + 3 * 12);
 }
 
 TEST(Scroll, ContentMovedPastTheMachineScreenStaysInTheMargin) {
