@@ -31,7 +31,7 @@ TEST(ClearScreen, ClearsMixedBlocksAndLeavesModeFlagAndPicture2Alone) {
     painted = PaintedPixels(r.host.Picture1());
   });
   r.Run(6);
-  EXPECT_EQ(painted, 16 - 4 + 4 + 0);  // the 4x4 less a 2x2 hole, and the 2x2 block
+  EXPECT_EQ(painted, (16 - 4) + 4);  // the 4x4 block less a 2x2 hole, and the 2x2 block
   EXPECT_EQ(PaintedPixels(r.host.Picture1()), 0);
   EXPECT_TRUE(r.m.ExtendedScreen);
   EXPECT_EQ(r.m.Reg[15], 1);
