@@ -13,7 +13,8 @@
 #endif
 
 #ifdef PIXELWREN_TEST_ASAN
-#include <sanitizer/allocator_interface.h>
+// From the sanitizer runtime (g++ ships no header that declares it).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #else
 #include <malloc.h>
 #endif
