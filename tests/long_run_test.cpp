@@ -40,6 +40,7 @@ TEST(LongRun, FiftyMillionTracedInstructionsKeepTheNewestHundredThousandLines) {
 
   ASSERT_TRUE(r.host.stoppedAtLimit());
   EXPECT_EQ(r.m.gate.executed, n);
+  const std::size_t heapEnd = HeapInUse();  // before this test makes its own copy of the text
   const TextBox& box = r.host.Text1();
   EXPECT_EQ(box.completeLines(), TextBox::kMaxLines);
   // n is a multiple of 4, so the newest 100,000 lines start at 0x200 and end with the jump.
@@ -52,7 +53,6 @@ TEST(LongRun, FiftyMillionTracedInstructionsKeepTheNewestHundredThousandLines) {
   const std::string loop = first + "202: 7 1 0 1 -> AddConstantToReg\r\n" + "204: 8 0 1 4 -> AddRegToReg\r\n" + last;
   EXPECT_EQ(text.size(), TextBox::kMaxLines / 4 * loop.size());
   EXPECT_EQ(text.compare(0, loop.size(), loop), 0);
-  const std::size_t heapEnd = HeapInUse();
   std::printf("long run: %llu traced instructions, heap %zu bytes at %llu and %zu at the end, resident %zu bytes\n",
               static_cast<unsigned long long>(n), heapSettled, static_cast<unsigned long long>(settled), heapEnd,
               ResidentBytes());
@@ -83,8 +83,9 @@ TEST(LongRun, AKeyHeldThroughTenMillionRepeatsIsSeenEveryTime) {
   EXPECT_TRUE(r.host.ended());
   EXPECT_FALSE(r.m.faulted) << r.m.faultMessage;
   EXPECT_EQ(downs, repeats);
-  EXPECT_EQ(r.m.KeyPressed, 16);
   EXPECT_EQ(r.m.Reg[3], 16);
+  EXPECT_EQ(r.m.KeyPressed, 0);  // the last FX0A had cleared it and was waiting when the run ended
+  EXPECT_EQ(r.host.Label1(), "Waiting for key...");
   EXPECT_EQ(r.m.LastKeyCode, 110);
   // Every key-down ended one FX0A, which then ran the loop round to the next one.
   EXPECT_EQ(r.m.gate.executed, 3 * repeats);
