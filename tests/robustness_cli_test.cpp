@@ -102,7 +102,7 @@ TEST_F(RobustnessCli, TheHeadlessRunnerRefusesEveryBadRomWithStatus1AndWritesNot
 
 TEST_F(RobustnessCli, ABadFileOpenedByTheScriptEndsTheRunWithStatus1) {
   const std::string rom = Rig::TempFile("loop.ch8", {0x12, 0x00});
-  for (const std::string bad : {std::string("/dev/zero"), Path("missing.ch8"), dir_.string()}) {
+  for (const std::string& bad : {std::string("/dev/zero"), Path("missing.ch8"), dir_.string()}) {
     Result r = Run({"--headless", rom, "--tick-every", "1", "--event", "50:open:" + bad});
     EXPECT_EQ(r.status, 1) << bad << "\n" << r.err;
     EXPECT_NE(r.err.find(bad), std::string::npos) << r.err;
