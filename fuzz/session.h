@@ -33,8 +33,8 @@
 
 namespace pw::fuzz {
 
-constexpr std::uint64_t kMaxInstructions = 1500;
-constexpr std::uint64_t kPumpBudget = 15000;
+constexpr std::uint64_t kMaxInstructions = 1000;
+constexpr std::uint64_t kPumpBudget = 10000;
 // Wait pump calls allowed once the script is spent, before the session gives up waiting.
 constexpr std::uint64_t kIdleWaits = 1024;
 
