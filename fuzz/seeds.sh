@@ -47,3 +47,8 @@ seed bad-files 0 6001 "$(ev 10 0 1 0)" "$(ev 10 0 1 1)" "$(ev 10 0 1 2)" "$(ev 1
 seed paused-speeds $((0x80 | 3)) 7001E1A11200 "$(ev 7 0 3 1023)" "$(ev 7 0 3 0)" "$(ev 4 3 50 0)" "$(ev 7 2 9 9)"
 # FX0A waiting while Open ROM restarts the same program, then Exit from a nested wait.
 seed restart-in-wait $((8 | 2 << 4)) F10AF20A1200 "$(ev 9 2 5 0)" "$(ev 5 2 3 7)" "$(ev 3 2 2 0)" "$(ev 13 2 3 1023)"
+# Climbs I by 255 a step from 0xFFF with FX1E, then by 1, storing, converting and loading at
+# every step until the accesses leave memory.
+seed index-climb $((1 << 4)) 60FFAFFF6110F01E71FF310012066001F333FF55FF65F01E1210 "$(ev 3 3 200 0)" "$(ev 4 1 2 0)" "$(ev 4 1 9 0)"
+# Jumps to the last two bytes of memory, then calls there.
+seed last-address 0 1FFE "$(ev 3 3 20 0)" "$(ev 9 0 30 0)"
