@@ -13,8 +13,15 @@ namespace pw {
 
 namespace {
 
-// Far past any address, and low enough that Index + 15 never overflows.
+// Far past any address, and so far below the top of the type that whatever adds a row or a
+// register number to Index cannot overflow.
 constexpr std::int64_t kIndexCeiling = std::numeric_limits<std::int64_t>::max() / 2;
+
+// Index + k, kept in the type's range whatever Index holds.
+std::int64_t At(std::int64_t index, int k) {
+  return index > std::numeric_limits<std::int64_t>::max() - k ? std::numeric_limits<std::int64_t>::max()
+                                                               : index + k;
+}
 
 }  // namespace
 
@@ -27,7 +34,11 @@ void AddRegToIndex(Machine& m) {
   if (!m.Pump()) return;
   // No 12- or 16-bit wrap and no flag. Only an endless series of adds could reach the
   // ceiling; Index then stays there.
-  m.Index = m.Index >= kIndexCeiling - VX(m) ? kIndexCeiling : m.Index + VX(m);
+  if (m.Index < kIndexCeiling - VX(m)) {
+    m.Index += VX(m);
+  } else if (m.Index < kIndexCeiling) {
+    m.Index = kIndexCeiling;
+  }
 }
 
 void PointIndexToFont(Machine& m) {
@@ -42,7 +53,7 @@ void StoreBCD(Machine& m) {
   // Ones first, at Index + 2, so an Index above 8190 stops the program before any write.
   int v = VX(m);
   for (int k = 2; k >= 0; --k) {
-    if (!m.WriteMemory(m.Index + k, std::uint8_t(v % 10))) return;
+    if (!m.WriteMemory(At(m.Index, k), std::uint8_t(v % 10))) return;
     v /= 10;
   }
 }
@@ -51,7 +62,7 @@ void StoreRegsAtIndex(Machine& m) {
   if (!m.Pump()) return;
   // Index stays where it was, deliberately.
   for (int k = 0; k <= m.Nibble2; ++k) {
-    if (!m.WriteMemory(m.Index + k, m.Reg[std::size_t(k)])) return;
+    if (!m.WriteMemory(At(m.Index, k), m.Reg[std::size_t(k)])) return;
   }
 }
 
@@ -60,7 +71,7 @@ void LoadRegsFromIndex(Machine& m) {
   // Index stays where it was, deliberately.
   for (int k = 0; k <= m.Nibble2; ++k) {
     std::uint8_t value = 0;
-    if (!m.ReadMemory(m.Index + k, value)) return;
+    if (!m.ReadMemory(At(m.Index, k), value)) return;
     m.Reg[std::size_t(k)] = value;
   }
 }
