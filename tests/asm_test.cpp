@@ -1,4 +1,7 @@
 // The project's assembler: every mnemonic form, names, data, ORG and the errors it reports.
+#include <random>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "core/dispatch.h"
@@ -187,6 +190,34 @@ TEST(Assembler, EveryErrorIsReportedInLineOrder) {
                  "line 1: unknown name 'far'\n"
                  "line 3: '300' is 0x12C, outside -0x80 to 0xFF\n"
                  "line 4: unknown mnemonic 'BAD'");
+  }
+}
+
+TEST(Assembler, ArbitraryTextGivesBytesOrErrorsByLineNeverACrash) {
+  const std::string pieces[] = {"LD", "V1", "VF", ",", " ", "I", "[I]", "[", "]", "DT", "K", "0x", "#", "0b",
+                                "12", "-", "+", "(", ")", ":", ";", "\n", "a", "a:", "EQU", "ORG", "0x2000",
+                                "DB", "DW", "JP", "CALL", "DRW", "SCD", "RET", "\t", "\r", "99999999999", "x",
+                                "x:", "0x8000", std::string(1, '\0'), "\x80", "\xFF"};
+  std::mt19937 random(7);
+  for (int i = 0; i < 3000; ++i) {
+    std::string source;
+    int lines = 1;
+    for (unsigned k = random() % 60; k > 0; --k) {
+      const std::string& piece = pieces[random() % std::size(pieces)];
+      source += piece;
+      if (piece == "\n") ++lines;
+    }
+    SCOPED_TRACE(source);
+    try {
+      EXPECT_LE(Assemble(source).size(), 7681u);
+    } catch (const AssemblyError& e) {
+      ASSERT_FALSE(e.errors().empty());
+      for (const auto& d : e.errors()) {
+        EXPECT_GE(d.line, 1);
+        EXPECT_LE(d.line, lines);
+        EXPECT_FALSE(d.message.empty());
+      }
+    }
   }
 }
 

@@ -60,8 +60,8 @@ std::int64_t Number(std::string_view text) {
 }
 
 // "M[0x300..0x30F]" gives M, 0x300, 0x30F; "VA" gives V, 10, 10.
-void Apply(std::string_view spec, Snapshot& s) {
-  std::istringstream words{std::string(spec)};
+void Apply(std::string_view state, Snapshot& s) {
+  std::istringstream words{std::string(state)};
   std::string word;
   while (words >> word) {
     const std::size_t eq = word.find('=');
