@@ -4,8 +4,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <SDL.h>
 
@@ -16,26 +20,54 @@ Tone::~Tone() {
   if (tried_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+namespace {
+
+// With no sound card, the audio libraries under SDL write screens of complaints to standard
+// error; the program says it once, in its own words, instead.
+class QuietStderr {
+ public:
+  QuietStderr() : saved_(::dup(2)) {
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) ::dup2(null, 2);
+    if (null >= 0) ::close(null);
+  }
+  ~QuietStderr() {
+    if (saved_ >= 0) {
+      ::dup2(saved_, 2);
+      ::close(saved_);
+    }
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_;
+};
+
+}  // namespace
+
 bool Tone::Open() {
   if (tried_) return device_ != 0;
   tried_ = true;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    std::fprintf(stderr, "pixelwren: sound is off (no audio: %s)\n", SDL_GetError());
-    return false;
+  std::string error;
+  {
+    const QuietStderr quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      error = std::string("no audio: ") + SDL_GetError();
+    } else {
+      SDL_AudioSpec want{};
+      SDL_AudioSpec have{};
+      want.freq = 44100;
+      want.format = AUDIO_F32SYS;
+      want.channels = 1;
+      want.samples = 512;
+      device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+      if (device_ == 0) error = std::string("no audio device: ") + SDL_GetError();
+      rate_ = have.freq;
+    }
   }
-  SDL_AudioSpec want{};
-  SDL_AudioSpec have{};
-  want.freq = 44100;
-  want.format = AUDIO_F32SYS;
-  want.channels = 1;
-  want.samples = 512;
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-  if (device_ == 0) {
-    std::fprintf(stderr, "pixelwren: sound is off (no audio device: %s)\n", SDL_GetError());
-    return false;
-  }
-  rate_ = have.freq;
-  return true;
+  if (device_ == 0) std::fprintf(stderr, "pixelwren: sound is off (%s)\n", error.c_str());
+  return device_ != 0;
 }
 
 void Tone::Play(int hertz, int milliseconds) {
