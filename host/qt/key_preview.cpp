@@ -1,6 +1,6 @@
 #include "host/qt/key_preview.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
 #include <QWindow>
@@ -19,8 +19,9 @@ KeyPreview::~KeyPreview() {
 }
 
 // Keys are taken where they enter the window, at its QWindow, so that each is seen once
-// (a widget's ignored key travels on to its parents). Keys for a dialog or an open menu
-// have windows of their own and are left alone.
+// (a widget's ignored key travels on to its parents). Keys for a dialog have a window of their
+// own and are left alone, and so are keys while a menu is open: they arrive at the window but
+// belong to the menu.
 //
 // The controls get none of the keys the program sees: Space would tick Debug or press the
 // focused button, the arrows would move the Speed bar, and a key that plays the machine must
@@ -30,6 +31,7 @@ bool KeyPreview::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
   if (window_ == nullptr || watched != window_->windowHandle()) return false;
+  if (QApplication::activePopupWidget() != nullptr) return false;
   auto* key = static_cast<QKeyEvent*>(event);
   const int code = VirtualKeyCode(key->key(), key->modifiers());
   if (type == QEvent::KeyPress) {

@@ -1,6 +1,7 @@
 // Keys as the window sees them: Qt's keys become the program's virtual-key codes, every key
 // reaches the program before the control with the focus, and the controls do not act on them.
 #include <QCheckBox>
+#include <QMenu>
 #include <QPushButton>
 
 #include "host/qt/key_codes.h"
@@ -94,27 +95,46 @@ TEST(WindowKeys, KeysPlayTheMachineAndDoNothingToTheFocusedControl) {
   EXPECT_EQ(r.m.LastKeyCode, 105);
 }
 
+TEST(WindowKeys, WhileAMenuIsOpenItsKeysBelongToTheMenu) {
+  WindowRig r;
+  auto* file = qobject_cast<QMenu*>(r.w.openROM()->parent());
+  ASSERT_NE(file, nullptr);
+  file->popup(r.w.mapToGlobal(QPoint(0, 0)));
+  ASSERT_EQ(QApplication::activePopupWidget(), file);
+  r.Press(Qt::Key_7, Qt::KeypadModifier);
+  EXPECT_EQ(r.m.LastKeyCode, 0);
+  r.Press(Qt::Key_Escape);  // closes the menu
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  r.Press(Qt::Key_7, Qt::KeypadModifier);
+  EXPECT_EQ(r.m.LastKeyCode, 103);
+}
+
 TEST(WindowKeys, AKeypadKeyIsReboundByClickingAButton) {
   WindowRig r;
   std::string waiting;
+  std::int32_t keypad7 = -1;
   r.Run({
-      Do([&] { r.w.command1(3)->click(); }),  // "4", slot 4
+      Do([&] { r.w.command1(14)->click(); }),  // "C", slot 15, bound to keypad 7 like slot 1
       [&] { return r.host.Label1() == "Waiting for key..."; },
       Do([&] {
         waiting = r.w.label1()->text().toStdString();
-        r.Press(Qt::Key_Q);
-        r.Release(Qt::Key_Q);
+        r.Press(Qt::Key_Clear, Qt::KeypadModifier);  // keypad 5 with NumLock off
+        r.Release(Qt::Key_Clear, Qt::KeypadModifier);
       }),
       [&] { return r.host.Label1().empty(); },
       Do([&] {
-        r.Press(Qt::Key_Q);  // the new binding plays slot 4
+        r.Press(Qt::Key_7, Qt::KeypadModifier);
+        keypad7 = r.m.KeyPressed;
+        r.Release(Qt::Key_7, Qt::KeypadModifier);
+        r.Press(Qt::Key_5, Qt::KeypadModifier);
       }),
   });
   EXPECT_EQ(waiting, "Waiting for key...");
-  EXPECT_EQ(r.m.KeyMap[4], 81);
-  EXPECT_EQ(r.w.command1(3)->text(), "Q");
+  EXPECT_EQ(r.m.KeyMap[15], 101);
+  EXPECT_EQ(r.w.command1(14)->text(), "e") << "the character of code 101";
   EXPECT_EQ(r.w.label1()->text(), "");
-  EXPECT_EQ(r.m.KeyPressed, 4);
+  EXPECT_EQ(keypad7, 1) << "slot 15 no longer holds keypad 7";
+  EXPECT_EQ(r.m.KeyPressed, 15) << "keypad 5 now plays slot 15 as well as 5, and the higher wins";
 }
 
 TEST(WindowKeys, AButtonCaptionShowsTheKeysCharacterAsItIs) {
