@@ -173,6 +173,46 @@ TEST(Window, PictureShowsTheSurfacePixels) {
   EXPECT_EQ(QColor(shot.pixel(origin + QPoint(268, 132))), QColor(255, 0, 0));
 }
 
+TEST(Window, ResetPauseAndExitReachTheProgramFromTheMenus) {
+  WindowRig r;
+  std::uint64_t atPause = 0, whilePaused = 0;
+  bool paused = false;
+  int passesPaused = 0;
+  r.Run({
+      Do([&] { r.w.reset()->trigger(); }),
+      [&] { return r.m.gate.executed >= 3; },
+      Do([&] { r.w.pausex()->trigger(); }),
+      Do([&] {
+        paused = r.m.Paused;
+        atPause = r.m.gate.executed;
+      }),
+      [&] { return ++passesPaused == 20; },  // twenty turns of the event loop while paused
+      Do([&] {
+        whilePaused = r.m.gate.executed;
+        r.w.pausex()->trigger();
+      }),
+      [&] { return r.m.gate.executed > whilePaused + 3; },
+  });
+  EXPECT_TRUE(paused);
+  EXPECT_EQ(whilePaused, atPause) << "no instruction ran while paused";
+  EXPECT_FALSE(r.m.Paused);
+  EXPECT_TRUE(r.host.ended()) << "the script ends with Exit";
+  EXPECT_FALSE(r.m.running);
+}
+
+TEST(Window, Timer1TicksEvery17Milliseconds) {
+  WindowRig r;
+  QTimer* timer1 = nullptr;
+  for (QTimer* t : r.host.findChildren<QTimer*>()) {
+    if (t->interval() == 17) timer1 = t;
+  }
+  ASSERT_NE(timer1, nullptr);
+  EXPECT_TRUE(timer1->isActive()) << "enabled at start-up";
+  r.m.DelayTimer = 3;
+  r.Run({[&] { return r.m.DelayTimer == 0; }});  // three ticks, idle
+  EXPECT_EQ(r.m.DelayTimer, 0);
+}
+
 TEST(Window, ClosingTheWindowEndsTheRunLoop) {
   WindowRig r;
   bool ranBeforeClose = false;
