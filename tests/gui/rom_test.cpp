@@ -4,6 +4,7 @@
 
 #include <QFileDialog>
 
+#include "host/qt/picture_box.h"
 #include "host/qt/trace_box.h"
 #include "tests/gui/window_rig.h"
 
@@ -46,6 +47,44 @@ TEST(WindowRom, OpenRomLoadsTheChosenFileAndRunsItTraced) {
             "202: 6 A 0 2 -> LoadRegWithConstant\r\n");
   EXPECT_EQ(shown, WithQtLineEnds(text)) << "the box shows the program's trace";
   EXPECT_TRUE(selected) << "the whole text selected, the caret at its end";
+}
+
+TEST(WindowRom, TheChosenRomIsDrawnInTheWindow) {
+  WindowRig r;
+  // D015 at 0x200 draws the five bytes at Index (0 since start-up) at (V0, V1) = (0, 0).
+  const std::uint8_t glyph[5] = {0xF0, 0x90, 0x90, 0x90, 0xF0};
+  std::copy(glyph, glyph + 5, r.m.Memory.begin());
+  r.host.SetOpenFileDialog([path = TempRom("draw.ch8", {0xD0, 0x15})] { return path; });
+  QImage shot;
+  r.Run({
+      Do([&] { r.w.openROM()->trigger(); }),
+      [&] { return r.m.gate.executed >= 1; },
+      Do([&] {
+        r.w.RefreshNow();
+        shot = r.w.picture1()->grab().toImage();
+      }),
+  });
+  ASSERT_FALSE(shot.isNull());
+  const QPoint origin = r.w.picture1()->contentsRect().topLeft();
+  auto lit = [&](int column, int row) {  // a machine pixel: a 4x4 block from surface x 1
+    const int x = origin.x() + 1 + 4 * column;
+    const int y = origin.y() + 4 * row;
+    const QColor c = QColor(shot.pixel(x, y));
+    EXPECT_EQ(QColor(shot.pixel(x + 3, y + 3)), c) << column << "," << row;
+    return c == QColor(0, 200, 255);
+  };
+  std::string picture;
+  for (int row = 0; row < 6; ++row) {
+    for (int column = 0; column < 5; ++column) picture += lit(column, row) ? '#' : '.';
+    picture += '\n';
+  }
+  EXPECT_EQ(picture,
+            "####.\n"
+            "#..#.\n"
+            "#..#.\n"
+            "#..#.\n"
+            "####.\n"
+            ".....\n");
 }
 
 TEST(WindowRom, TheRealDialogAnsweredByTheUser) {
