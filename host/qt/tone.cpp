@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <string>
 #include <thread>
 #include <vector>
@@ -81,7 +82,7 @@ void Tone::Play(int hertz, int milliseconds) {
     for (std::size_t i = 0; i < n; ++i) {
       const double edge = std::min<double>(double(i), double(n - 1 - i));
       const double gain = edge < ramp ? edge / ramp : 1.0;
-      samples[i] = float(0.25 * gain * std::sin(2.0 * M_PI * hertz * double(i) / rate_));
+      samples[i] = float(0.25 * gain * std::sin(2.0 * std::numbers::pi * hertz * double(i) / rate_));
     }
     SDL_ClearQueuedAudio(device_);
     SDL_QueueAudio(device_, samples.data(), std::uint32_t(n * sizeof(float)));
@@ -90,7 +91,8 @@ void Tone::Play(int hertz, int milliseconds) {
   std::this_thread::sleep_until(end);
   // Let the device play out what its buffer still holds, then fall silent.
   if (device_ != 0) {
-    while (SDL_GetQueuedAudioSize(device_) > 0 && std::chrono::steady_clock::now() < end + std::chrono::milliseconds(50)) {
+    const auto latest = end + std::chrono::milliseconds(50);
+    while (SDL_GetQueuedAudioSize(device_) > 0 && std::chrono::steady_clock::now() < latest) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     SDL_PauseAudioDevice(device_, 1);
