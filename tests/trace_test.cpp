@@ -127,7 +127,7 @@ TEST(Trace, WhileAHandlerRunsItsLineHasNoEndAndNothingIsSelected) {
 // now and then, so that it can run for as long as the test needs.
 void RunZeros(Rig& r, std::uint64_t instructions) {
   r.host.At(0, Kind::Reset);
-  for (std::uint64_t at = 3000; at < instructions; at += 3000) {
+  for (std::uint64_t at = 1000; at < instructions; at += 1000) {  // before the font at 0x1000
     r.host.AtCall(at, [&r] { r.m.ProgramCounter = 0x200; });
   }
   r.Run(instructions);
