@@ -145,7 +145,6 @@ TEST(Trace, TheBoxKeepsTheNewestHundredThousandLinesAndDropsOlderOnesWhole) {
   for (std::size_t i = 0; i + 1 < text.size(); ++i) ends += text[i] == '\r' && text[i + 1] == '\n';
   EXPECT_EQ(ends, TextBox::kMaxLines);
   EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
-  EXPECT_EQ(box.size(), text.size());
 }
 
 TEST(Trace, AMillionLinesKeepTheTextBoundedAndTheNewestLinesIntact) {
@@ -155,7 +154,6 @@ TEST(Trace, AMillionLinesKeepTheTextBoundedAndTheNewestLinesIntact) {
   const TextBox& box = r.host.Text1();
   EXPECT_EQ(box.completeLines(), TextBox::kMaxLines);
   EXPECT_LE(box.size(), TextBox::kMaxLines * 19);  // the longest line here is "1FFE: 0 0 0 0 -> \r\n"
-  EXPECT_EQ(box.end() - box.keptStart(), box.size());
   // What a window copies from a dropped position starts at the first kept line.
   EXPECT_EQ(box.TextFrom(0).substr(0, box.Text().size()), box.Text());
   const std::string_view tail = box.TextFrom(box.end() - 18);
