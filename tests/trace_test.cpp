@@ -153,7 +153,7 @@ TEST(Trace, AMillionLinesKeepTheTextBoundedAndTheNewestLinesIntact) {
   EXPECT_EQ(r.m.gate.executed, 1000000u);
   const TextBox& box = r.host.Text1();
   EXPECT_EQ(box.completeLines(), TextBox::kMaxLines);
-  EXPECT_LE(box.size(), TextBox::kMaxLines * 19);  // the longest line here is "1FFE: 0 0 0 0 -> \r\n"
+  EXPECT_EQ(box.size(), TextBox::kMaxLines * 18);  // every line here is like "9CE: 0 0 0 0 -> \r\n"
   // What a window copies from a dropped position starts at the first kept line.
   EXPECT_EQ(box.TextFrom(0).substr(0, box.Text().size()), box.Text());
   const std::string_view tail = box.TextFrom(box.end() - 18);
