@@ -1,10 +1,12 @@
 // Restart storms: Resets and Open ROMs chosen inside every kind of pump call, over and over.
 // Each restart must leave the interrupted code for good, so the pump calls never nest deeper
 // and the memory in use never grows, however many restarts there are.
+// PIXELWREN_STORM=N makes the storm N times longer (the recorded figures were made with large N).
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 
 #include "tests/support/memory_in_use.h"
 #include "tests/support/rig.h"
@@ -96,24 +98,25 @@ class Storm {
 const std::vector<std::uint8_t> kProgram = {0xE0, 0xA1, 0x00, 0x00, 0xF1, 0x0A, 0x12, 0x00};
 
 TEST(RestartStorm, HundredThousandRestartsInEveryKindOfPumpCallKeepDepthAndMemory) {
-  constexpr std::uint64_t kRestarts = 100000;
+  const char* scale = std::getenv("PIXELWREN_STORM");
+  const std::uint64_t total = 100000 * std::uint64_t(scale && std::atoll(scale) > 0 ? std::atoll(scale) : 1);
   Rig r;
   r.host.SetHScroll1(1);
   r.host.SetCheck1(false);
   r.host.AtCall(0, [&] { r.host.SetCheck1(false); });  // start-up ticks Debug; the trace has its own test
   r.Program(kProgram);
-  Storm storm(r, kRestarts, Rig::TempFile("storm.ch8", kProgram));
+  Storm storm(r, total, Rig::TempFile("storm.ch8", kProgram));
   r.host.AtCall(UINT64_MAX, {});  // the storm ends the run, not the end of the script
   r.Run(UINT64_MAX);
 
   EXPECT_TRUE(r.host.ended());
   EXPECT_FALSE(r.host.stalled());
-  ASSERT_EQ(storm.restarts, kRestarts);
+  ASSERT_EQ(storm.restarts, total);
   for (int p = 0; p < kPlaces; ++p) {
-    EXPECT_EQ(storm.done[std::size_t(p)], kRestarts / kPlaces) << kPlaceNames[p];
+    EXPECT_EQ(storm.done[std::size_t(p)], total / kPlaces) << kPlaceNames[p];
   }
   EXPECT_FALSE(storm.abandonedWaitResumed);
-  EXPECT_EQ(r.m.restarts, kRestarts + 1);  // and the first Reset
+  EXPECT_EQ(r.m.restarts, total + 1);  // and the first Reset
   EXPECT_EQ(r.m.runDepth, 0);
   EXPECT_FALSE(r.m.running);
   // Deepest: the loop's pump, a rebinding's wait, a nested rebinding's wait.
@@ -121,7 +124,7 @@ TEST(RestartStorm, HundredThousandRestartsInEveryKindOfPumpCallKeepDepthAndMemor
   EXPECT_LE(r.host.maxPumpDepth(), 3);
   const long grown = long(storm.heapAtEnd) - long(storm.heapAtWarm);
   std::printf("storm: %llu restarts, pump depth %d, heap in use %zu bytes after %llu restarts, %zu at the end\n",
-              static_cast<unsigned long long>(kRestarts), r.host.maxPumpDepth(), storm.heapAtWarm,
+              static_cast<unsigned long long>(total), r.host.maxPumpDepth(), storm.heapAtWarm,
               static_cast<unsigned long long>(Storm::kWarm), storm.heapAtEnd);
   // Not one byte may be held per restart: 99,000 restarts leaking anything would show here.
   EXPECT_LE(grown, 4096) << "the heap grew by " << grown << " bytes";
