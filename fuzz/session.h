@@ -292,15 +292,16 @@ class Session {
   }
 
   void Check(Machine& m) {
-    if (m.runDepth != 0 && !host_->ended()) Problem("the run loop is still marked active at idle");
+    if (m.runDepth != 0 || m.running) Problem("the run loop is still marked active after the run");
     if (m.KeyPressed < 0 || m.KeyPressed > 16) Problem("KeyPressed is " + std::to_string(m.KeyPressed));
     if (m.StackPointer < 0 || m.StackPointer > kStackSize) Problem("StackPointer is " + std::to_string(m.StackPointer));
     if (m.DelayTimer < 0 || m.DelayTimer > 255) Problem("DelayTimer is " + std::to_string(m.DelayTimer));
     if (m.SoundTimer < 0 || m.SoundTimer > 255) Problem("SoundTimer is " + std::to_string(m.SoundTimer));
     if (host_->Text1().completeLines() > TextBox::kMaxLines) Problem("the trace box holds too many lines");
     if (m.faulted && m.faultMessage.rfind("The program stopped: ", 0) != 0) Problem("fault message: " + m.faultMessage);
-    // Nested waits come from nested button clicks and restarts at idle; nothing else may nest.
-    const int bound = 4 + 2 * int(buttons_) + 2 * int(steps_.size() + scripted_.size());
+    // Only a key-map button nests: its wait pumps inside the pump call that delivered the click,
+    // and a Reset there while the machine was idle starts the run loop one level deeper still.
+    const int bound = 1 + 2 * int(buttons_);
     if (host_->maxPumpDepth() > bound) Problem("pump calls nested " + std::to_string(host_->maxPumpDepth()) + " deep");
     for (const auto& msg : host_->messages()) {
       if (msg.text.empty() || (msg.title != "Pixelwren" && msg.title != "About Pixelwren")) {
