@@ -32,12 +32,12 @@ void Replay(const char* folder) {
   }
 }
 
-TEST(RobustnessFuzz, SeedCorpusRunsCleanAndTheSameTwice) {
+// fuzz/regressions/ holds the input of every fault the fuzzer ever found, once mended.
+TEST(RobustnessFuzz, SeedsAndKeptFindingsRunCleanAndTheSameTwice) {
   ASSERT_FALSE(Inputs("corpus").empty());
   Replay("corpus");
+  Replay("regressions");
 }
-
-TEST(RobustnessFuzz, EveryKeptFindingRunsClean) { Replay("regressions"); }
 
 }  // namespace
 }  // namespace pw::test
