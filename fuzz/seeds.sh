@@ -52,3 +52,5 @@ seed restart-in-wait $((8 | 2 << 4)) F10AF20A1200 "$(ev 9 2 5 0)" "$(ev 5 2 3 7)
 seed index-climb $((1 << 4)) 60FFAFFF6110F01E71FF310012066001F333FF55FF65F01E1210 "$(ev 3 3 200 0)" "$(ev 4 1 2 0)" "$(ev 4 1 9 0)"
 # Jumps to the last two bytes of memory, then calls there.
 seed last-address 0 1FFE "$(ev 3 3 20 0)" "$(ev 9 0 30 0)"
+# In the 128x64 mode, climbs I to the end of memory drawing 16x16 and 8x15 sprites from there.
+seed sprite-at-end $((2 << 4)) 00FF60FFAFFF6110F01E71FF310012086001D120D12FF01E1212 "$(ev 6 0 9 0)" "$(ev 3 3 250 0)"
