@@ -54,3 +54,8 @@ seed index-climb $((1 << 4)) 60FFAFFF6110F01E71FF310012066001F333FF55FF65F01E121
 seed last-address 0 1FFE "$(ev 3 3 20 0)" "$(ev 9 0 30 0)"
 # In the 128x64 mode, climbs I to the end of memory drawing 16x16 and 8x15 sprites from there.
 seed sprite-at-end $((2 << 4)) 00FF60FFAFFF6110F01E71FF310012086001D120D12FF01E1212 "$(ev 6 0 9 0)" "$(ev 3 3 250 0)"
+# A full 7,681-byte ROM: BFFF with V0 = FF jumps to 0x10FE, from where an always-taken skip
+# every four bytes walks to 0x1FFE and over the end of memory (963 instructions).
+walk=$(printf '60FFBFFF%*s' $(( (0x10FE - 0x204) * 2 )) '' | tr ' ' '0')
+while [ $(( ${#walk} / 2 )) -lt 7681 ]; do walk+=30FF; done
+seed walk-off-the-end 0 "${walk:0:15362}" "$(ev 3 3 255 0)" "$(ev 3 3 255 0)"
