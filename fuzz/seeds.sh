@@ -58,4 +58,4 @@ seed sprite-at-end $((2 << 4)) 00FF60FFAFFF6110F01E71FF310012086001D120D12FF01E1
 # every four bytes walks to 0x1FFE and over the end of memory (963 instructions).
 walk=$(printf '60FFBFFF%*s' $(( (0x10FE - 0x204) * 2 )) '' | tr ' ' '0')
 while [ $(( ${#walk} / 2 )) -lt 7681 ]; do walk+=30FF; done
-seed walk-off-the-end 0 "${walk:0:15362}" "$(ev 3 3 255 0)" "$(ev 3 3 255 0)"
+seed walk-off-the-end 0 "${walk:0:15362}" "$(ev 8 3 255 0)" "$(ev 8 3 255 0)" "$(ev 8 3 255 0)" "$(ev 3 3 255 0)"
