@@ -143,9 +143,10 @@ TEST(DemoRom, ScrollsA16x16SpriteDownRightAndLeftOnThe128x64Screen) {
 
   EXPECT_EQ(broken, 0);
   ASSERT_FALSE(seen.empty());
-  // Drawn with its blank top row at (24, 8); 00C2 twelve times, then 00FB and 00FC twelve times each.
+  // Drawn with its blank top row at (24, 8) and scrolled at once; 00C2 twelve times, then 00FB
+  // and 00FC twelve times each, with a pause after each step.
   std::vector<Seen> path;
-  for (int i = 0; i <= 12; ++i) path.push_back({24, 9 + 2 * i});
+  for (int i = 1; i <= 12; ++i) path.push_back({24, 9 + 2 * i});
   for (int i = 1; i <= 12; ++i) path.push_back({24 + 4 * i, 33});
   for (int i = 11; i >= 0; --i) path.push_back({24 + 4 * i, 33});
   ASSERT_EQ(seen.size(), path.size());
