@@ -9,6 +9,8 @@
 #include <regex>
 #include <string>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -85,7 +87,8 @@ std::pair<std::uint32_t, std::uint32_t> PngSize(const fs::path& p) {
 }
 
 TEST(Install, PutsEntryTypeIconsAndBinaryInPlace) {
-  const fs::path prefix = fs::temp_directory_path() / "pixelwren-tests" / "install-prefix";
+  const fs::path prefix =
+      fs::temp_directory_path() / "pixelwren-tests" / ("install-prefix-" + std::to_string(getpid()));
   fs::remove_all(prefix);
   const Command c = RunCommand(Quoted(PIXELWREN_CMAKE_COMMAND) + " --install " + Quoted(PIXELWREN_BINARY_DIR) +
                                " --prefix " + Quoted(prefix));
