@@ -1,0 +1,88 @@
+// The screen handlers on the surfaces of a headless host: a sprite is one pixel read and one
+// box fill per set bit, a scroll step two whole-image copies and the blanking boxes.
+#include <benchmark/benchmark.h>
+
+#include "core/handlers.h"
+#include "core/machine.h"
+#include "frontend/form1.h"
+#include "host/headless_host.h"
+
+namespace pw {
+namespace {
+
+struct Bench {
+  HeadlessHost host;
+  Form1 form{host};
+  Machine& m = form.machine();
+
+  Bench() {
+    form.Form_Load();
+    for (int i = 0; i < 32; ++i) m.Memory[std::size_t(0x300 + i)] = 0xFF;  // every bit set
+    m.Index = 0x300;
+    m.Reg[0] = 20;
+    m.Reg[1] = 10;
+  }
+  void Instruction(int n1, int n2, int n3, int n4) {
+    m.Nibble1 = std::uint8_t(n1);
+    m.Nibble2 = std::uint8_t(n2);
+    m.Nibble3 = std::uint8_t(n3);
+    m.Nibble4 = std::uint8_t(n4);
+  }
+};
+
+// D01F in the 64x32 mode: 120 blocks of 4x4. Drawn again and again at one place, so every
+// other call erases (and collides); both cost the same.
+void BM_Sprite8x15In64x32(benchmark::State& state) {
+  Bench b;
+  b.m.ExtendedScreen = false;
+  b.Instruction(0xD, 0, 1, 0xF);
+  for (auto _ : state) {
+    DrawSprite(b.m);
+    benchmark::DoNotOptimize(b.m.Reg[15]);
+  }
+  state.SetItemsProcessed(state.iterations() * 8 * 15);  // blocks
+}
+BENCHMARK(BM_Sprite8x15In64x32);
+
+// D010 in the 128x64 mode: 256 blocks of 2x2.
+void BM_Sprite16x16In128x64(benchmark::State& state) {
+  Bench b;
+  b.m.ExtendedScreen = true;
+  b.Instruction(0xD, 0, 1, 0);
+  for (auto _ : state) {
+    DrawSprite(b.m);
+    benchmark::DoNotOptimize(b.m.Reg[15]);
+  }
+  state.SetItemsProcessed(state.iterations() * 16 * 16);
+}
+BENCHMARK(BM_Sprite16x16In128x64);
+
+// 00C1: one step of two surface pixels over a screen with something on it.
+void BM_ScrollDownOneStep(benchmark::State& state) {
+  Bench b;
+  b.m.ExtendedScreen = true;
+  b.Instruction(0xD, 0, 1, 0);
+  DrawSprite(b.m);
+  b.Instruction(0, 0, 0xC, 1);
+  for (auto _ : state) {
+    ScrollDown(b.m);
+    benchmark::DoNotOptimize(b.host.Picture1().pixels());
+  }
+}
+BENCHMARK(BM_ScrollDownOneStep);
+
+// 00FC: four steps.
+void BM_ScrollLeft(benchmark::State& state) {
+  Bench b;
+  b.Instruction(0xD, 0, 1, 0xF);
+  DrawSprite(b.m);
+  b.Instruction(0, 0, 0xF, 0xC);
+  for (auto _ : state) {
+    ScrollLeft(b.m);
+    benchmark::DoNotOptimize(b.host.Picture1().pixels());
+  }
+}
+BENCHMARK(BM_ScrollLeft);
+
+}  // namespace
+}  // namespace pw
