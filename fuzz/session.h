@@ -339,6 +339,7 @@ class Session {
     }
     for (const auto& msg : host_->messages()) mix(msg.text.data(), msg.text.size());
     for (const auto& t : host_->tones()) mixValue(t.milliseconds);
+    mixValue(host_->toneCount());
     mixValue(m.gate.executed);
     mixValue(pumps_);
     return h;

@@ -60,7 +60,10 @@ class HeadlessHost final : public Host {
   struct Message { std::string text, title; };
   const std::vector<Message>& messages() const { return messages_; }
   struct Tone { int hertz, milliseconds; };
+  // The first kKeptTones tones in order, and how many there were: a long run stays bounded.
+  static constexpr std::size_t kKeptTones = 10000;
   const std::vector<Tone>& tones() const { return tones_; }
+  std::uint64_t toneCount() const { return toneCount_; }
   bool timerEnabled() const { return timerEnabled_; }
   bool keyPreview() const { return keyPreview_; }
   int randomSeeds() const { return randomSeeds_; }
@@ -82,7 +85,10 @@ class HeadlessHost final : public Host {
   FileRead ReadFile(const std::string& path, std::size_t maxBytes) override;
   void Randomize() override;
   double Rnd() override;
-  void Beep(int hertz, int milliseconds) override { tones_.push_back({hertz, milliseconds}); }
+  void Beep(int hertz, int milliseconds) override {
+    if (tones_.size() < kKeptTones) tones_.push_back({hertz, milliseconds});
+    ++toneCount_;
+  }
   void EndProgram() override { ended_ = true; }
 
  private:
@@ -117,6 +123,7 @@ class HeadlessHost final : public Host {
   std::size_t nextAnswer_ = 0;
   std::vector<Message> messages_;
   std::vector<Tone> tones_;
+  std::uint64_t toneCount_ = 0;
   bool echoMessages_ = false;
   std::function<void(PumpKind)> pumpHook_;
   bool timerEnabled_ = false;

@@ -97,5 +97,28 @@ TEST(LongRun, AKeyHeldThroughTenMillionRepeatsIsSeenEveryTime) {
   EXPECT_LE(long(heapEnd) - long(heapSettled), 64 * 1024);
 }
 
+TEST(LongRun, ATonePerTickThroughTenMillionInstructionsKeepsMemoryBounded) {
+  // The headless runner is made for long runs: what the host records of the tones must not
+  // grow with the length of the run.
+  const std::uint64_t n = kRepeats * Scale();
+  Rig r;
+  // 6001 F018 1200: the sound timer set to 1 over and over, a 5 ms tone at every tick.
+  r.Program({0x60, 0x01, 0xF0, 0x18, 0x12, 0x00});
+  r.host.AtCall(0, [&] { r.host.SetCheck1(false); });
+  r.host.SetHScroll1(0);
+  r.host.SetTickEvery(3);
+  std::size_t heapSettled = 0;
+  r.host.AtCall(n / 5, [&] { heapSettled = HeapInUse(); });
+  r.Run(n);
+  ASSERT_TRUE(r.host.stoppedAtLimit());
+  const std::size_t heapEnd = HeapInUse();
+  EXPECT_EQ(r.host.toneCount(), n / 3);
+  ASSERT_FALSE(r.host.tones().empty());
+  EXPECT_EQ(r.host.tones().front().milliseconds, 5);
+  std::printf("tones: %llu, heap %zu bytes after a fifth of the run and %zu at the end\n",
+              static_cast<unsigned long long>(r.host.toneCount()), heapSettled, heapEnd);
+  EXPECT_LE(long(heapEnd) - long(heapSettled), 64 * 1024);
+}
+
 }  // namespace
 }  // namespace pw::test
