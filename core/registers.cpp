@@ -1,14 +1,54 @@
 #include "core/handlers.h"
 #include "core/machine.h"
+#include "core/operands.h"
 
 namespace pw {
 
-void LoadRegWithConstant(Machine& m) { (void)m; }
-void AddConstantToReg(Machine& m) { (void)m; }
-void LoadRegWithReg(Machine& m) { (void)m; }
-void OrRegWithReg(Machine& m) { (void)m; }
-void AndRegWithReg(Machine& m) { (void)m; }
-void XorRegWithReg(Machine& m) { (void)m; }
-void CreateRandomNumber(Machine& m) { (void)m; }
+// None of these writes VF, unless X is F and the result itself lands there.
+
+void LoadRegWithConstant(Machine& m) {
+  if (!m.Pump()) return;
+  VX(m) = std::uint8_t(NN(m));
+}
+
+void AddConstantToReg(Machine& m) {
+  if (!m.Pump()) return;
+  int sum = VX(m) + NN(m);
+  if (sum > 255) sum -= 256;  // and no carry flag
+  VX(m) = std::uint8_t(sum);
+}
+
+void LoadRegWithReg(Machine& m) {
+  if (!m.Pump()) return;
+  VX(m) = VY(m);
+}
+
+void OrRegWithReg(Machine& m) {
+  if (!m.Pump()) return;
+  VX(m) = std::uint8_t(VX(m) | VY(m));
+}
+
+void AndRegWithReg(Machine& m) {
+  if (!m.Pump()) return;
+  VX(m) = std::uint8_t(VX(m) & VY(m));
+}
+
+void XorRegWithReg(Machine& m) {
+  if (!m.Pump()) return;
+  VX(m) = std::uint8_t(VX(m) ^ VY(m));
+}
+
+void CreateRandomNumber(Machine& m) {
+  if (!m.Pump()) return;
+  const double scaled = 256.0 * m.host.Rnd();  // exactly one draw per instruction
+  // A host number outside [0, 1) (or NaN) is kept in range rather than converted blindly.
+  int b = 0;
+  if (scaled >= 256.0) {
+    b = 255;
+  } else if (scaled > 0.0) {
+    b = int(scaled);
+  }
+  VX(m) = std::uint8_t(b & NN(m));
+}
 
 }  // namespace pw

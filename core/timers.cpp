@@ -1,10 +1,26 @@
 #include "core/handlers.h"
 #include "core/machine.h"
+#include "core/operands.h"
 
 namespace pw {
 
-void GetDelayTimerIntoReg(Machine& m) { (void)m; }
-void SetDelayTimer(Machine& m) { (void)m; }
-void SetSoundTimer(Machine& m) { (void)m; }
+// The countdown is the run loop's and the 17 ms tick's: FX15 followed by FX07 gives one
+// less, because the loop steps the delay timer down before each instruction while it is
+// above 1. The pump comes first, so no tick falls between a read and a write here.
+
+void GetDelayTimerIntoReg(Machine& m) {
+  if (!m.Pump()) return;
+  VX(m) = std::uint8_t(m.DelayTimer);
+}
+
+void SetDelayTimer(Machine& m) {
+  if (!m.Pump()) return;
+  m.DelayTimer = VX(m);
+}
+
+void SetSoundTimer(Machine& m) {
+  if (!m.Pump()) return;
+  m.SoundTimer = VX(m);
+}
 
 }  // namespace pw

@@ -24,11 +24,19 @@ class TextBox {
   bool selectedAll() const { return selectedAll_; }
   std::uint64_t generation() const { return generation_; }
 
+  // Positions counted over everything ever appended, so that a window can bring its copy
+  // up to date with only what is new: the kept text runs from keptStart() to end().
+  std::uint64_t keptStart() const { return base_ + head_; }
+  std::uint64_t end() const { return base_ + text_.size(); }
+  // The kept text from position `from` on (from its start when `from` was dropped).
+  std::string_view TextFrom(std::uint64_t from) const;
+
   // Receives every appended piece as it is appended (the headless runner streams it).
   void SetStream(std::function<void(std::string_view)> stream) { stream_ = std::move(stream); }
 
  private:
   std::string text_;
+  std::uint64_t base_ = 0;            // position of text_[0] among everything appended
   std::size_t head_ = 0;              // start of the kept text within text_
   std::deque<std::size_t> lineEnds_;  // offsets in text_ just past each kept CR LF
   bool selectedAll_ = false;

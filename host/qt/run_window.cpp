@@ -1,15 +1,23 @@
 #include <QApplication>
-#include <QMainWindow>
+#include <QTimer>
 
 #include "app/options.h"
+#include "frontend/form1.h"
+#include "host/qt/main_window.h"
+#include "host/qt/qt_host.h"
 
 namespace pw {
 
-int RunWindow(int argc, char** argv, const Options&) {
+int RunWindow(int argc, char** argv, const Options& options) {
   QApplication app(argc, argv);
-  QMainWindow w;
-  w.setWindowTitle("Pixelwren - by Orvell");
-  w.show();
+  QApplication::setApplicationName("Pixelwren");
+  QtHost host;
+  Form1 form(host);
+  form.Form_Load();
+  host.window().ShowCentred();
+  if (!options.rom.empty()) {
+    QTimer::singleShot(0, &host, [&form, &options] { form.LoadRomFile(options.rom); });
+  }
   return app.exec();
 }
 

@@ -1,0 +1,167 @@
+#include "host/qt/main_window.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
+
+#include "host/qt/picture_box.h"
+#include "host/qt/trace_box.h"
+
+// The icon lives in this static library, so it must be pulled in by name.
+static void InitResources() { Q_INIT_RESOURCE(pixelwren); }
+
+namespace pw {
+namespace {
+
+QIcon ProgramIcon() {
+  InitResources();
+  QIcon icon;
+  for (int size : {16, 32, 48, 64, 128, 256}) icon.addFile(QString(":/pixelwren/icon_%1.png").arg(size));
+  return icon;
+}
+
+// The layout is drawn in twips, 15 to a pixel.
+constexpr int Px(int twips) { return twips / 15; }
+QRect Twips(int left, int top, int width, int height) {
+  return QRect(Px(left), Px(top), Px(width), Px(height));
+}
+
+// Button index -> its place in the grid and its caption: hexadecimal keypad order.
+struct Cell {
+  int column, row;
+  const char* caption;
+};
+constexpr Cell kCells[16] = {
+    {0, 0, "1"}, {1, 0, "2"}, {2, 0, "3"}, {0, 1, "4"}, {1, 1, "5"}, {2, 1, "6"},
+    {0, 2, "7"}, {1, 2, "8"}, {2, 2, "9"}, {0, 3, "0"}, {1, 3, "E"}, {2, 3, "F"},
+    {3, 0, "A"}, {3, 1, "B"}, {3, 2, "C"}, {3, 3, "D"},
+};
+
+}  // namespace
+
+MainWindow::MainWindow(const Surface& picture1, const TextBox& text1) {
+  setObjectName("Form1");
+  setWindowTitle("Pixelwren - by Orvell");
+  setWindowIcon(ProgramIcon());
+  // A fixed single border: closing only, no maximise and no minimise.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint);
+
+  auto* client = new QWidget(this);
+  client->setObjectName("client");
+  client->setFixedSize(Px(9345), Px(4890));
+  client->setFocusPolicy(Qt::ClickFocus);  // the window, not a control, has the focus at start
+  setCentralWidget(client);
+
+  picture1_ = new PictureBox(picture1, client);
+  text1_ = new TraceBox(text1, client);
+  CreateControls();
+  CreateMenus();
+  adjustSize();
+  setFixedSize(size());
+
+  frame_ = new QTimer(this);
+  connect(frame_, &QTimer::timeout, this, &MainWindow::Refresh);
+  frame_->start(16);
+}
+
+void MainWindow::CreateControls() {
+  QWidget* client = centralWidget();
+  picture1_->setObjectName("Picture1");
+  picture1_->setGeometry(Twips(0, 0, 4095, 2055));
+  text1_->setObjectName("Text1");
+  text1_->setGeometry(Twips(4200, 120, 5055, 4695));
+  text1_->setFocusPolicy(Qt::ClickFocus);
+
+  for (int i = 0; i < 16; ++i) {
+    const Cell& c = kCells[i];
+    auto* b = new QPushButton(QString::fromLatin1(c.caption), client);
+    b->setObjectName(QString("Command1_%1").arg(i));
+    b->setGeometry(Twips(840 + 600 * c.column, 2160 + 480 * c.row, 495, 375));
+    command1_[std::size_t(i)] = b;
+  }
+
+  label1_ = new QLabel(client);
+  label1_->setObjectName("Label1");
+  label1_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  label1_->setGeometry(Twips(840, 4080, 2295, 375));
+
+  hscroll1_ = new QScrollBar(Qt::Horizontal, client);
+  hscroll1_->setObjectName("HScroll1");
+  hscroll1_->setRange(0, 1000);
+  hscroll1_->setValue(500);
+  hscroll1_->setGeometry(Twips(840, 4560, 2295, 255));
+
+  label2_ = new QLabel("Speed", client);
+  label2_->setObjectName("Label2");
+  QFont sans;
+  sans.setFamilies({"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arial", "DejaVu Sans"});
+  sans.setStyleHint(QFont::SansSerif);
+  sans.setPointSizeF(9.75);
+  label2_->setFont(sans);
+  label2_->setGeometry(Twips(120, 4560, 615, 255));
+
+  check1_ = new QCheckBox("Debug", client);
+  check1_->setObjectName("Check1");
+  check1_->setGeometry(Twips(3240, 4560, 975, 255));
+}
+
+void MainWindow::CreateMenus() {
+  QMenuBar* bar = menuBar();
+  bar->setNativeMenuBar(false);  // the window's own bar, so that its height is part of the layout
+  QMenu* file = bar->addMenu("File");
+  file->setObjectName("File");
+  openROM_ = file->addAction("Open ROM");
+  openROM_->setObjectName("OpenROM");
+  exit_ = file->addAction("Exit");
+  exit_->setObjectName("Exit");
+  QMenu* cpu = bar->addMenu("CPU");
+  cpu->setObjectName("CPU");
+  reset_ = cpu->addAction("Reset");
+  reset_->setObjectName("Reset");
+  pausex_ = cpu->addAction("Pause");
+  pausex_->setObjectName("pausex");
+  about_ = bar->addAction("About");
+  about_->setObjectName("About");
+}
+
+void MainWindow::ShowCentred() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen != nullptr) {
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
+    // One repaint a frame at most.
+    frame_->setInterval(std::max(1, int(1000.0 / std::max(1.0, screen->refreshRate()))));
+  } else {
+    frame_->setInterval(16);
+  }
+  show();
+  centralWidget()->setFocus();
+}
+
+void MainWindow::Refresh() {
+  picture1_->Refresh();
+  text1_->Refresh(std::chrono::steady_clock::now());
+}
+
+void MainWindow::RefreshNow() {
+  picture1_->Refresh();
+  text1_->SyncNow();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  event->accept();
+  if (onClose_) onClose_();
+}
+
+}  // namespace pw

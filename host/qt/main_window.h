@@ -1,0 +1,72 @@
+// The Pixelwren window: the layout of Form1 at 15 twips a pixel, its menus and controls.
+// It only shows and reports; QtHost connects its controls to the program.
+#pragma once
+#include <array>
+#include <functional>
+
+#include <QMainWindow>
+
+#include "host/surface.h"
+#include "host/text_box.h"
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QScrollBar;
+class QTimer;
+
+namespace pw {
+
+class PictureBox;
+class TraceBox;
+
+class MainWindow final : public QMainWindow {
+ public:
+  MainWindow(const Surface& picture1, const TextBox& text1);
+
+  PictureBox* picture1() const { return picture1_; }
+  TraceBox* text1() const { return text1_; }
+  QPushButton* command1(int index) const { return command1_[std::size_t(index)]; }
+  QLabel* label1() const { return label1_; }
+  QScrollBar* hscroll1() const { return hscroll1_; }
+  QCheckBox* check1() const { return check1_; }
+
+  QAction* openROM() const { return openROM_; }
+  QAction* exit() const { return exit_; }
+  QAction* reset() const { return reset_; }
+  QAction* pausex() const { return pausex_; }
+  QAction* about() const { return about_; }
+
+  // Called when the user closes the window; the window closes in any case.
+  void SetOnClose(std::function<void()> onClose) { onClose_ = std::move(onClose); }
+  // Centres the window on its screen and shows it.
+  void ShowCentred();
+  // Brings the picture and the trace box up to date now, as the next frame would.
+  void RefreshNow();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void CreateControls();
+  void CreateMenus();
+  void Refresh();
+
+  PictureBox* picture1_ = nullptr;
+  TraceBox* text1_ = nullptr;
+  std::array<QPushButton*, 16> command1_{};
+  QLabel* label1_ = nullptr;
+  QScrollBar* hscroll1_ = nullptr;
+  QLabel* label2_ = nullptr;
+  QCheckBox* check1_ = nullptr;
+  QAction* openROM_ = nullptr;
+  QAction* exit_ = nullptr;
+  QAction* reset_ = nullptr;
+  QAction* pausex_ = nullptr;
+  QAction* about_ = nullptr;
+  QTimer* frame_ = nullptr;
+  std::function<void()> onClose_;
+};
+
+}  // namespace pw

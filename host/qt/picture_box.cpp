@@ -1,0 +1,34 @@
+#include "host/qt/picture_box.h"
+
+#include <QPainter>
+
+namespace pw {
+
+PictureBox::PictureBox(const Surface& surface, QWidget* parent)
+    : QFrame(parent), surface_(surface), image_(surface.width(), surface.height(), QImage::Format_RGB32) {
+  setFrameStyle(QFrame::WinPanel | QFrame::Sunken);  // two pixels each side
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PictureBox::Refresh() {
+  if (surface_.generation() == scheduled_) return;
+  scheduled_ = surface_.generation();
+  update(contentsRect());
+}
+
+void PictureBox::paintEvent(QPaintEvent* event) {
+  QFrame::paintEvent(event);
+  if (surface_.generation() != painted_) {
+    painted_ = surface_.generation();
+    const Colour* src = surface_.pixels();
+    for (int y = 0; y < image_.height(); ++y) {
+      auto* row = reinterpret_cast<QRgb*>(image_.scanLine(y));
+      for (int x = 0; x < image_.width(); ++x) row[x] = 0xFF000000u | *src++;
+    }
+  }
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  painter.drawImage(contentsRect(), image_);
+}
+
+}  // namespace pw

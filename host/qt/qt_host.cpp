@@ -1,0 +1,164 @@
+#include "host/qt/qt_host.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTimer>
+
+#include "host/file_read.h"
+#include "host/qt/key_preview.h"
+#include "host/qt/main_window.h"
+
+namespace pw {
+namespace {
+
+QString FromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+}  // namespace
+
+QtHost::QtHost()
+    : picture1_(kSurfaceWidth, kSurfaceHeight),
+      picture2_(kSurfaceWidth, kSurfaceHeight),
+      window_(std::make_unique<MainWindow>(picture1_, text1_)) {
+  for (int i = 0; i < 16; ++i) captions_[i] = window_->command1(i)->text().toStdString();
+  timer1_ = new QTimer(this);
+  timer1_->setTimerType(Qt::PreciseTimer);
+  timer1_->setInterval(17);
+  lastPump_ = std::chrono::steady_clock::now();
+}
+
+QtHost::~QtHost() {
+  keyPreview_.reset();
+  window_.reset();
+}
+
+// Every handler is started from the event loop itself, through a queued connection, so that
+// one that runs the machine for ever never runs inside the code of a menu or a button.
+void QtHost::Connected() {
+  MainWindow& w = *window_;
+  const auto queued = Qt::QueuedConnection;
+  connect(w.openROM(), &QAction::triggered, this, [this] { events_->OpenROM_Click(); }, queued);
+  connect(w.exit(), &QAction::triggered, this, [this] { events_->Exit_Click(); }, queued);
+  connect(w.reset(), &QAction::triggered, this, [this] { events_->Reset_Click(); }, queued);
+  connect(w.pausex(), &QAction::triggered, this, [this] { events_->pausex_Click(); }, queued);
+  connect(w.about(), &QAction::triggered, this, [this] { events_->About_Click(); }, queued);
+  for (int i = 0; i < 16; ++i) {
+    connect(w.command1(i), &QPushButton::clicked, this, [this, i] { events_->Command1_Click(i); }, queued);
+  }
+  connect(w.check1(), &QCheckBox::toggled, this, [this](bool on) { Host::SetCheck1(on); });
+  connect(w.check1(), &QCheckBox::clicked, this, [this] { events_->Check1_Click(); }, queued);
+  connect(w.hscroll1(), &QScrollBar::valueChanged, this, [this](int v) { Host::SetHScroll1(v); });
+  connect(timer1_, &QTimer::timeout, this, [this] { events_->Timer1_Timer(); });
+  w.SetOnClose([this] {
+    if (!ended_) events_->Form_Unload();
+  });
+  Host::SetHScroll1(w.hscroll1()->value());
+  Host::SetCheck1(w.check1()->isChecked());
+}
+
+void QtHost::DoEvents(PumpKind) {
+  if (ended_) return;
+  ++pumps_;
+  QCoreApplication::processEvents();
+}
+
+// At Speed 0 the run loop asks on every pass; a pump about every 10 ms keeps the window
+// responsive while costing the machine almost nothing.
+void QtHost::KeepAlive(bool) {
+  if (--keepAliveCountdown_ > 0) return;
+  keepAliveCountdown_ = kKeepAliveCheck;
+  const auto now = std::chrono::steady_clock::now();
+  if (pumps_ != pumpsSeen_) {
+    pumpsSeen_ = pumps_;  // the handlers pumped meanwhile
+    lastPump_ = now;
+    return;
+  }
+  if (now - lastPump_ < std::chrono::milliseconds(10)) return;
+  lastPump_ = now;
+  DoEvents(PumpKind::Pass);
+  pumpsSeen_ = pumps_;
+}
+
+void QtHost::EnableKeyPreview() {
+  if (keyPreview_) return;
+  keyPreview_ = std::make_unique<KeyPreview>(
+      window_.get(), [this](int code) { events_->Form_KeyDown(code); },
+      [this](int code) { events_->Form_KeyUp(code); });
+}
+
+void QtHost::SetTimer1Enabled(bool enabled) {
+  if (enabled) {
+    timer1_->start();
+  } else {
+    timer1_->stop();
+  }
+}
+
+void QtHost::SetCheck1(bool ticked) {
+  Host::SetCheck1(ticked);
+  const QSignalBlocker block(window_->check1());
+  window_->check1()->setChecked(ticked);
+}
+
+void QtHost::SetHScroll1(int value) {
+  Host::SetHScroll1(value);
+  const QSignalBlocker block(window_->hscroll1());
+  window_->hscroll1()->setValue(HScroll1());
+}
+
+void QtHost::SetLabel1(const std::string& caption) {
+  if (caption == label1_) return;
+  label1_ = caption;
+  window_->label1()->setText(FromUtf8(caption));
+}
+
+void QtHost::SetCommand1Caption(int index, const std::string& caption) {
+  if (index < 0 || index > 15) return;
+  captions_[index] = caption;
+  QString text = FromUtf8(caption);
+  text.replace('&', "&&");  // a caption "&" is the character, not a mnemonic
+  window_->command1(index)->setText(text);
+}
+
+std::string QtHost::Command1Caption(int index) const {
+  return index >= 0 && index < 16 ? captions_[index] : std::string();
+}
+
+void QtHost::MessageBox(const std::string& text, const std::string& title) {
+  QString shown = FromUtf8(text);
+  shown.replace("\r\n", "\n");
+  QMessageBox box(QMessageBox::NoIcon, FromUtf8(title), shown, QMessageBox::Ok, window_.get());
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+std::string QtHost::OpenFileDialog() {
+  if (dialog_) return dialog_();
+  return QFile::encodeName(QFileDialog::getOpenFileName(window_.get())).toStdString();
+}
+
+FileRead QtHost::ReadFile(const std::string& path, std::size_t maxBytes) { return ReadFileBytes(path, maxBytes); }
+
+void QtHost::Randomize() {
+  random_.seed(std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count()) ^
+               std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
+}
+
+double QtHost::Rnd() { return double(random_() >> 11) * (1.0 / 9007199254740992.0); }  // 53 bits, below 1
+
+// Every caller unwinds at once through the machine's end mark; then the event loop ends.
+void QtHost::EndProgram() {
+  if (ended_) return;
+  ended_ = true;
+  timer1_->stop();
+  window_->hide();
+  QCoreApplication::exit(0);
+}
+
+}  // namespace pw

@@ -1,0 +1,80 @@
+// The real host: the Qt window, its event pump and timer, key preview, the dialogs, the
+// random generator and the SDL2 tone.
+#pragma once
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+
+#include <QObject>
+
+#include "host/host.h"
+#include "host/qt/tone.h"
+
+class QTimer;
+
+namespace pw {
+
+class KeyPreview;
+class MainWindow;
+
+class QtHost final : public QObject, public Host {
+ public:
+  QtHost();
+  ~QtHost() override;
+
+  MainWindow& window() { return *window_; }
+  bool ended() const { return ended_; }
+
+  // Tests answer the open-file dialog through this instead of the real dialog.
+  void SetOpenFileDialog(std::function<std::string()> dialog) { dialog_ = std::move(dialog); }
+
+  // Host
+  Surface& Picture1() override { return picture1_; }
+  Surface& Picture2() override { return picture2_; }
+  TextBox& Text1() override { return text1_; }
+  void DoEvents(PumpKind kind) override;
+  void KeepAlive(bool paused) override;
+  void EnableKeyPreview() override;
+  void SetTimer1Enabled(bool enabled) override;
+  void SetCheck1(bool ticked) override;
+  void SetHScroll1(int value) override;
+  void SetLabel1(const std::string& caption) override;
+  std::string Label1() const override { return label1_; }
+  void SetCommand1Caption(int index, const std::string& caption) override;
+  std::string Command1Caption(int index) const override;
+  void MessageBox(const std::string& text, const std::string& title) override;
+  std::string OpenFileDialog() override;
+  FileRead ReadFile(const std::string& path, std::size_t maxBytes) override;
+  void Randomize() override;
+  double Rnd() override;
+  void Beep(int hertz, int milliseconds) override { tone_.Play(hertz, milliseconds); }
+  void EndProgram() override;
+
+ protected:
+  void Connected() override;
+
+ private:
+  Surface picture1_;
+  Surface picture2_;
+  TextBox text1_;
+  std::unique_ptr<MainWindow> window_;
+  std::unique_ptr<KeyPreview> keyPreview_;
+  QTimer* timer1_ = nullptr;
+  std::string label1_;
+  std::string captions_[16];
+  std::function<std::string()> dialog_;
+  Tone tone_;
+  std::mt19937_64 random_{0x5EED};
+  bool ended_ = false;
+
+  // Speed 0: the clock is read only every kKeepAliveCheck calls.
+  static constexpr int kKeepAliveCheck = 256;
+  int keepAliveCountdown_ = kKeepAliveCheck;
+  std::uint64_t pumps_ = 0;
+  std::uint64_t pumpsSeen_ = 0;
+  std::chrono::steady_clock::time_point lastPump_{};
+};
+
+}  // namespace pw

@@ -1,0 +1,102 @@
+#include "host/qt/tone.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <SDL.h>
+
+namespace pw {
+
+Tone::~Tone() {
+  if (device_ != 0) SDL_CloseAudioDevice(device_);
+  if (tried_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+namespace {
+
+// With no sound card, the audio libraries under SDL write screens of complaints to standard
+// error; the program says it once, in its own words, instead.
+class QuietStderr {
+ public:
+  QuietStderr() : saved_(::dup(2)) {
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) ::dup2(null, 2);
+    if (null >= 0) ::close(null);
+  }
+  ~QuietStderr() {
+    if (saved_ >= 0) {
+      ::dup2(saved_, 2);
+      ::close(saved_);
+    }
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_;
+};
+
+}  // namespace
+
+bool Tone::Open() {
+  if (tried_) return device_ != 0;
+  tried_ = true;
+  std::string error;
+  {
+    const QuietStderr quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      error = std::string("no audio: ") + SDL_GetError();
+    } else {
+      SDL_AudioSpec want{};
+      SDL_AudioSpec have{};
+      want.freq = 44100;
+      want.format = AUDIO_F32SYS;
+      want.channels = 1;
+      want.samples = 512;
+      device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+      if (device_ == 0) error = std::string("no audio device: ") + SDL_GetError();
+      rate_ = have.freq;
+    }
+  }
+  if (device_ == 0) std::fprintf(stderr, "pixelwren: sound is off (%s)\n", error.c_str());
+  return device_ != 0;
+}
+
+void Tone::Play(int hertz, int milliseconds) {
+  if (milliseconds <= 0) return;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  if (Open() && hertz > 0) {
+    const std::size_t n = std::size_t(std::int64_t(rate_) * milliseconds / 1000);
+    // A short ramp at both ends keeps the tone free of clicks.
+    const double ramp = std::min<double>(double(rate_) * 0.002, double(n) / 2);
+    std::vector<float> samples(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const double edge = std::min<double>(double(i), double(n - 1 - i));
+      const double gain = edge < ramp ? edge / ramp : 1.0;
+      samples[i] = float(0.25 * gain * std::sin(2.0 * std::numbers::pi * hertz * double(i) / rate_));
+    }
+    SDL_ClearQueuedAudio(device_);
+    SDL_QueueAudio(device_, samples.data(), std::uint32_t(n * sizeof(float)));
+    SDL_PauseAudioDevice(device_, 0);
+  }
+  std::this_thread::sleep_until(end);
+  // Let the device play out what its buffer still holds, then fall silent.
+  if (device_ != 0) {
+    const auto latest = end + std::chrono::milliseconds(50);
+    while (SDL_GetQueuedAudioSize(device_) > 0 && std::chrono::steady_clock::now() < latest) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    SDL_PauseAudioDevice(device_, 1);
+  }
+}
+
+}  // namespace pw

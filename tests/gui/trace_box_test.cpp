@@ -1,0 +1,75 @@
+// The trace box shows exactly the program's trace text, however it arrives between frames.
+#include <QTextBlock>
+
+#include "host/qt/trace_box.h"
+#include "tests/gui/window_rig.h"
+
+namespace pw::test {
+namespace {
+
+struct Shown {
+  std::string text;
+  bool allSelected;
+  bool caretAtEnd;
+};
+
+Shown Show(WindowRig& r) {
+  r.w.RefreshNow();
+  const QTextCursor c = r.w.text1()->textCursor();
+  const std::string text = r.w.text1()->toPlainText().toStdString();
+  return {text, c.selectionStart() == 0 && c.selectionEnd() == int(text.size()) && !text.empty(),
+          c.position() == int(text.size())};
+}
+
+TEST(TraceBox, ShowsTheTraceAsItGrowsInPieces) {
+  WindowRig r;
+  TextBox& box = r.host.Text1();
+  box.Append("200: F 3 0 A -> ");
+  box.Append("WaitForKeyPress");
+  Shown s = Show(r);
+  EXPECT_EQ(s.text, "200: F 3 0 A -> WaitForKeyPress");
+  EXPECT_FALSE(s.allSelected);
+  EXPECT_TRUE(s.caretAtEnd);
+
+  box.Append("\r");  // the line end arrives in two halves
+  EXPECT_EQ(Show(r).text, "200: F 3 0 A -> WaitForKeyPress");
+  box.Append("\n");
+  box.SelectAll();
+  s = Show(r);
+  EXPECT_EQ(s.text, "200: F 3 0 A -> WaitForKeyPress\n");
+  EXPECT_TRUE(s.allSelected) << "after a line end the whole text is selected";
+  EXPECT_TRUE(s.caretAtEnd);
+
+  box.Append("202: 0 0 0 0 -> \r\n");
+  box.SelectAll();
+  s = Show(r);
+  EXPECT_EQ(s.text, WithQtLineEnds(box.Text()));
+  EXPECT_TRUE(s.allSelected);
+}
+
+TEST(TraceBox, KeepsTheSameNewestHundredThousandLinesAsTheProgram) {
+  WindowRig r;
+  TextBox& box = r.host.Text1();
+  auto lines = [&box](int from, int count) {
+    std::string piece;
+    for (int i = from; i < from + count; ++i) piece += std::to_string(i) + ": 0 0 0 0 -> \r\n";
+    box.Append(piece);
+    box.SelectAll();
+  };
+  lines(0, 10);
+  EXPECT_EQ(Show(r).text, WithQtLineEnds(box.Text()));
+  lines(10, int(TextBox::kMaxLines));  // more than the box keeps, all between two frames
+  Shown s = Show(r);
+  EXPECT_EQ(s.text, WithQtLineEnds(box.Text()));
+  EXPECT_EQ(s.text.substr(0, 5), "10: 0");
+  EXPECT_TRUE(s.allSelected);
+  lines(100010, 7);  // a few more, dropping the oldest from the view as from the box
+  box.Append("100017: 0 0 0 0 -> ");
+  s = Show(r);
+  EXPECT_EQ(s.text, WithQtLineEnds(box.Text()));
+  EXPECT_EQ(s.text.substr(0, 5), "17: 0");
+  EXPECT_EQ(r.w.text1()->blockCount(), int(TextBox::kMaxLines) + 1);
+}
+
+}  // namespace
+}  // namespace pw::test

@@ -1,0 +1,248 @@
+// The window as a user meets it: layout, captions, menus, the About box, closing.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include "host/qt/picture_box.h"
+#include "host/qt/trace_box.h"
+#include "tests/gui/window_rig.h"
+
+namespace pw::test {
+namespace {
+
+QStringList Texts(const QList<QAction*>& actions) {
+  QStringList out;
+  for (QAction* a : actions) out << a->text();
+  return out;
+}
+
+TEST(Window, OpensWithItsMenusInOrderWithoutShortcutsOrCheckMarks) {
+  WindowRig r;
+  EXPECT_TRUE(r.w.isVisible());
+  EXPECT_EQ(r.w.windowTitle(), "Pixelwren - by Orvell");
+  const QList<QAction*> bar = r.w.menuBar()->actions();
+  ASSERT_EQ(Texts(bar), (QStringList{"File", "CPU", "About"}));
+  ASSERT_NE(bar[0]->menu(), nullptr);
+  ASSERT_NE(bar[1]->menu(), nullptr);
+  EXPECT_EQ(bar[2]->menu(), nullptr) << "About is an item on the bar itself";
+  EXPECT_EQ(Texts(bar[0]->menu()->actions()), (QStringList{"Open ROM", "Exit"}));
+  EXPECT_EQ(Texts(bar[1]->menu()->actions()), (QStringList{"Reset", "Pause"}));
+  for (QAction* a : bar[0]->menu()->actions() + bar[1]->menu()->actions() + bar) {
+    EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
+    EXPECT_FALSE(a->isCheckable()) << a->text().toStdString();
+    EXPECT_FALSE(a->text().contains('&')) << a->text().toStdString();
+  }
+}
+
+TEST(Window, HasAFixedSizeCentredAndAnIconOfItsOwn) {
+  WindowRig r;
+  EXPECT_EQ(r.w.centralWidget()->size(), QSize(623, 326));  // 9345 x 4890 twips below the menu bar
+  EXPECT_EQ(r.w.centralWidget()->y(), r.w.menuBar()->height());
+  EXPECT_EQ(r.w.minimumSize(), r.w.maximumSize());
+  const Qt::WindowFlags flags = r.w.windowFlags();
+  EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+  EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+  EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+  EXPECT_FALSE(r.w.windowIcon().isNull());
+  EXPECT_FALSE(r.w.windowIcon().pixmap(32).isNull());
+  const QRect screen = r.w.screen()->availableGeometry();
+  EXPECT_LE(std::abs(r.w.geometry().center().x() - screen.center().x()), 1);
+  EXPECT_LE(std::abs(r.w.geometry().center().y() - screen.center().y()), 1);
+}
+
+TEST(Window, EveryControlStandsAtItsPlaceWithItsCaption) {
+  WindowRig r;
+  struct Place {
+    const char* name;
+    QRect twips;
+  };
+  const Place places[] = {
+      {"Picture1", {0, 0, 4095, 2055}},    {"Text1", {4200, 120, 5055, 4695}},
+      {"Label1", {840, 4080, 2295, 375}},  {"HScroll1", {840, 4560, 2295, 255}},
+      {"Label2", {120, 4560, 615, 255}},   {"Check1", {3240, 4560, 975, 255}},
+  };
+  for (const Place& p : places) {
+    auto* widget = r.w.centralWidget()->findChild<QWidget*>(p.name);
+    ASSERT_NE(widget, nullptr) << p.name;
+    const QRect& t = p.twips;
+    EXPECT_EQ(widget->geometry(), QRect(t.x() / 15, t.y() / 15, t.width() / 15, t.height() / 15)) << p.name;
+  }
+  // The picture's thin sunken border leaves exactly the surface to show.
+  EXPECT_EQ(r.w.picture1()->contentsRect().size(), QSize(kSurfaceWidth, kSurfaceHeight));
+  EXPECT_EQ(r.w.picture1()->frameShadow(), QFrame::Sunken);
+
+  const char* captions[16] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "E", "F", "A", "B", "C", "D"};
+  const int left[4] = {840, 1440, 2040, 2640};
+  const int top[4] = {2160, 2640, 3120, 3600};
+  // Index -> (column, row): the hexadecimal keypad, A to D down the right.
+  const int cell[16][2] = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}, {0, 2}, {1, 2},
+                           {2, 2}, {0, 3}, {1, 3}, {2, 3}, {3, 0}, {3, 1}, {3, 2}, {3, 3}};
+  for (int i = 0; i < 16; ++i) {
+    QPushButton* b = r.w.command1(i);
+    EXPECT_EQ(b->text(), captions[i]) << i;
+    EXPECT_EQ(r.host.Command1Caption(i), captions[i]) << i;
+    EXPECT_EQ(b->geometry(), QRect(left[cell[i][0]] / 15, top[cell[i][1]] / 15, 33, 25)) << i;
+  }
+
+  EXPECT_EQ(r.w.label1()->text(), "");
+  EXPECT_TRUE(r.w.label1()->alignment() & Qt::AlignHCenter);
+  EXPECT_EQ(r.w.hscroll1()->orientation(), Qt::Horizontal);
+  EXPECT_EQ(r.w.hscroll1()->minimum(), 0);
+  EXPECT_EQ(r.w.hscroll1()->maximum(), 1000);
+  EXPECT_EQ(r.w.hscroll1()->value(), 500);
+  EXPECT_EQ(r.host.HScroll1(), 500);
+  auto* label2 = r.w.findChild<QLabel*>("Label2");
+  EXPECT_EQ(label2->text(), "Speed");
+  EXPECT_DOUBLE_EQ(label2->font().pointSizeF(), 9.75);
+  EXPECT_EQ(r.w.check1()->text(), "Debug");
+  EXPECT_TRUE(r.w.check1()->isChecked()) << "start-up ticks Debug";
+  EXPECT_TRUE(r.host.Check1());
+
+  TraceBox* text1 = r.w.text1();
+  EXPECT_TRUE(text1->isReadOnly());
+  EXPECT_EQ(text1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_DOUBLE_EQ(text1->font().pointSizeF(), 9.75);
+  EXPECT_TRUE(QFontInfo(text1->font()).fixedPitch());
+  EXPECT_EQ(text1->toPlainText(), "");
+}
+
+TEST(Window, SpeedBarAndDebugBoxReachTheProgram) {
+  WindowRig r;
+  r.w.hscroll1()->setValue(0);
+  EXPECT_EQ(r.host.HScroll1(), 0);
+  r.w.hscroll1()->setValue(1000);
+  EXPECT_EQ(r.host.HScroll1(), 1000);
+  r.w.check1()->click();
+  EXPECT_FALSE(r.host.Check1());
+  r.host.SetCheck1(true);  // as start-up does
+  EXPECT_TRUE(r.w.check1()->isChecked());
+}
+
+TEST(Window, AboutShowsItsBoxWithTitleTextAndOneOkButton) {
+  WindowRig r;
+  QString title, text;
+  QMessageBox::Icon icon = QMessageBox::Warning;
+  int buttons = 0;
+  r.Run({
+      Do([&] { r.w.about()->trigger(); }),
+      [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return false;
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        buttons = int(box->buttons().size());
+        box->button(QMessageBox::Ok)->click();
+        return true;
+      },
+  });
+  EXPECT_EQ(title, "About Pixelwren");
+  EXPECT_EQ(text.toStdString(), WithQtLineEnds(Form1::AboutText()));
+  EXPECT_EQ(icon, QMessageBox::NoIcon);
+  EXPECT_EQ(buttons, 1);
+  // Five lines, each ended by CR LF; lines 2 and 4 are the program's fixed words.
+  const std::string& about = Form1::AboutText();
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; (end = about.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    lines.push_back(about.substr(at, end - at));
+  }
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(about.size(), [&] { std::size_t n = 0; for (auto& l : lines) n += l.size() + 2; return n; }());
+  EXPECT_EQ(lines[1], "of a Chip8 Virtual Machine.");
+  EXPECT_EQ(lines[3], "This release is beta and won't run many games, yet.");
+}
+
+TEST(Window, PictureShowsTheSurfacePixels) {
+  WindowRig r;
+  const Colour blue = MakeColour(0, 200, 255);
+  r.host.Picture1().FillBox(1, 0, 4, 3, blue);
+  r.host.Picture1().FillBox(268, 132, 268, 132, MakeColour(255, 0, 0));
+  r.w.RefreshNow();
+  const QImage shot = r.w.picture1()->grab().toImage();
+  const QPoint origin = r.w.picture1()->contentsRect().topLeft();
+  EXPECT_EQ(QColor(shot.pixel(origin + QPoint(1, 0))), QColor(0, 200, 255));
+  EXPECT_EQ(QColor(shot.pixel(origin + QPoint(4, 3))), QColor(0, 200, 255));
+  EXPECT_EQ(QColor(shot.pixel(origin + QPoint(5, 3))), QColor(0, 0, 0));
+  EXPECT_EQ(QColor(shot.pixel(origin + QPoint(0, 0))), QColor(0, 0, 0));
+  EXPECT_EQ(QColor(shot.pixel(origin + QPoint(268, 132))), QColor(255, 0, 0));
+}
+
+TEST(Window, ResetPauseAndExitReachTheProgramFromTheMenus) {
+  WindowRig r;
+  std::uint64_t atPause = 0, whilePaused = 0;
+  bool paused = false;
+  int passesPaused = 0;
+  r.Run({
+      Do([&] { r.w.reset()->trigger(); }),
+      [&] { return r.m.gate.executed >= 3; },
+      Do([&] { r.w.pausex()->trigger(); }),
+      Do([&] {
+        paused = r.m.Paused;
+        atPause = r.m.gate.executed;
+      }),
+      [&] { return ++passesPaused == 20; },  // twenty turns of the event loop while paused
+      Do([&] {
+        whilePaused = r.m.gate.executed;
+        r.w.pausex()->trigger();
+      }),
+      [&] { return r.m.gate.executed > whilePaused + 3; },
+  });
+  EXPECT_TRUE(paused);
+  EXPECT_EQ(whilePaused, atPause) << "no instruction ran while paused";
+  EXPECT_FALSE(r.m.Paused);
+  EXPECT_TRUE(r.host.ended()) << "the script ends with Exit";
+  EXPECT_FALSE(r.m.running);
+}
+
+TEST(Window, Timer1TicksEvery17Milliseconds) {
+  WindowRig r;
+  QTimer* timer1 = nullptr;
+  for (QTimer* t : r.host.findChildren<QTimer*>()) {
+    if (t->interval() == 17) timer1 = t;
+  }
+  ASSERT_NE(timer1, nullptr);
+  EXPECT_TRUE(timer1->isActive()) << "enabled at start-up";
+  r.m.DelayTimer = 3;
+  r.Run({[&] { return r.m.DelayTimer == 0; }});  // three ticks, idle
+  EXPECT_EQ(r.m.DelayTimer, 0);
+}
+
+TEST(Window, ClosingTheWindowEndsTheRunLoop) {
+  WindowRig r;
+  bool ranBeforeClose = false;
+  r.Run({
+      Do([&] { r.w.reset()->trigger(); }),
+      Do([&] {
+        ranBeforeClose = r.m.running && r.m.gate.executed > 0;
+        r.w.close();
+      }),
+  });
+  EXPECT_TRUE(ranBeforeClose);
+  EXPECT_TRUE(r.host.ended());
+  EXPECT_TRUE(r.m.ending);
+  EXPECT_FALSE(r.m.running);
+  EXPECT_EQ(r.m.runDepth, 0);
+  EXPECT_FALSE(r.w.isVisible());
+}
+
+TEST(Window, ExitEndsTheProgramFromInsideAKeyWait) {
+  WindowRig r;
+  r.Run({
+      Do([&] { r.w.reset()->trigger(); }),
+      Do([&] { r.w.command1(0)->click(); }),
+      [&] { return r.host.Label1() == "Waiting for key..."; },
+      Do([&] { r.w.exit()->trigger(); }),
+  });
+  EXPECT_TRUE(r.host.ended());
+  EXPECT_FALSE(r.m.running);
+  EXPECT_EQ(r.m.KeyMap[1], 103) << "the abandoned wait bound nothing";
+}
+
+}  // namespace
+}  // namespace pw::test

@@ -1,0 +1,167 @@
+// The Debug trace: one line per executed instruction, written in three steps around the
+// handler, each reading the Debug box afresh.
+#include <gtest/gtest.h>
+
+#include "tests/support/rig.h"
+
+namespace pw::test {
+namespace {
+
+TEST(Trace, TheWorkedExampleGivesFourLines) {
+  Rig r;
+  r.Program({0x6A, 0x02, 0xA2, 0x2A, 0xD0, 0x15, 0x00, 0x00});
+  r.Run(4);
+  EXPECT_EQ(r.host.Text1().Text(),
+            "200: 6 A 0 2 -> LoadRegWithConstant\r\n"
+            "202: A 2 2 A -> LoadIndexWithConstant\r\n"
+            "204: D 0 1 5 -> DrawSprite\r\n"
+            "206: 0 0 0 0 -> \r\n");
+  EXPECT_TRUE(r.host.Text1().selectedAll());
+}
+
+TEST(Trace, AddressesAreHexadecimalWithoutLeadingZeros) {
+  struct Case {
+    std::int32_t address;
+    std::uint8_t b1, b2;
+    const char* line;
+  };
+  const Case cases[] = {
+      {0x300, 0x81, 0x21, "300: 8 1 2 1 -> OrRegWIthReg\r\n"},
+      {0x1FFE, 0xF1, 0x65, "1FFE: F 1 6 5 -> LoadRegsFromIndex\r\n"},
+      {0x20, 0x00, 0xE0, "20: 0 0 E 0 -> ClearScreen\r\n"},
+      {0x0, 0xBC, 0xDE, "0: B C D E -> JumpToAddressPlusReg0\r\n"},
+      {0x2A4, 0xE3, 0xA1, "2A4: E 3 A 1 -> SkipIfKeyNotPressed\r\n"},
+      {0x1FFF, 0x00, 0xFD, "1FFF: 0 0 F D -> \r\n"},
+  };
+  for (const Case& c : cases) {
+    Rig r;
+    r.host.At(0, Kind::Reset);
+    r.host.AtCall(1, [&] {  // after the first instruction, at 0x200
+      r.m.ProgramCounter = c.address;
+      r.m.Memory[std::size_t(c.address)] = c.b1;
+      r.m.Memory[std::size_t(c.address) + 1] = c.b2;
+    });
+    r.Run(2);
+    EXPECT_EQ(r.host.Text1().Text(), std::string("200: 0 0 0 0 -> \r\n") + c.line);
+  }
+}
+
+TEST(Trace, WithDebugUntickedNothingIsAppendedAndTheSelectionStays) {
+  Rig r;
+  r.Program({0x6A, 0x02});
+  std::uint64_t generation = 0;
+  r.host.AtCall(1, [&] { generation = r.host.Text1().generation(); });
+  r.host.At(1, Kind::Debug);
+  r.Run(50);
+  EXPECT_EQ(r.host.Text1().Text(), "200: 6 A 0 2 -> LoadRegWithConstant\r\n");
+  EXPECT_EQ(r.host.Text1().generation(), generation);
+  EXPECT_TRUE(r.host.Text1().selectedAll());
+}
+
+// E09E pumps first: with V0 = 0 and no key held it skips to 0x204.
+TEST(Trace, UntickedWhileAHandlerPumpsTheLineGetsNoEnd) {
+  Rig r;
+  r.Program({0xE0, 0x9E});
+  r.host.At(0, Kind::Debug);  // delivered inside E09E's pump call
+  r.host.At(1, Kind::Debug);
+  r.Run(2);
+  EXPECT_EQ(r.host.Text1().Text(), "200: E 0 9 E -> SkipIfKeyPressed204: 0 0 0 0 -> \r\n");
+}
+
+TEST(Trace, TickedWhileAHandlerPumpsTheLineIsOnlyItsEnd) {
+  Rig r;
+  r.host.At(0, Kind::Debug);  // unticked before the run
+  r.Program({0xE0, 0x9E});
+  r.host.At(0, Kind::Debug);  // ticked inside E09E's pump call
+  std::string textAfterFirst;
+  bool selected = false;
+  r.host.AtCall(1, [&] {
+    textAfterFirst = r.host.Text1().Text();
+    selected = r.host.Text1().selectedAll();
+  });
+  r.Run(2);
+  EXPECT_EQ(textAfterFirst, "\r\n");
+  EXPECT_TRUE(selected);
+  EXPECT_EQ(r.host.Text1().Text(), "\r\n204: 0 0 0 0 -> \r\n");
+}
+
+TEST(Trace, ARestartInsideAHandlerLeavesItsLineWithoutAnEnd) {
+  Rig r;
+  r.Program({0xE0, 0x9E});
+  r.host.At(0, Kind::Reset);  // inside the first E09E's pump call
+  r.Run(2);
+  EXPECT_EQ(r.host.Text1().Text(),
+            "200: E 0 9 E -> SkipIfKeyPressed"
+            "200: E 0 9 E -> SkipIfKeyPressed\r\n"
+            "204: 0 0 0 0 -> \r\n");
+}
+
+TEST(Trace, ResetAndOpenRomKeepTheTrace) {
+  Rig r;
+  r.Program({0x6A, 0x02});
+  r.host.At(1, Kind::Reset);
+  r.host.AtOpen(2, Rig::TempFile("rom.ch8", {0x81, 0x21}));
+  r.Run(3);
+  EXPECT_EQ(r.host.Text1().Text(),
+            "200: 6 A 0 2 -> LoadRegWithConstant\r\n"
+            "200: 6 A 0 2 -> LoadRegWithConstant\r\n"
+            "200: 8 1 2 1 -> OrRegWIthReg\r\n");
+}
+
+TEST(Trace, WhileAHandlerRunsItsLineHasNoEndAndNothingIsSelected) {
+  Rig r;
+  r.Program({0xE0, 0x9E});
+  std::string during;
+  bool selectedDuring = true;
+  r.host.AtCall(0, [&] {
+    during = r.host.Text1().Text();
+    selectedDuring = r.host.Text1().selectedAll();
+  });
+  r.Run(1);
+  EXPECT_EQ(during, "200: E 0 9 E -> SkipIfKeyPressed");
+  EXPECT_FALSE(selectedDuring);
+  EXPECT_TRUE(r.host.Text1().selectedAll());
+}
+
+// Zeros walk through memory two bytes an instruction; the program is put back at 0x200
+// now and then, so that it can run for as long as the test needs.
+void RunZeros(Rig& r, std::uint64_t instructions) {
+  r.host.At(0, Kind::Reset);
+  for (std::uint64_t at = 3000; at < instructions; at += 3000) {
+    r.host.AtCall(at, [&r] { r.m.ProgramCounter = 0x200; });
+  }
+  r.Run(instructions);
+}
+
+TEST(Trace, TheBoxKeepsTheNewestHundredThousandLinesAndDropsOlderOnesWhole) {
+  Rig r;
+  RunZeros(r, 100005);
+  const TextBox& box = r.host.Text1();
+  EXPECT_EQ(box.completeLines(), TextBox::kMaxLines);
+  const std::string text = box.Text();
+  // Instructions 6 onwards remain: the first kept line is the one at 0x20A.
+  EXPECT_EQ(text.substr(0, 18), "20A: 0 0 0 0 -> \r\n");
+  std::size_t ends = 0;
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) ends += text[i] == '\r' && text[i + 1] == '\n';
+  EXPECT_EQ(ends, TextBox::kMaxLines);
+  EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+  EXPECT_EQ(box.size(), text.size());
+}
+
+TEST(Trace, AMillionLinesKeepTheTextBoundedAndTheNewestLinesIntact) {
+  Rig r;
+  RunZeros(r, 1000000);
+  EXPECT_EQ(r.m.gate.executed, 1000000u);
+  const TextBox& box = r.host.Text1();
+  EXPECT_EQ(box.completeLines(), TextBox::kMaxLines);
+  EXPECT_LE(box.size(), TextBox::kMaxLines * 19);  // the longest line here is "1FFE: 0 0 0 0 -> \r\n"
+  EXPECT_EQ(box.end() - box.keptStart(), box.size());
+  // What a window copies from a dropped position starts at the first kept line.
+  EXPECT_EQ(box.TextFrom(0).substr(0, box.Text().size()), box.Text());
+  const std::string_view tail = box.TextFrom(box.end() - 18);
+  EXPECT_EQ(tail.size(), 18u);
+  EXPECT_EQ(tail.substr(tail.size() - 2), "\r\n");
+}
+
+}  // namespace
+}  // namespace pw::test

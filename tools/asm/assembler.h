@@ -1,0 +1,44 @@
+// A small assembler for the machine's instructions, in the usual CHIP-8 mnemonics.
+//
+//   start:  LD V0, 0x10      ; comments run from ';' to the end of the line
+//           CALL draw
+//           JP start
+//   glyph:  DB 0b11110000, #90, 144
+//           ORG 0x300        ; the next bytes go to 0x300
+//   SIZE    EQU 5
+//
+// Numbers are decimal, hexadecimal (0x1F or #1F) or binary (0b101); operands may be
+// sums and differences of numbers and names. Mnemonics and registers are not case
+// sensitive; names are. The program starts at 0x200, and the result holds the bytes
+// from 0x200 up to the last one placed (gaps left by ORG are zero).
+#pragma once
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pw::asm_ {
+
+constexpr int kOrigin = 0x200;
+constexpr int kLastAddress = 0x2000;
+
+struct Diagnostic {
+  int line = 0;  // 1-based
+  std::string message;
+};
+
+// Thrown by Assemble with every error found; what() gives one "line N: message" per line.
+class AssemblyError : public std::runtime_error {
+ public:
+  explicit AssemblyError(std::vector<Diagnostic> errors);
+  const std::vector<Diagnostic>& errors() const { return errors_; }
+
+ private:
+  std::vector<Diagnostic> errors_;
+};
+
+// The program's bytes, to be loaded at 0x200. Throws AssemblyError.
+std::vector<std::uint8_t> Assemble(std::string_view source);
+
+}  // namespace pw::asm_
