@@ -242,20 +242,23 @@ TEST_F(Cli, AScriptedKeyDownReachesSkipIfKeyPressedAtItsTime) {
 TEST_F(Cli, AFaultIsStatus2AndTheOutputsAreStillWritten) {
   const std::vector<std::uint8_t> program = {
       0x6A, 0x2A,  // 200: VA := 2A
-      0x22, 0x06,  // 202: call 206
-      0x00, 0x00,  // 204
-      0x1F, 0xFE,  // 206: jump to 1FFE, whose 0000 steps to 2000, past the last fetch address
+      0x22, 0x02,  // 202: call 202, for ever: the 258th call finds the stack full
   };
   const std::string rom = Rom(program);
   const std::string memory = Path("memory.bin"), png = Path("screen.png");
   Result r = Run({"--headless", rom, "--tick-every", "1", "--no-debug", "--trace", "-", "--state", Path("state.json"),
                   "--memory", memory, "--screenshot", png});
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.err.find("2000"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("stack is full"), std::string::npos) << r.err;
   EXPECT_EQ(r.out, "");  // Debug unticked: nothing traced
   const std::string json = ReadAll(Path("state.json"));
-  for (const char* part : {"\"PC\":8192,", "\"SP\":1,", "\"stack\":[516]", "\"V\":[0,0,0,0,0,0,0,0,0,0,42,0,0,0,0,0]",
-                           "\"instructions\":4,", "\"stop\":\"fault\"", "\"fault\":\"The program stopped:"}) {
+  std::string stack = "\"stack\":[516";
+  for (int i = 1; i < 257; ++i) stack += ",516";
+  stack += "]";
+  for (const std::string& part : {std::string("\"PC\":516,"), std::string("\"SP\":257,"), stack,
+                                  std::string("\"V\":[0,0,0,0,0,0,0,0,0,0,42,0,0,0,0,0]"),
+                                  std::string("\"instructions\":258,"), std::string("\"stop\":\"fault\""),
+                                  std::string("\"fault\":\"The program stopped: the call stack is full")}) {
     EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json;
   }
   const std::string bytes = ReadAll(memory);
