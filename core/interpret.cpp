@@ -42,13 +42,18 @@ void Interpret(Machine& m) {
   const int op = Fetch(m);
   if (op < 0) return;
   const Host& host = m.host;
-  if (host.Check1()) TracePrefix(m);
-  if (const Instruction* row = Decode(std::uint16_t(op))) {
-    if (host.Check1()) TraceName(m, row->traceName);
-    CallHandler(m, *row);
-    // A restart or the end inside the handler's pump abandons the instruction: no line end.
-    if (m.restartPending || m.ending) return;
+  // Decoding changes nothing, so it may come before the prefix: then the prefix and the
+  // name, between which no event can come, are written together.
+  const Instruction* row = Decode(std::uint16_t(op));
+  if (!row) {
+    if (host.Check1()) TraceLineWithoutName(m);
+    ++m.gate.executed;
+    return;
   }
+  if (host.Check1()) TracePrefixAndName(m, row->traceName);
+  CallHandler(m, *row);
+  // A restart or the end inside the handler's pump abandons the instruction: no line end.
+  if (m.restartPending || m.ending) return;
   if (host.Check1()) TraceLineEnd(m);
   if (!m.faulted) ++m.gate.executed;
 }

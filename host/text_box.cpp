@@ -4,12 +4,18 @@ namespace pw {
 
 void TextBox::Append(std::string_view piece) {
   if (stream_) stream_(piece);
-  const std::size_t start = text_.size();
   text_.append(piece);
-  // A CR LF may straddle two pieces: look one character back.
-  for (std::size_t i = start == 0 ? 0 : start - 1; i + 1 < text_.size(); ++i) {
-    if (text_[i] == '\r' && text_[i + 1] == '\n') lineEnds_.push_back(i + 2);
+  if (text_.size() - settled_ >= kSettleEvery) Settle();
+  selectedAll_ = false;
+  ++generation_;
+}
+
+void TextBox::Settle() const {
+  // A CR LF may straddle two appends, or the last settle: each LF looks one character back.
+  for (std::size_t lf = text_.find('\n', settled_); lf != std::string::npos; lf = text_.find('\n', lf + 1)) {
+    if (lf > head_ && text_[lf - 1] == '\r') lineEnds_.push_back(lf + 1);
   }
+  settled_ = text_.size();
   while (lineEnds_.size() > kMaxLines) {
     head_ = lineEnds_.front();
     lineEnds_.pop_front();
@@ -19,14 +25,14 @@ void TextBox::Append(std::string_view piece) {
     text_.erase(0, head_);
     for (auto& e : lineEnds_) e -= head_;
     base_ += head_;
+    settled_ -= head_;
     head_ = 0;
   }
-  selectedAll_ = false;
-  ++generation_;
 }
 
 std::string_view TextBox::TextFrom(std::uint64_t from) const {
-  const std::uint64_t first = from < keptStart() ? keptStart() : from > end() ? end() : from;
+  const std::uint64_t kept = keptStart();
+  const std::uint64_t first = from < kept ? kept : from > end() ? end() : from;
   return std::string_view(text_).substr(std::size_t(first - base_));
 }
 
