@@ -1,5 +1,7 @@
 #include "host/text_box.h"
 
+#include <cstring>
+
 namespace pw {
 
 void TextBox::Append(std::string_view piece) {
@@ -12,18 +14,21 @@ void TextBox::Append(std::string_view piece) {
 
 void TextBox::Settle() const {
   // A CR LF may straddle two appends, or the last settle: each LF looks one character back.
-  for (std::size_t lf = text_.find('\n', settled_); lf != std::string::npos; lf = text_.find('\n', lf + 1)) {
-    if (lf > head_ && text_[lf - 1] == '\r') lineEnds_.push_back(lf + 1);
+  const char* const text = text_.data();
+  const char* const end = text + text_.size();
+  for (const char* lf = text + settled_; (lf = static_cast<const char*>(std::memchr(lf, '\n', std::size_t(end - lf))));
+       ++lf) {
+    if (lf > text + head_ && lf[-1] == '\r') lineEnds_.push_back(base_ + std::uint64_t(lf + 1 - text));
   }
   settled_ = text_.size();
-  while (lineEnds_.size() > kMaxLines) {
-    head_ = lineEnds_.front();
-    lineEnds_.pop_front();
+  if (lineEnds_.size() > kMaxLines) {
+    const std::size_t drop = lineEnds_.size() - kMaxLines;
+    head_ = std::size_t(lineEnds_[drop - 1] - base_);
+    lineEnds_.erase(lineEnds_.begin(), lineEnds_.begin() + std::ptrdiff_t(drop));
   }
   // Compact now and then, so dropping lines costs a constant amount per character.
   if (head_ > (1u << 20) && head_ > text_.size() / 2) {
     text_.erase(0, head_);
-    for (auto& e : lineEnds_) e -= head_;
     base_ += head_;
     settled_ -= head_;
     head_ = 0;

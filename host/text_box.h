@@ -45,7 +45,7 @@ class TextBox {
   mutable std::uint64_t base_ = 0;            // position of text_[0] among everything appended
   mutable std::size_t head_ = 0;              // start of the kept text within text_
   mutable std::size_t settled_ = 0;           // text_ before this has had its lines counted
-  mutable std::deque<std::size_t> lineEnds_;  // offsets in text_ just past each kept CR LF
+  mutable std::deque<std::uint64_t> lineEnds_;  // positions just past each kept CR LF
   bool selectedAll_ = false;
   std::uint64_t generation_ = 0;
   std::function<void(std::string_view)> stream_;
