@@ -68,14 +68,14 @@ struct Run {
   }
 };
 
-void Report(benchmark::State& state, std::uint64_t count, double seconds) {
+void Report(benchmark::State& state, std::uint64_t count, double seconds, const char* per = "ns/instr") {
   if (seconds <= 0) {
     state.SkipWithError("the run did not reach its marks (are 7XNN, 8XY4 and 1NNN built?)");
     return;
   }
   state.SetIterationTime(seconds);
   state.counters["instr/s"] = benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate);
-  state.counters["ns/instr"] =
+  state.counters[per] =
       benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate |
                                                    benchmark::Counter::kInvert);
 }
@@ -109,7 +109,7 @@ void BM_PassAtSpeed1(benchmark::State& state) {
   const std::uint64_t count = 20'000'000;
   for (auto _ : state) {
     Run run(1, false, false);
-    Report(state, count, run.Time(1'000'000, count));
+    Report(state, count, run.Time(1'000'000, count), "ns/pass");
   }
 }
 BENCHMARK(BM_PassAtSpeed1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
