@@ -2,7 +2,10 @@
 // ROM holds, the machine runs it or stops it with a message. Built with the sanitizers
 // (PIXELWREN_SANITIZE), this run also shows that no input leads to undefined behaviour.
 #include <cstdint>
+#include <cstdio>
+#include <iterator>
 #include <random>
+#include <string>
 
 #include <gtest/gtest.h>
 

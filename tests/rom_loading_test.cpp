@@ -85,7 +85,11 @@ TEST(RomLoading, AFileThatCannotBeLoadedIsRefusedAndChangesNothing) {
     Rig r;
     r.host.SetHScroll1(1);
     if (c.path.empty()) c.path = Rig::TempFile("long.ch8", Bytes(7682, 9));
-    r.host.AtCall(0, [&] { FillMemory(r.m); });
+    r.host.AtCall(0, [&] {
+      FillMemory(r.m);
+      r.m.Memory[0x200] = 0x12;  // 1200: the running program jumps to itself
+      r.m.Memory[0x201] = 0x00;
+    });
     r.host.At(0, Kind::Reset);
     std::array<std::uint8_t, kMemorySize> before{};
     std::uint64_t restarts = 0;
@@ -139,7 +143,7 @@ TEST(RomLoading, AnEmptyFileOrACancelStoresNothingAndResetsAllTheSame) {
     r.Run(100);
     EXPECT_TRUE(r.host.messages().empty()) << cancel;
     EXPECT_EQ(r.m.restarts, 1u) << cancel;
-    EXPECT_EQ(r.m.ProgramCounter, 0x202) << cancel << ": reset, then one instruction";
+    EXPECT_EQ(r.host.Text1().Text().substr(0, 5), "200: ") << cancel << ": reset, then the run from 0x200";
     for (int a = 0x200; a < kFontAddress; ++a) ASSERT_EQ(r.m.Memory[std::size_t(a)], before[std::size_t(a)]) << a;
   }
 }

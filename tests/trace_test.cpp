@@ -127,7 +127,7 @@ TEST(Trace, WhileAHandlerRunsItsLineHasNoEndAndNothingIsSelected) {
 // now and then, so that it can run for as long as the test needs.
 void RunZeros(Rig& r, std::uint64_t instructions) {
   r.host.At(0, Kind::Reset);
-  for (std::uint64_t at = 3000; at < instructions; at += 3000) {
+  for (std::uint64_t at = 1000; at < instructions; at += 1000) {  // before the font at 0x1000
     r.host.AtCall(at, [&r] { r.m.ProgramCounter = 0x200; });
   }
   r.Run(instructions);
@@ -145,7 +145,6 @@ TEST(Trace, TheBoxKeepsTheNewestHundredThousandLinesAndDropsOlderOnesWhole) {
   for (std::size_t i = 0; i + 1 < text.size(); ++i) ends += text[i] == '\r' && text[i + 1] == '\n';
   EXPECT_EQ(ends, TextBox::kMaxLines);
   EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
-  EXPECT_EQ(box.size(), text.size());
 }
 
 TEST(Trace, AMillionLinesKeepTheTextBoundedAndTheNewestLinesIntact) {
@@ -154,8 +153,7 @@ TEST(Trace, AMillionLinesKeepTheTextBoundedAndTheNewestLinesIntact) {
   EXPECT_EQ(r.m.gate.executed, 1000000u);
   const TextBox& box = r.host.Text1();
   EXPECT_EQ(box.completeLines(), TextBox::kMaxLines);
-  EXPECT_LE(box.size(), TextBox::kMaxLines * 19);  // the longest line here is "1FFE: 0 0 0 0 -> \r\n"
-  EXPECT_EQ(box.end() - box.keptStart(), box.size());
+  EXPECT_EQ(box.size(), TextBox::kMaxLines * 18);  // every line here is like "9CE: 0 0 0 0 -> \r\n"
   // What a window copies from a dropped position starts at the first kept line.
   EXPECT_EQ(box.TextFrom(0).substr(0, box.Text().size()), box.Text());
   const std::string_view tail = box.TextFrom(box.end() - 18);

@@ -155,17 +155,29 @@ void ExpectSame(const Snapshot& want, const Snapshot& got) {
   }
 }
 
+// The program at 0x200 and the case's state before it.
+Snapshot Before(const InstructionCase& c) {
+  std::string source;
+  for (const std::string& line : c.program) source += line + "\n";
+  const std::vector<std::uint8_t> program = Asm(source);
+  Snapshot s;
+  std::copy(program.begin(), program.end(), s.Memory.begin() + kProgramStart);
+  Apply(c.before, s);
+  return s;
+}
+
+// What a Reset leaves of it: the font in place and the run at 0x200.
+Snapshot AfterReset(Snapshot s) {
+  std::copy(Font.begin(), Font.end(), s.Memory.begin() + kFontAddress);
+  s.ProgramCounter = kProgramStart;
+  return s;
+}
+
 }  // namespace
 
 void RunCase(const InstructionCase& c) {
   SCOPED_TRACE(c.name);
-  std::string source;
-  for (const std::string& line : c.program) source += line + "\n";
-  const std::vector<std::uint8_t> program = Asm(source);
-
-  Snapshot start;
-  std::copy(program.begin(), program.end(), start.Memory.begin() + kProgramStart);
-  Apply(c.before, start);
+  const Snapshot start = Before(c);
 
   Rig r;
   if (!c.randoms.empty()) r.host.SetRandomSequence(c.randoms);
@@ -173,9 +185,8 @@ void RunCase(const InstructionCase& c) {
   r.host.At(0, Kind::Reset);
   r.Run(std::uint64_t(c.steps));
 
-  Snapshot want = start;
-  std::copy(Font.begin(), Font.end(), want.Memory.begin() + kFontAddress);
-  want.ProgramCounter = kProgramStart + 2 * c.steps;
+  Snapshot want = AfterReset(start);
+  want.ProgramCounter += 2 * c.steps;
   Apply(c.after, want);
   ExpectSame(want, Take(r.m));
 
@@ -191,13 +202,7 @@ void RunCase(const InstructionCase& c) {
 
 void RunCaseWithResetInFirstPump(const InstructionCase& c) {
   SCOPED_TRACE(c.name);
-  std::string source;
-  for (const std::string& line : c.program) source += line + "\n";
-  const std::vector<std::uint8_t> program = Asm(source);
-
-  Snapshot start;
-  std::copy(program.begin(), program.end(), start.Memory.begin() + kProgramStart);
-  Apply(c.before, start);
+  const Snapshot start = Before(c);
 
   Rig r;
   if (!c.randoms.empty()) r.host.SetRandomSequence(c.randoms);
@@ -216,10 +221,7 @@ void RunCaseWithResetInFirstPump(const InstructionCase& c) {
 
   ASSERT_TRUE(pumped);
   EXPECT_EQ(atPump.ProgramCounter, kProgramStart + 2);  // the handler was running
-  Snapshot want = start;
-  std::copy(Font.begin(), Font.end(), want.Memory.begin() + kFontAddress);
-  want.ProgramCounter = kProgramStart;
-  ExpectSame(want, Take(r.m));
+  ExpectSame(AfterReset(start), Take(r.m));
   EXPECT_FALSE(r.m.faulted) << r.m.faultMessage;
   EXPECT_EQ(r.m.gate.executed, 0u);
   EXPECT_EQ(r.host.Text1().Text().find("\r\n"), std::string::npos) << "the abandoned line got its end";

@@ -1,0 +1,117 @@
+#include "tools/asm/forms.h"
+
+#include "tools/asm/text.h"
+
+namespace pw::asm_ {
+namespace {
+
+constexpr Form kForms[] = {
+    {"CLS", "", 0x00E0},     // clear the screen
+    {"RET", "", 0x00EE},     // return from a subroutine
+    {"SCD", "n", 0x00C0},    // scroll down n lines
+    {"SCR", "", 0x00FB},     // scroll right
+    {"SCL", "", 0x00FC},     // scroll left
+    {"LOW", "", 0x00FE},     // the 64x32 screen
+    {"HIGH", "", 0x00FF},    // the 128x64 screen
+    {"JP", "a", 0x1000},     // jump
+    {"JP", "0a", 0xB000},    // jump to address + V0
+    {"CALL", "a", 0x2000},   // call a subroutine
+    {"SE", "xb", 0x3000},    // skip if VX = byte
+    {"SE", "xy", 0x5000},    // skip if VX = VY
+    {"SNE", "xb", 0x4000},   // skip if VX != byte
+    {"SNE", "xy", 0x9000},   // skip if VX != VY
+    {"LD", "xb", 0x6000},    // VX := byte
+    {"LD", "xy", 0x8000},    // VX := VY
+    {"LD", "Ia", 0xA000},    // I := address
+    {"LD", "xD", 0xF007},    // VX := delay timer
+    {"LD", "xK", 0xF00A},    // VX := the next key
+    {"LD", "Dx", 0xF015},    // delay timer := VX
+    {"LD", "Sx", 0xF018},    // sound timer := VX
+    {"LD", "Fx", 0xF029},    // I := glyph of VX
+    {"LD", "Bx", 0xF033},    // decimal digits of VX at I
+    {"LD", "[x", 0xF055},    // store V0..VX at I
+    {"LD", "x[", 0xF065},    // load V0..VX from I
+    {"ADD", "xb", 0x7000},   // VX += byte
+    {"ADD", "xy", 0x8004},   // VX += VY, VF carry
+    {"ADD", "Ix", 0xF01E},   // I += VX
+    {"OR", "xy", 0x8001},
+    {"AND", "xy", 0x8002},
+    {"XOR", "xy", 0x8003},
+    {"SUB", "xy", 0x8005},   // VX -= VY, VF no borrow
+    {"SHR", "x", 0x8006},    // VX >>= 1
+    {"SHR", "xy", 0x8006},
+    {"SUBN", "xy", 0x8007},  // VX := VY - VX, VF no borrow
+    {"SHL", "x", 0x800E},    // VX <<= 1
+    {"SHL", "xy", 0x800E},
+    {"RND", "xb", 0xC000},   // VX := random and byte
+    {"DRW", "xyn", 0xD000},  // sprite of n rows at (VX, VY)
+    {"SKP", "x", 0xE09E},    // skip if the key pressed is VX
+    {"SKNP", "x", 0xE0A1},   // skip if not
+};
+
+bool Fits(char shape, const Operand& op) {
+  using K = OperandKind;
+  switch (shape) {
+    case 'x': case 'y': return op.kind == K::Register;
+    case '0': return op.kind == K::Register && op.reg == 0;
+    case 'a': case 'b': case 'n': return op.kind == K::Value;
+    case 'I': return op.kind == K::I;
+    case '[': return op.kind == K::IndirectI;
+    case 'D': return op.kind == K::DT;
+    case 'S': return op.kind == K::ST;
+    case 'K': return op.kind == K::K;
+    case 'F': return op.kind == K::F;
+    case 'B': return op.kind == K::B;
+  }
+  return false;
+}
+
+}  // namespace
+
+Operand Classify(std::string_view text) {
+  using K = OperandKind;
+  Operand op;
+  op.text = std::string(text);
+  const std::string u = Upper(text);
+  if (u.size() == 2 && u[0] == 'V' && std::isxdigit(static_cast<unsigned char>(u[1]))) {
+    op.kind = K::Register;
+    op.reg = std::isdigit(static_cast<unsigned char>(u[1])) ? u[1] - '0' : u[1] - 'A' + 10;
+  } else if (u == "I") {
+    op.kind = K::I;
+  } else if (u.size() >= 3 && u.front() == '[' && u.back() == ']' &&
+             Trim(std::string_view(u).substr(1, u.size() - 2)) == "I") {
+    op.kind = K::IndirectI;
+  } else if (u == "DT") {
+    op.kind = K::DT;
+  } else if (u == "ST") {
+    op.kind = K::ST;
+  } else if (u == "K") {
+    op.kind = K::K;
+  } else if (u == "F") {
+    op.kind = K::F;
+  } else if (u == "B") {
+    op.kind = K::B;
+  }
+  return op;
+}
+
+bool IsReserved(std::string_view name) { return Classify(name).kind != OperandKind::Value; }
+
+bool IsMnemonic(std::string_view upperMnemonic) {
+  for (const Form& f : kForms) {
+    if (upperMnemonic == f.mnemonic) return true;
+  }
+  return false;
+}
+
+const Form* FindForm(std::string_view upperMnemonic, const std::vector<Operand>& operands) {
+  for (const Form& f : kForms) {
+    if (upperMnemonic != f.mnemonic || std::string_view(f.operands).size() != operands.size()) continue;
+    bool fits = true;
+    for (std::size_t i = 0; i < operands.size(); ++i) fits = fits && Fits(f.operands[i], operands[i]);
+    if (fits) return &f;
+  }
+  return nullptr;
+}
+
+}  // namespace pw::asm_

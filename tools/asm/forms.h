@@ -1,0 +1,38 @@
+// The instruction forms the assembler knows, and the operands they are made of.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pw::asm_ {
+
+enum class OperandKind { Register, I, IndirectI, DT, ST, K, F, B, Value };
+
+struct Operand {
+  OperandKind kind = OperandKind::Value;
+  int reg = 0;       // for a register
+  std::string text;  // as written
+};
+
+// V0..VF, I, [I], DT, ST, K, F and B are recognised in any case; anything else is a value.
+Operand Classify(std::string_view text);
+// The register and operand names, which cannot name a label or a constant.
+bool IsReserved(std::string_view name);
+
+// One instruction form. Each character of `operands` is one operand:
+//   x, y  a register that goes into the second or third digit
+//   0     the register V0 and nothing else
+//   a     a 12-bit address, b a byte, n a 4-bit number
+//   I [ D S K F B  the operands I, [I], DT, ST, K, F, B
+struct Form {
+  const char* mnemonic;
+  const char* operands;
+  std::uint16_t base;
+};
+
+bool IsMnemonic(std::string_view upperMnemonic);
+// The form of this mnemonic whose operands fit, or nullptr.
+const Form* FindForm(std::string_view upperMnemonic, const std::vector<Operand>& operands);
+
+}  // namespace pw::asm_

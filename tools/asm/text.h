@@ -1,0 +1,47 @@
+// Small text helpers of the assembler.
+#pragma once
+#include <cctype>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace pw::asm_ {
+
+inline bool IsIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '.'; }
+inline bool IsIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.'; }
+inline bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
+
+inline std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+inline std::string Upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// The parts one after another: messages are built this way rather than with operator+.
+template <typename... Parts>
+std::string Cat(const Parts&... parts) {
+  std::string out;
+  ((out += parts), ...);
+  return out;
+}
+
+// 0x2A4, or -0x80.
+inline std::string Hex(std::int64_t v) {
+  const bool negative = v < 0;
+  std::uint64_t u = negative ? std::uint64_t(-(v + 1)) + 1 : std::uint64_t(v);
+  std::string out;
+  do {
+    out.insert(out.begin(), "0123456789ABCDEF"[u & 0xF]);
+    u >>= 4;
+  } while (u != 0);
+  out.insert(0, negative ? "-0x" : "0x");
+  return out;
+}
+
+}  // namespace pw::asm_
