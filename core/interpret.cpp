@@ -26,10 +26,14 @@ inline int Fetch(Machine& m) {
   }
   const std::uint8_t b1 = m.Memory[std::size_t(pc)];
   const std::uint8_t b2 = m.Memory[std::size_t(pc) + 1];
-  m.Nibble1 = b1 >> 4;
-  m.Nibble2 = b1 & 0x0F;
-  m.Nibble3 = b2 >> 4;
-  m.Nibble4 = b2 & 0x0F;
+  // All four digits at once: the bytes 0, 1, 2, 3 of `digits` are b1's high and low
+  // digit and b2's high and low digit.
+  const std::uint32_t both = b1 | (std::uint32_t(b2) << 16);
+  const std::uint32_t digits = ((both >> 4) & 0x000F000Fu) | ((both & 0x000F000Fu) << 8);
+  m.Nibble1 = std::uint8_t(digits);
+  m.Nibble2 = std::uint8_t(digits >> 8);
+  m.Nibble3 = std::uint8_t(digits >> 16);
+  m.Nibble4 = std::uint8_t(digits >> 24);
   m.ProgramCounter = pc + 2;
   return (b1 << 8) | b2;
 }
