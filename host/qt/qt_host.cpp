@@ -14,6 +14,7 @@
 #include "host/file_read.h"
 #include "host/qt/key_preview.h"
 #include "host/qt/main_window.h"
+#include "host/qt/rom_drop.h"
 
 namespace pw {
 namespace {
@@ -34,6 +35,7 @@ QtHost::QtHost()
 }
 
 QtHost::~QtHost() {
+  romDrop_.reset();
   keyPreview_.reset();
   window_.reset();
 }
@@ -55,6 +57,8 @@ void QtHost::Connected() {
   connect(w.check1(), &QCheckBox::clicked, this, [this] { events_->Check1_Click(); }, queued);
   connect(w.hscroll1(), &QScrollBar::valueChanged, this, [this](int v) { Host::SetHScroll1(v); });
   connect(timer1_, &QTimer::timeout, this, [this] { events_->Timer1_Timer(); });
+  romDrop_ = std::make_unique<RomDrop>(window_.get(),
+                                       [this](const std::string& path) { events_->LoadRomFile(path); });
   w.SetOnClose([this] {
     if (!ended_) events_->Form_Unload();
   });

@@ -17,6 +17,7 @@ class QTimer;
 namespace pw {
 
 class KeyPreview;
+class RomDrop;
 class MainWindow;
 
 class QtHost final : public QObject, public Host {
@@ -61,6 +62,7 @@ class QtHost final : public QObject, public Host {
   TextBox text1_;
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<KeyPreview> keyPreview_;
+  std::unique_ptr<RomDrop> romDrop_;
   QTimer* timer1_ = nullptr;
   std::string label1_;
   std::string captions_[16];

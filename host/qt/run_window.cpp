@@ -5,15 +5,18 @@
 #include "frontend/form1.h"
 #include "host/qt/main_window.h"
 #include "host/qt/qt_host.h"
+#include "host/qt/start_options.h"
 
 namespace pw {
 
 int RunWindow(int argc, char** argv, const Options& options) {
+  PrepareWindowScale(options.scale);
   QApplication app(argc, argv);
   QApplication::setApplicationName("Pixelwren");
   QtHost host;
   Form1 form(host);
   form.Form_Load();
+  if (options.keys == "laptop") BindLaptopKeys(host.window(), form.machine());
   host.window().ShowCentred();
   if (!options.rom.empty()) {
     QTimer::singleShot(0, &host, [&form, &options] { form.LoadRomFile(options.rom); });
