@@ -1,12 +1,102 @@
+#include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 #include "app/options.h"
+#include "app/run_outputs.h"
+#include "frontend/form1.h"
+#include "frontend/rom_loading.h"
+#include "host/headless_host.h"
 
 namespace pw {
+namespace {
 
-int RunHeadless(const Options&) {
-  std::fprintf(stderr, "pixelwren: the headless runner is not built yet\n");
-  return 1;
+using Kind = HeadlessHost::Event::Kind;
+
+void Complain(const std::string& text) { std::fprintf(stderr, "pixelwren: %s\n", text.c_str()); }
+
+}  // namespace
+
+int RunHeadless(const Options& options) {
+  HeadlessHost host;
+  Form1 form(host);
+  Machine& m = form.machine();
+  host.SetEchoMessages(true);  // the fault's message and the refusal of a bad file
+  host.SetTickEvery(options.tickEvery);
+  host.SetMaxInstructions(options.maxInstructions);
+
+  OutputStream trace;
+  std::string error;
+  if (!options.tracePath.empty()) {
+    if (!trace.Open(options.tracePath, error)) {
+      Complain(error);
+      return 1;
+    }
+    host.Text1().SetStream([&trace](std::string_view piece) { trace.Write(piece); });
+  }
+
+  bool romLoaded = false;
+  bool badOpen = false;
+  // Start-up has run by now (the host's Run begins with it): the settings follow, then
+  // File > Open ROM with the file, whose run lasts until a stop condition.
+  host.AtCall(0, [&] {
+    if (!options.debug) host.SetCheck1(false);
+    host.SetHScroll1(options.speed);
+    romLoaded = LoadRom(m, options.rom);
+    host.EndProgram();  // no scripted event is delivered to a machine that has stopped
+  });
+  // The host delivers its script in order, so events given out of order are sorted by time.
+  std::vector<ScriptEvent> events = options.events;
+  std::stable_sort(events.begin(), events.end(),
+                   [](const ScriptEvent& a, const ScriptEvent& b) { return a.at < b.at; });
+  for (const ScriptEvent& e : events) {
+    using W = ScriptEvent::What;
+    switch (e.what) {
+      case W::KeyDown: host.At(e.at, Kind::KeyDown, e.value); break;
+      case W::KeyUp: host.At(e.at, Kind::KeyUp, e.value); break;
+      case W::Reset: host.At(e.at, Kind::Reset); break;
+      case W::Pause: host.At(e.at, Kind::Pause); break;
+      case W::Button: host.At(e.at, Kind::Button, e.value); break;
+      case W::Debug: host.At(e.at, Kind::Debug); break;
+      case W::Speed: host.At(e.at, Kind::Speed, e.value); break;
+      case W::Open:
+        // As File > Open ROM with this file; one that is refused ends the run.
+        host.AtCall(e.at, [&m, &form, &badOpen, path = e.path] {
+          if (!LoadRom(m, path)) {
+            badOpen = true;
+            form.Exit_Click();
+          }
+        });
+        break;
+    }
+  }
+
+  host.Run();
+
+  if (!trace.Close(error)) {
+    Complain(error);
+    return 1;
+  }
+  if (!romLoaded) return 1;  // the host has shown why
+
+  RunSummary run;
+  run.clock = host.clock();
+  run.stop = badOpen ? "file" : m.faulted ? "fault" : host.stalled()         ? "waiting"
+             : host.stoppedAtLimit() ? "limit"
+                                     : "ended";
+  int status = badOpen ? 1 : m.faulted ? 2 : 0;
+  const auto fail = [&](const std::string& why) {
+    Complain(why);
+    status = 1;
+  };
+  if (!options.screenshotPath.empty() && !WritePng(host.Picture1(), options.screenshotPath, error)) fail(error);
+  if (!options.statePath.empty() && !WriteWhole(options.statePath, StateJson(m, run), error)) fail(error);
+  if (!options.memoryPath.empty() &&
+      !WriteWhole(options.memoryPath,
+                  std::string_view(reinterpret_cast<const char*>(m.Memory.data()), m.Memory.size()), error)) {
+    fail(error);
+  }
+  return status;
 }
 
 }  // namespace pw

@@ -1,28 +1,309 @@
 #include "app/options.h"
 
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
 namespace pw {
 
 std::string UsageText() {
   return "usage: pixelwren [ROM]\n"
-         "Opens the Pixelwren window; with ROM, loads and starts it.\n";
+         "       pixelwren --headless ROM [options]\n"
+         "       pixelwren --help | --version\n"
+         "\n"
+         "Opens the Pixelwren window; with ROM, loads and starts it as File > Open ROM would.\n"
+         "\n"
+         "Window options:\n"
+         "  --keys keypad|laptop      the keys the machine's sixteen keys start bound to (default keypad)\n"
+         "  --scale N                 the window N times its own size, 1 to 4\n"
+         "\n"
+         "Headless runner: runs ROM without a window, from a script of events on a clock that counts\n"
+         "executed instructions and the pump calls made while the machine waits (for a key, or paused).\n"
+         "  --max-instructions N      stop after N executed instructions (default 10000000)\n"
+         "  --speed S                 the Speed setting, 0 to 1000 (default 0)\n"
+         "  --no-debug                start with Debug unticked (no trace)\n"
+         "  --tick-every N            one timer tick each N steps of the clock; 0: a real 17 ms timer\n"
+         "                            (default 0; above 0 every run of the same input gives the same output)\n"
+         "  --event N:WHAT            at clock N (repeatable); WHAT is one of\n"
+         "                              keydown:CODE (a virtual-key code, 1 to 255), keyup, reset, pause,\n"
+         "                              button:I (key-map button 0 to 15), debug (toggle Debug),\n"
+         "                              speed:S, open:PATH\n"
+         "  --trace FILE|-            the trace text, CR LF line ends, as the Debug box holds it\n"
+         "  --screenshot FILE.png     the screen's whole drawing area at the end\n"
+         "  --state FILE|-            the machine at the end as JSON\n"
+         "  --memory FILE             the 8193 bytes of memory at the end\n"
+         "\n"
+         "Exit status: 0 when the run stopped (instruction limit, or waiting with no event left),\n"
+         "2 when the program faulted (outputs still written), 1 when a file cannot be read or written\n"
+         "or a ROM is too large, 64 on bad usage.\n";
 }
 
+namespace {
+
+constexpr std::uint64_t kNoMax = UINT64_MAX;
+
+// Digits only: no sign, no blanks, no trailing characters, nothing that overflows.
+bool ParseNumber(std::string_view text, std::uint64_t min, std::uint64_t max, std::uint64_t& out) {
+  if (text.empty() || text.size() > 20) return false;
+  std::uint64_t v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    const std::uint64_t d = std::uint64_t(c - '0');
+    if (v > (UINT64_MAX - d) / 10) return false;
+    v = v * 10 + d;
+  }
+  if (v < min || v > max) return false;
+  out = v;
+  return true;
+}
+
+std::string RangeText(std::uint64_t min, std::uint64_t max) {
+  if (max == kNoMax) return min == 0 ? "a whole number" : "a whole number from " + std::to_string(min) + " up";
+  return "a whole number from " + std::to_string(min) + " to " + std::to_string(max);
+}
+
+bool ParseEvent(const std::string& text, ScriptEvent& e, std::string& error) {
+  const auto fail = [&](const std::string& why) {
+    error = "--event '" + text + "': " + why;
+    return false;
+  };
+  const std::size_t colon = text.find(':');
+  if (colon == std::string::npos) return fail("expected N:WHAT");
+  if (!ParseNumber(std::string_view(text).substr(0, colon), 0, kNoMax, e.at)) {
+    return fail("the clock value '" + text.substr(0, colon) + "' is not " + RangeText(0, kNoMax));
+  }
+  const std::string rest = text.substr(colon + 1);
+  const std::size_t colon2 = rest.find(':');
+  const std::string name = rest.substr(0, colon2);
+  const bool hasArg = colon2 != std::string::npos;
+  const std::string arg = hasArg ? rest.substr(colon2 + 1) : std::string();
+  using W = ScriptEvent::What;
+  const auto number = [&](W what, std::uint64_t min, std::uint64_t max, const char* meaning) {
+    std::uint64_t v = 0;
+    if (!hasArg) return fail(name + " needs :" + meaning);
+    if (!ParseNumber(arg, min, max, v)) return fail(std::string(meaning) + " '" + arg + "' is not " + RangeText(min, max));
+    e.what = what;
+    e.value = int(v);
+    return true;
+  };
+  const auto bare = [&](W what) {
+    if (hasArg) return fail(name + " takes no value");
+    e.what = what;
+    return true;
+  };
+  if (name == "keydown") return number(W::KeyDown, 1, 255, "CODE");
+  if (name == "keyup") {
+    // The code of a key-up makes no difference: any key-up releases the machine's key.
+    if (hasArg) return number(W::KeyUp, 1, 255, "CODE");
+    e.what = W::KeyUp;
+    return true;
+  }
+  if (name == "reset") return bare(W::Reset);
+  if (name == "pause") return bare(W::Pause);
+  if (name == "debug") return bare(W::Debug);
+  if (name == "button") return number(W::Button, 0, 15, "I");
+  if (name == "speed") return number(W::Speed, 0, 1000, "S");
+  if (name == "open") {
+    if (arg.empty()) return fail("open needs :PATH");
+    e.what = W::Open;
+    e.path = arg;
+    return true;
+  }
+  return fail("unknown event '" + name + "' (keydown:CODE, keyup, reset, pause, button:I, debug, speed:S or open:PATH)");
+}
+
+std::filesystem::path Resolved(const std::string& path) {
+  std::error_code ec;
+  auto p = std::filesystem::weakly_canonical(path, ec);
+  if (ec) p = std::filesystem::absolute(path, ec).lexically_normal();
+  return p;
+}
+
+// An output written over the ROM (or over another output) would lose data: refused.
+bool CheckOutputs(const Options& o, std::string& error) {
+  struct Named { const char* option; const std::string* path; };
+  const Named outputs[] = {{"--trace", &o.tracePath}, {"--screenshot", &o.screenshotPath},
+                           {"--state", &o.statePath}, {"--memory", &o.memoryPath}};
+  std::vector<std::pair<std::string, std::filesystem::path>> inputs = {{"the ROM", Resolved(o.rom)}};
+  for (const ScriptEvent& e : o.events) {
+    if (e.what == ScriptEvent::What::Open) inputs.push_back({"the ROM of --event open", Resolved(e.path)});
+  }
+  bool stdoutTaken = false;
+  for (std::size_t i = 0; i < std::size(outputs); ++i) {
+    const std::string& p = *outputs[i].path;
+    if (p.empty()) continue;
+    if (p == "-") {
+      if (stdoutTaken) {
+        error = "only one of --trace and --state can go to standard output";
+        return false;
+      }
+      stdoutTaken = true;
+      continue;
+    }
+    const auto r = Resolved(p);
+    for (const auto& [what, in] : inputs) {
+      if (r == in) {
+        error = std::string(outputs[i].option) + " would write over " + what + " '" + p + "'";
+        return false;
+      }
+    }
+    for (std::size_t j = 0; j < i; ++j) {
+      const std::string& q = *outputs[j].path;
+      if (!q.empty() && q != "-" && Resolved(q) == r) {
+        error = std::string(outputs[i].option) + " and " + outputs[j].option + " name the same file '" + p + "'";
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
+  std::string firstHeadlessOnly, firstWindowOnly;
+  bool positionalOnly = false;
   for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
+    std::string a = argv[i];
+    if (positionalOnly || a.empty() || a[0] != '-' || a == "-") {
+      if (!options.rom.empty()) {
+        error = "more than one ROM given ('" + options.rom + "' and '" + a + "')";
+        return false;
+      }
+      if (a.empty()) {
+        error = "the ROM's name is empty";
+        return false;
+      }
+      options.rom = a;
+      continue;
+    }
+    if (a == "--") {
+      positionalOnly = true;
+      continue;
+    }
+    // --name=value is the same as --name value.
+    std::string inlineValue;
+    bool hasInline = false;
+    if (a.rfind("--", 0) == 0) {
+      const std::size_t eq = a.find('=');
+      if (eq != std::string::npos) {
+        inlineValue = a.substr(eq + 1);
+        hasInline = true;
+        a.resize(eq);
+      }
+    }
+    const auto value = [&](std::string& out) {
+      if (hasInline) {
+        out = inlineValue;
+      } else if (i + 1 < argc) {
+        out = argv[++i];
+      } else {
+        error = a + " needs a value";
+        return false;
+      }
+      return true;
+    };
+    const auto number = [&](std::uint64_t min, std::uint64_t max, std::uint64_t& out) {
+      std::string v;
+      if (!value(v)) return false;
+      if (!ParseNumber(v, min, max, out)) {
+        error = a + " needs " + RangeText(min, max) + ", not '" + v + "'";
+        return false;
+      }
+      return true;
+    };
+    const auto path = [&](std::string& out) {
+      if (!value(out)) return false;
+      if (out.empty()) {
+        error = a + " needs a file name";
+        return false;
+      }
+      return true;
+    };
+    const auto noValue = [&] {
+      if (hasInline) error = a + " takes no value";
+      return !hasInline;
+    };
+    const bool headlessOnly = a == "--max-instructions" || a == "--speed" || a == "--no-debug" ||
+                              a == "--tick-every" || a == "--event" || a == "--trace" ||
+                              a == "--screenshot" || a == "--state" || a == "--memory";
+    const bool windowOnly = a == "--keys" || a == "--scale";
+    if (headlessOnly && firstHeadlessOnly.empty()) firstHeadlessOnly = a;
+    if (windowOnly && firstWindowOnly.empty()) firstWindowOnly = a;
+
+    std::uint64_t n = 0;
     if (a == "--help" || a == "-h") {
+      if (!noValue()) return false;
       options.help = true;
     } else if (a == "--version") {
+      if (!noValue()) return false;
       options.version = true;
-    } else if (!a.empty() && a[0] == '-') {
+    } else if (a == "--headless") {
+      if (!noValue()) return false;
+      options.headless = true;
+    } else if (a == "--keys") {
+      std::string v;
+      if (!value(v)) return false;
+      if (v != "keypad" && v != "laptop") {
+        error = "--keys needs keypad or laptop, not '" + v + "'";
+        return false;
+      }
+      options.keys = v;
+    } else if (a == "--scale") {
+      if (!number(1, 4, n)) return false;
+      options.scale = int(n);
+    } else if (a == "--max-instructions") {
+      if (!number(1, kNoMax, options.maxInstructions)) return false;
+    } else if (a == "--speed") {
+      if (!number(0, 1000, n)) return false;
+      options.speed = int(n);
+    } else if (a == "--no-debug") {
+      if (!noValue()) return false;
+      options.debug = false;
+    } else if (a == "--tick-every") {
+      if (!number(0, kNoMax, options.tickEvery)) return false;
+    } else if (a == "--event") {
+      std::string v;
+      if (!value(v)) return false;
+      ScriptEvent e;
+      if (!ParseEvent(v, e, error)) return false;
+      options.events.push_back(std::move(e));
+    } else if (a == "--trace") {
+      if (!path(options.tracePath)) return false;
+    } else if (a == "--screenshot") {
+      if (!path(options.screenshotPath)) return false;
+      if (options.screenshotPath == "-") {
+        error = "--screenshot needs a file name; it cannot go to standard output";
+        return false;
+      }
+    } else if (a == "--state") {
+      if (!path(options.statePath)) return false;
+    } else if (a == "--memory") {
+      if (!path(options.memoryPath)) return false;
+      if (options.memoryPath == "-") {
+        error = "--memory needs a file name; it cannot go to standard output";
+        return false;
+      }
+    } else {
       error = "unknown option '" + a + "'";
       return false;
-    } else if (options.rom.empty()) {
-      options.rom = a;
-    } else {
-      error = "more than one ROM given";
+    }
+  }
+  if (options.help || options.version) return true;
+  if (options.headless) {
+    if (!firstWindowOnly.empty()) {
+      error = firstWindowOnly + " is an option of the window, not of --headless";
       return false;
     }
+    if (options.rom.empty()) {
+      error = "--headless needs a ROM";
+      return false;
+    }
+    return CheckOutputs(options, error);
+  }
+  if (!firstHeadlessOnly.empty()) {
+    error = firstHeadlessOnly + " is an option of the headless runner: add --headless";
+    return false;
   }
   return true;
 }

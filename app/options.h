@@ -6,6 +6,15 @@
 
 namespace pw {
 
+// One --event N:WHAT of the headless runner's script.
+struct ScriptEvent {
+  enum class What { KeyDown, KeyUp, Reset, Pause, Button, Debug, Speed, Open };
+  std::uint64_t at = 0;  // the script's clock at which it is delivered
+  What what = What::Reset;
+  int value = 0;         // key code, button index or speed
+  std::string path;      // Open
+};
+
 struct Options {
   std::string rom;            // a ROM to load and start, as if chosen with File > Open ROM
   bool help = false;
@@ -19,8 +28,8 @@ struct Options {
   int speed = 0;
   bool debug = true;
   std::uint64_t tickEvery = 0;
-  std::vector<std::string> events;  // N:WHAT, as given
-  std::string tracePath, screenshotPath, statePath, memoryPath;
+  std::vector<ScriptEvent> events;  // in the order given
+  std::string tracePath, screenshotPath, statePath, memoryPath;  // "" for none; "-": standard output
 };
 
 // Fills `options` from the arguments. Returns false with a message in `error` on bad usage.

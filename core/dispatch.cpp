@@ -76,19 +76,42 @@ struct DecodeTable {
   }
 };
 
-const DecodeTable& Table() {
-  static const DecodeTable table;
-  return table;
-}
+// Built when the program starts, before anything can decode.
+const DecodeTable kDecode;
 
 }  // namespace
 
 const Instruction* Decode(std::uint16_t opcode) {
-  static const DecodeTable& t = Table();
-  const std::uint8_t r = t.row[opcode];
+  const std::uint8_t r = kDecode.row[opcode];
   return r == kNone ? nullptr : &kTable[r];
 }
 
 std::span<const Instruction> InstructionTable() { return kTable; }
+
+namespace {
+
+// A tree of comparisons over the row number with a direct call at each leaf. A call through
+// row.handler would be one indirect branch shared by every instruction, which the processor
+// predicts badly and which then costs more than most handlers; comparisons it predicts from
+// the instructions that ran before, as a program's loops repeat them.
+template <std::size_t Lo, std::size_t Hi>
+inline void CallRow(Machine& m, std::size_t r) {
+  if constexpr (Lo == Hi) {
+    kTable[Lo].handler(m);
+  } else {
+    constexpr std::size_t Mid = (Lo + Hi) / 2;
+    if (r <= Mid) {
+      CallRow<Lo, Mid>(m, r);
+    } else {
+      CallRow<Mid + 1, Hi>(m, r);
+    }
+  }
+}
+
+}  // namespace
+
+void CallHandler(Machine& m, const Instruction& row) {
+  CallRow<0, std::size(kTable) - 1>(m, std::size_t(&row - kTable));
+}
 
 }  // namespace pw

@@ -16,6 +16,9 @@ struct Instruction {
 // The row that runs an instruction, or nullptr when it matches none.
 const Instruction* Decode(std::uint16_t opcode);
 
+// Runs the row's handler, exactly as row.handler(m) would, only faster (dispatch.cpp says why).
+void CallHandler(Machine& m, const Instruction& row);
+
 // Every row of the instruction map, in table order.
 std::span<const Instruction> InstructionTable();
 

@@ -1,6 +1,8 @@
 // The content of the trace box: appended to in pieces, shown by the window.
 // Appending costs the same however long the text is; the box keeps the newest
-// kMaxLines complete lines and drops older ones whole.
+// kMaxLines complete lines and drops older ones whole. An append only adds the piece:
+// the lines are counted and the old ones dropped a block at a time, and always before
+// anything looks at the text, so what can be seen is the same as if done at each append.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -18,15 +20,15 @@ class TextBox {
   // Selection from the start of the text over all of it: the caret stands at the end.
   void SelectAll() { selectedAll_ = true; ++generation_; }
 
-  std::string Text() const { return text_.substr(head_); }
-  std::size_t size() const { return text_.size() - head_; }
-  std::size_t completeLines() const { return lineEnds_.size(); }
+  std::string Text() const { Settle(); return text_.substr(head_); }
+  std::size_t size() const { Settle(); return text_.size() - head_; }
+  std::size_t completeLines() const { Settle(); return lineEnds_.size(); }
   bool selectedAll() const { return selectedAll_; }
   std::uint64_t generation() const { return generation_; }
 
   // Positions counted over everything ever appended, so that a window can bring its copy
   // up to date with only what is new: the kept text runs from keptStart() to end().
-  std::uint64_t keptStart() const { return base_ + head_; }
+  std::uint64_t keptStart() const { Settle(); return base_ + head_; }
   std::uint64_t end() const { return base_ + text_.size(); }
   // The kept text from position `from` on (from its start when `from` was dropped).
   std::string_view TextFrom(std::uint64_t from) const;
@@ -35,10 +37,15 @@ class TextBox {
   void SetStream(std::function<void(std::string_view)> stream) { stream_ = std::move(stream); }
 
  private:
-  std::string text_;
-  std::uint64_t base_ = 0;            // position of text_[0] among everything appended
-  std::size_t head_ = 0;              // start of the kept text within text_
-  std::deque<std::size_t> lineEnds_;  // offsets in text_ just past each kept CR LF
+  static constexpr std::size_t kSettleEvery = 1 << 16;  // characters appended between settles
+  // Counts the lines appended since the last time, drops the oldest beyond kMaxLines.
+  void Settle() const;
+
+  mutable std::string text_;
+  mutable std::uint64_t base_ = 0;            // position of text_[0] among everything appended
+  mutable std::size_t head_ = 0;              // start of the kept text within text_
+  mutable std::size_t settled_ = 0;           // text_ before this has had its lines counted
+  mutable std::deque<std::uint64_t> lineEnds_;  // positions just past each kept CR LF
   bool selectedAll_ = false;
   std::uint64_t generation_ = 0;
   std::function<void(std::string_view)> stream_;

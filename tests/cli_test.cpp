@@ -1,0 +1,334 @@
+// The command line through the program's own process: usage, the headless runner's
+// outputs, its script and its exit status.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include "tests/support/rig.h"
+
+extern char** environ;
+
+namespace pw::test {
+namespace {
+
+#ifdef PIXELWREN_BINARY
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class Cli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() / "pixelwren-tests" /
+           (std::string(info->test_suite_name()) + "." + info->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Rom(const std::vector<std::uint8_t>& bytes, const std::string& name = "rom.ch8") {
+    return Rig::TempFile(name, bytes);
+  }
+
+  // Runs the program with these arguments, standard output and error into files.
+  Result Run(const std::vector<std::string>& args) {
+    std::vector<std::string> all = {PIXELWREN_BINARY};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string out = Path("stdout"), err = Path("stderr");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    Result r;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    EXPECT_EQ(spawned, 0) << PIXELWREN_BINARY;
+    if (spawned != 0) return r;
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    r.out = ReadAll(out);
+    r.err = ReadAll(err);
+    return r;
+  }
+
+  // The trace's lines, without their CR LF.
+  static std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+      lines.push_back(text.substr(start, end - start));
+    }
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(Cli, HelpAndVersion) {
+  Result help = Run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char* option : {"--headless", "--max-instructions", "--tick-every", "--event", "keydown:CODE",
+                             "--trace", "--screenshot", "--state", "--memory", "--keys", "--scale"}) {
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  }
+  EXPECT_EQ(help.err, "");
+  Result version = Run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, std::string("pixelwren ") + PIXELWREN_VERSION + "\n");
+}
+
+TEST_F(Cli, BadUsageIsStatus64WithAMessage) {
+  const std::string rom = Rom({0x12, 0x00});
+  const struct {
+    std::vector<std::string> args;
+    const char* says;  // part of the message
+  } cases[] = {
+      {{"--frobnicate"}, "unknown option '--frobnicate'"},
+      {{"--headless"}, "needs a ROM"},
+      {{"--headless", rom, "--speed"}, "--speed needs a value"},
+      {{"--headless", rom, "--speed", "1001"}, "'1001'"},
+      {{"--headless", rom, "--speed", "-1"}, "'-1'"},
+      {{"--headless", rom, "--speed=12x"}, "'12x'"},
+      {{"--headless", rom, "--speed", " 5"}, "' 5'"},
+      {{"--headless", rom, "--max-instructions", "0"}, "'0'"},
+      {{"--headless", rom, "--max-instructions", "18446744073709551616"}, "'18446744073709551616'"},
+      {{"--headless", rom, "--tick-every", "0x10"}, "'0x10'"},
+      {{"--headless", rom, "--event", "5"}, "N:WHAT"},
+      {{"--headless", rom, "--event", "-5:reset"}, "'-5'"},
+      {{"--headless", rom, "--event", "5:jump"}, "unknown event 'jump'"},
+      {{"--headless", rom, "--event", "5:keydown"}, "keydown needs :CODE"},
+      {{"--headless", rom, "--event", "5:keydown:256"}, "'256'"},
+      {{"--headless", rom, "--event", "5:button:16"}, "'16'"},
+      {{"--headless", rom, "--event", "5:speed:2000"}, "'2000'"},
+      {{"--headless", rom, "--event", "5:reset:1"}, "takes no value"},
+      {{"--headless", rom, "--trace", "-", "--state", "-"}, "standard output"},
+      {{"--headless", rom, "--trace", rom}, "would write over the ROM"},
+      {{"--headless", rom, "--state", "same", "--memory", "same"}, "the same file"},
+      {{"--headless", rom, "--scale", "2"}, "--scale is an option of the window"},
+      {{"--scale", "5"}, "'5'"},
+      {{"--keys", "dvorak"}, "'dvorak'"},
+      {{"--trace", "t.txt", rom}, "add --headless"},
+      {{rom, rom}, "more than one ROM"},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const auto& a : c.args) shown += a + " ";
+    Result r = Run(c.args);
+    EXPECT_EQ(r.status, 64) << shown;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << shown << "\n" << r.err;
+    EXPECT_EQ(r.out, "") << shown;
+  }
+  EXPECT_EQ(ReadAll(rom), std::string("\x12\x00", 2));  // not written over
+}
+
+TEST_F(Cli, ABadRomFileIsStatus1) {
+  const std::vector<std::uint8_t> fits(7681, 0), tooLarge(7682, 0);
+  const struct {
+    std::string rom;
+    int status;
+  } cases[] = {
+      {Path("missing.ch8"), 1},
+      {dir_.string(), 1},  // a folder
+      {Rom(tooLarge, "large.ch8"), 1},
+      {Rom(fits, "fits.ch8"), 0},
+  };
+  for (const auto& c : cases) {
+    Result r = Run({"--headless", c.rom, "--max-instructions", "5", "--tick-every", "1"});
+    EXPECT_EQ(r.status, c.status) << c.rom << "\n" << r.err;
+    if (c.status == 1) {
+      EXPECT_NE(r.err.find(c.rom), std::string::npos) << r.err;
+    }
+  }
+}
+
+// The bytes F0 90 F0 at (2, 3) in the 64x32 mode: a ring of 4x4 blocks, the rest of the
+// drawing area black.
+TEST_F(Cli, TheScreenshotIsTheWholeDrawingAreaOnePixelPerSurfacePixel) {
+  const std::string rom = Rom({
+      0x61, 0x02,  // 200: V1 := 2
+      0x62, 0x03,  // 202: V2 := 3
+      0xA2, 0x0C,  // 204: I := 20C
+      0xD1, 0x23,  // 206: draw 3 rows at (V1, V2)
+      0x12, 0x08,  // 208: jump to itself
+      0x00, 0x00,  // 20A
+      0xF0, 0x90, 0xF0,  // 20C: the sprite
+  });
+  const std::string png = Path("screen.png");
+  Result r = Run({"--headless", rom, "--max-instructions", "100", "--tick-every", "10", "--screenshot", png});
+  ASSERT_EQ(r.status, 0) << r.err;
+
+  const char* const sprite[] = {"####", "#..#", "####"};
+  QImage expected(kSurfaceWidth, kSurfaceHeight, QImage::Format_RGB32);
+  expected.fill(qRgb(0, 0, 0));
+  for (int row = 0; row < 3; ++row) {
+    for (int col = 0; col < 4; ++col) {
+      if (sprite[row][col] != '#') continue;
+      const int c = 2 + col, y0 = 4 * (3 + row);
+      for (int y = y0; y < y0 + 4; ++y) {
+        for (int x = 1 + 4 * c; x < 5 + 4 * c; ++x) expected.setPixel(x, y, qRgb(0, 200, 255));
+      }
+    }
+  }
+  QImage got(QString::fromStdString(png));
+  ASSERT_FALSE(got.isNull());
+  ASSERT_EQ(got.size(), expected.size());
+  got = got.convertToFormat(QImage::Format_RGB32);
+  int wrong = 0;
+  for (int y = 0; y < got.height(); ++y) {
+    for (int x = 0; x < got.width(); ++x) wrong += got.pixel(x, y) != expected.pixel(x, y);
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+// E19E skips while keypad 5 (slot 5) is down: a keydown at clock 50 lands after the 50th
+// instruction, so the E19E that runs as the 52nd skips and the 53rd line is at 206.
+TEST_F(Cli, AScriptedKeyDownReachesSkipIfKeyPressedAtItsTime) {
+  const std::string rom = Rom({
+      0x61, 0x05,  // 200: V1 := 5
+      0xE1, 0x9E,  // 202: skip if the key of V1 is down
+      0x12, 0x02,  // 204: back to 202
+      0x6A, 0x01,  // 206: VA := 1
+      0x12, 0x08,  // 208: jump to itself
+  });
+  const std::string trace = Path("trace.txt"), state = Path("state.json");
+  Result r = Run({"--headless", rom, "--max-instructions", "60", "--tick-every", "7", "--event", "50:keydown:101",
+                  "--trace", trace, "--state", state});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto lines = Lines(ReadAll(trace));
+  ASSERT_EQ(lines.size(), 60u);
+  EXPECT_EQ(lines[0], "200: 6 1 0 5 -> LoadRegWithConstant");
+  EXPECT_EQ(lines[49], "202: E 1 9 E -> SkipIfKeyPressed");
+  EXPECT_EQ(lines[50], "204: 1 2 0 2 -> JumpToAddress");
+  EXPECT_EQ(lines[51], "202: E 1 9 E -> SkipIfKeyPressed");
+  EXPECT_EQ(lines[52], "206: 6 A 0 1 -> LoadRegWithConstant");
+  EXPECT_EQ(lines[53], "208: 1 2 0 8 -> JumpToAddress");
+  const std::string json = ReadAll(state);
+  EXPECT_NE(json.find("\"keyPressed\":5,"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"V\":[0,5,0,0,0,0,0,0,0,0,1,0,0,0,0,0]"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"instructions\":60,"), std::string::npos) << json;
+
+  // Without the key the loop never ends.
+  Result none = Run({"--headless", rom, "--max-instructions", "60", "--tick-every", "7", "--state", state});
+  ASSERT_EQ(none.status, 0) << none.err;
+  EXPECT_NE(ReadAll(state).find("\"V\":[0,5,0,0,0,0,0,0,0,0,0,0,0,0,0,0]"), std::string::npos);
+}
+
+TEST_F(Cli, AFaultIsStatus2AndTheOutputsAreStillWritten) {
+  const std::vector<std::uint8_t> program = {
+      0x6A, 0x2A,  // 200: VA := 2A
+      0x22, 0x02,  // 202: call 202, for ever: the 258th call finds the stack full
+  };
+  const std::string rom = Rom(program);
+  const std::string memory = Path("memory.bin"), png = Path("screen.png");
+  Result r = Run({"--headless", rom, "--tick-every", "1", "--no-debug", "--trace", "-", "--state", Path("state.json"),
+                  "--memory", memory, "--screenshot", png});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("stack is full"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");  // Debug unticked: nothing traced
+  const std::string json = ReadAll(Path("state.json"));
+  std::string stack = "\"stack\":[516";
+  for (int i = 1; i < 257; ++i) stack += ",516";
+  stack += "]";
+  for (const std::string& part : {std::string("\"PC\":516,"), std::string("\"SP\":257,"), stack,
+                                  std::string("\"V\":[0,0,0,0,0,0,0,0,0,0,42,0,0,0,0,0]"),
+                                  std::string("\"instructions\":258,"), std::string("\"stop\":\"fault\""),
+                                  std::string("\"fault\":\"The program stopped: the call stack is full")}) {
+    EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json;
+  }
+  const std::string bytes = ReadAll(memory);
+  ASSERT_EQ(bytes.size(), 8193u);
+  EXPECT_EQ(bytes.substr(0x200, program.size()), std::string(program.begin(), program.end()));
+  EXPECT_EQ(std::uint8_t(bytes[0x1000]), 0x60);  // the font
+  EXPECT_FALSE(QImage(QString::fromStdString(png)).isNull());
+}
+
+// F30A takes the key of clock 5; F40A then waits for a key that no event brings.
+TEST_F(Cli, AWaitWithNoKeyLeftStopsWithAMessage) {
+  const std::string rom = Rom({0xF3, 0x0A, 0xF4, 0x0A, 0x12, 0x04});
+  const std::string state = Path("state.json");
+  Result r = Run({"--headless", rom, "--tick-every", "3", "--event", "5:keydown:101", "--trace", "-", "--state", state});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.err.find("waits"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out,
+            "200: F 3 0 A -> WaitForKeyPress\r\n"
+            "202: F 4 0 A -> WaitForKeyPress");  // its line end would come with the key
+  const std::string json = ReadAll(state);
+  for (const char* part : {"\"PC\":516,", "\"V\":[0,0,0,5,0,0,0,0,0,0,0,0,0,0,0,0]", "\"instructions\":1,",
+                           "\"stop\":\"waiting\"", "\"fault\":null"}) {
+    EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json;
+  }
+}
+
+// Random numbers, timers, the tone and a scripted Pause, Reset and Open: twice the same.
+TEST_F(Cli, RunsWithATickEveryAreTheSameByteForByte) {
+  const std::string rom = Rom({
+      0xC0, 0xFF,  // 200: V0 := random
+      0xF0, 0x15,  // 202: DT := V0
+      0xF0, 0x18,  // 204: ST := V0
+      0xF1, 0x07,  // 206: V1 := DT
+      0xA3, 0x00,  // 208: I := 300
+      0xF1, 0x55,  // 20A: store V0, V1 at I
+      0x70, 0x01,  // 20C: V0 += 1
+      0xD0, 0x15,  // 20E: draw
+      0x12, 0x00,  // 210: again
+  });
+  const std::string other = Rom({0x60, 0x07, 0x12, 0x00}, "other.ch8");
+  std::vector<std::string> outputs[2];
+  for (int run = 0; run < 2; ++run) {
+    const std::string n = std::to_string(run);
+    const std::vector<std::string> files = {Path("t" + n), Path("s" + n + ".png"), Path("j" + n), Path("m" + n)};
+    Result r = Run({"--headless", rom, "--tick-every", "13", "--max-instructions", "5000", "--event", "100:pause",
+                    "--event", "300:pause", "--event", "2000:reset", "--event", "4000:open:" + other,
+                    "--event", "4100:debug", "--trace", files[0], "--screenshot", files[1], "--state", files[2],
+                    "--memory", files[3]});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const auto& f : files) outputs[run].push_back(ReadAll(f));
+  }
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_FALSE(outputs[0][std::size_t(i)].empty()) << i;
+    EXPECT_TRUE(outputs[0][std::size_t(i)] == outputs[1][std::size_t(i)]) << "output " << i << " differs";
+  }
+  EXPECT_NE(outputs[0][2].find("\"V\":[7,"), std::string::npos) << outputs[0][2];  // the second ROM ran
+}
+
+TEST_F(Cli, AScriptedOpenOfABadFileEndsTheRunWithStatus1) {
+  const std::string rom = Rom({0x12, 0x00});
+  Result r = Run({"--headless", rom, "--tick-every", "1", "--event", "10:open:" + Path("missing.ch8"), "--state",
+                  Path("state.json")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("missing.ch8"), std::string::npos) << r.err;
+  EXPECT_NE(ReadAll(Path("state.json")).find("\"instructions\":10,"), std::string::npos);
+}
+
+#else
+TEST(Cli, NeedsTheProgram) { GTEST_SKIP() << "the program is built only with the window (PIXELWREN_GUI)"; }
+#endif
+
+}  // namespace
+}  // namespace pw::test
