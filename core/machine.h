@@ -11,11 +11,12 @@
 namespace pw {
 
 struct Machine : MachineState {
-  explicit Machine(Host& h) : host(h) {}
+  explicit Machine(Host& h) : host(h), picture1(h.Picture1()) {}
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
   Host& host;
+  Surface& picture1;  // the host's visible surface, looked up once: sprites touch it per block
   PumpGate gate;
 
   bool running = false;         // the run loop is active

@@ -10,7 +10,7 @@ namespace {
 // Everything sits one surface pixel to the right: machine column 0 starts at x 1, and
 // column x 0 is never painted. Nothing is wrapped or clipped to the machine screen.
 void ToggleBlock(Machine& m, std::int64_t x, std::int64_t y, int s) {
-  Surface& screen = m.host.Picture1();
+  Surface& screen = m.picture1;
   // A block wholly off the surface would read as unlit and paint nothing: the same as
   // leaving it, and the coordinates below then always fit an int.
   if (x + s <= 0 || y + s <= 0 || x >= screen.width() || y >= screen.height()) return;

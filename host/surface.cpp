@@ -13,7 +13,7 @@ void Surface::Clear() {
   ++generation_;
 }
 
-void Surface::FillBox(int x1, int y1, int x2, int y2, Colour c) {
+void Surface::FillBoxClipped(int x1, int y1, int x2, int y2, Colour c) {
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
   x1 = std::max(x1, 0);

@@ -25,7 +25,18 @@ class Surface {
     return pixels_[std::size_t(y) * std::size_t(width_) + std::size_t(x)];
   }
   // Every pixel from (x1, y1) to (x2, y2), both corners included, clipped to the image.
-  void FillBox(int x1, int y1, int x2, int y2, Colour c);
+  void FillBox(int x1, int y1, int x2, int y2, Colour c) {
+    if (x1 < 0 || y1 < 0 || x2 >= width_ || y2 >= height_ || x1 > x2 || y1 > y2) {
+      FillBoxClipped(x1, y1, x2, y2, c);
+      return;
+    }
+    // A box wholly inside, such as a sprite's block: no clipping to do.
+    Colour* row = &pixels_[std::size_t(y1) * std::size_t(width_)];
+    for (int y = y1; y <= y2; ++y, row += width_) {
+      for (int x = x1; x <= x2; ++x) row[x] = c;
+    }
+    ++generation_;
+  }
   // The whole source 1:1, its pixel (sx, sy) landing on (tx, ty), clipped to the target.
   static void CopyImage(const Surface& source, Surface& target, int tx, int ty, int sx, int sy);
 
@@ -34,6 +45,8 @@ class Surface {
   std::uint64_t generation() const { return generation_; }
 
  private:
+  void FillBoxClipped(int x1, int y1, int x2, int y2, Colour c);
+
   int width_;
   int height_;
   std::vector<Colour> pixels_;
