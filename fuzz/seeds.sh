@@ -35,7 +35,7 @@ seed memory-edge $((3 << 4)) AFF060FF6103F033F1551FFEAFFEF065F11EF01EF233 "$(ev 
 seed timers $((1 << 4 | 1)) 6020F0156105F118F1073100120612 "$(ev 8 0 3 0)" "$(ev 14 0 50 0)" "$(ev 4 2 4 0)" "$(ev 4 0 30 0)"
 # Random numbers drawn as sprites, with the Debug box toggled while it runs.
 seed random-sprites 0 C0FFC13FC21FA300F21ED015E09E1200 "$(ev 6 1 2 0)" "$(ev 6 1 2 0)" "$(ev 0 0 9 103)" "$(ev 2 0 2 0)"
-# Jumps to an odd address and runs off the end of memory through a skip.
+# Jumps to an odd address, where the same bytes decode as other instructions.
 seed odd-and-end 0 12031FFF00001FFD "$(ev 3 3 100 0)" "$(ev 10 0 5 5)" "$(ev 10 0 5 6)"
 # No program: a rebinding inside a rebinding, keys of every kind, Reset inside both.
 seed nested-rebinding $((4 | 1 << 4)) "" "$(ev 5 0 0 3)" "$(ev 5 2 2 4)" "$(ev 0 2 2 65)" "$(ev 5 2 1 15)" \
@@ -50,8 +50,8 @@ seed restart-in-wait $((8 | 2 << 4)) F10AF20A1200 "$(ev 9 2 5 0)" "$(ev 5 2 3 7)
 # Climbs I by 255 a step from 0xFFF with FX1E, then by 1, storing, converting and loading at
 # every step until the accesses leave memory.
 seed index-climb $((1 << 4)) 60FFAFFF6110F01E71FF310012066001F333FF55FF65F01E1210 "$(ev 3 3 200 0)" "$(ev 4 1 2 0)" "$(ev 4 1 9 0)"
-# Jumps to the last two bytes of memory, then calls there.
-seed last-address 0 1FFE "$(ev 3 3 20 0)" "$(ev 9 0 30 0)"
+# Jumps as far as a jump reaches (0xFFE, the top of the classic 4 KB).
+seed far-jump 0 1FFE "$(ev 3 3 20 0)" "$(ev 9 0 30 0)"
 # In the 128x64 mode, climbs I to the end of memory drawing 16x16 and 8x15 sprites from there.
 seed sprite-at-end $((2 << 4)) 00FF60FFAFFF6110F01E71FF310012086001D120D12FF01E1212 "$(ev 6 0 9 0)" "$(ev 3 3 250 0)"
 # A full 7,681-byte ROM: BFFF with V0 = FF jumps to 0x10FE, from where an always-taken skip
