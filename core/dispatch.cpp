@@ -86,8 +86,6 @@ const Instruction* Decode(std::uint16_t opcode) {
   return r == kNone ? nullptr : &kTable[r];
 }
 
-std::span<const Instruction> InstructionTable() { return kTable; }
-
 namespace {
 
 // A tree of comparisons over the row number with a direct call at each leaf. A call through

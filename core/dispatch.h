@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <span>
 #include <string_view>
 
 #include "core/handlers.h"
@@ -19,7 +18,5 @@ const Instruction* Decode(std::uint16_t opcode);
 // Runs the row's handler, exactly as row.handler(m) would, only faster (dispatch.cpp says why).
 void CallHandler(Machine& m, const Instruction& row);
 
-// Every row of the instruction map, in table order.
-std::span<const Instruction> InstructionTable();
 
 }  // namespace pw

@@ -15,8 +15,9 @@ namespace {
   m.faultMessage += ").";
 }
 
-// The fetch itself; returns the instruction's two bytes, high byte first, or -1 past the end.
-inline int Fetch(Machine& m) {
+}  // namespace
+
+int getopcode(Machine& m) {
   const std::int32_t pc = m.ProgramCounter;
   m.InstructionAddress = pc;
   // An instruction may start at any address up to 0x1FFF (bytes 0x1FFF and 0x2000).
@@ -38,12 +39,8 @@ inline int Fetch(Machine& m) {
   return (b1 << 8) | b2;
 }
 
-}  // namespace
-
-bool getopcode(Machine& m) { return Fetch(m) >= 0; }
-
 void Interpret(Machine& m) {
-  const int op = Fetch(m);
+  const int op = getopcode(m);
   if (op < 0) return;
   const Host& host = m.host;
   // Decoding changes nothing, so it may come before the prefix: then the prefix and the

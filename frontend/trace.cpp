@@ -43,14 +43,6 @@ void AppendAfterPrefix(Machine& m, std::string_view rest) {
 
 }  // namespace
 
-void TracePrefix(Machine& m) {
-  // Built whole before it is appended, so the box never holds half a prefix.
-  char buf[32];
-  m.host.Text1().Append(std::string_view(buf, BuildPrefix(m, buf)));
-}
-
-void TraceName(Machine& m, std::string_view name) { m.host.Text1().Append(name); }
-
 void TraceLineEnd(Machine& m) {
   TextBox& box = m.host.Text1();
   box.Append("\r\n");

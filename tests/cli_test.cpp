@@ -1,8 +1,5 @@
 // The command line through the program's own process: usage, the headless runner's
 // outputs, its script and its exit status.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,9 +8,8 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include "tests/support/process.h"
 #include "tests/support/rig.h"
-
-extern char** environ;
 
 namespace pw::test {
 namespace {
@@ -22,17 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using Result = ProcessResult;
 
 class Cli : public ::testing::Test {
  protected:
@@ -49,32 +35,7 @@ class Cli : public ::testing::Test {
     return Rig::TempFile(name, bytes);
   }
 
-  // Runs the program with these arguments, standard output and error into files.
-  Result Run(const std::vector<std::string>& args) {
-    std::vector<std::string> all = {PIXELWREN_BINARY};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const std::string out = Path("stdout"), err = Path("stderr");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    Result r;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    EXPECT_EQ(spawned, 0) << PIXELWREN_BINARY;
-    if (spawned != 0) return r;
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    r.out = ReadAll(out);
-    r.err = ReadAll(err);
-    return r;
-  }
+  Result Run(const std::vector<std::string>& args) { return RunPixelwren(args, dir_); }
 
   // The trace's lines, without their CR LF.
   static std::vector<std::string> Lines(const std::string& text) {

@@ -1,9 +1,7 @@
 // Bad input through the program's own process: bad ROM files for the headless runner (refused
 // with status 1 and a message, no output written) and bad command lines (status 64, never a crash).
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,9 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/process.h"
 #include "tests/support/rig.h"
-
-extern char** environ;
 
 namespace pw::test {
 namespace {
@@ -24,11 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int status = -1;   // the exit status, or 128 + the signal that ended it
-  bool signalled = false;
-  std::string err;
-};
+using Result = ProcessResult;
 
 class RobustnessCli : public ::testing::Test {
  protected:
@@ -41,35 +34,7 @@ class RobustnessCli : public ::testing::Test {
 
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
-  // Runs the program under `timeout`, so that one that blocks fails the test instead of hanging it.
-  Result Run(const std::vector<std::string>& args) {
-    std::vector<std::string> all = {"timeout", "-k", "5", "60", PIXELWREN_BINARY};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const std::string err = Path("stderr");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    Result r;
-    const int spawned = posix_spawnp(&pid, "timeout", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    EXPECT_EQ(spawned, 0);
-    if (spawned != 0) return r;
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    r.signalled = WIFSIGNALED(wstatus);
-    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    std::ifstream in(err, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    r.err = s.str();
-    return r;
-  }
+  Result Run(const std::vector<std::string>& args) { return RunPixelwren(args, dir_); }
 
   fs::path dir_;
 };
