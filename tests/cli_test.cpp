@@ -23,11 +23,7 @@ using Result = ProcessResult;
 class Cli : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / "pixelwren-tests" /
-           (std::string(info->test_suite_name()) + "." + info->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = Rig::TestFolder("", /*fresh=*/true);
   }
 
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }

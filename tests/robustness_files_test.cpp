@@ -64,12 +64,7 @@ struct BadFile {
   const char* reason;                 // part of the message that says why
 };
 
-std::string Dir() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  fs::path dir = fs::temp_directory_path() / "pixelwren-tests" / (std::string(info->name()) + " bad files");
-  fs::create_directories(dir);
-  return dir.string();
-}
+std::string Dir() { return Rig::TestFolder(" bad files").string(); }
 
 std::vector<BadFile> BadFiles() {
   return {

@@ -20,12 +20,17 @@ void Rig::Run(std::uint64_t instructions) {
   host.Run();
 }
 
-std::string Rig::TempFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+std::filesystem::path Rig::TestFolder(const std::string& suffix, bool fresh) {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "pixelwren-tests" /
-                              (std::string(info->test_suite_name()) + "." + info->name());
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "pixelwren-tests" /
+                                    (std::string(info->test_suite_name()) + "." + info->name() + suffix);
+  if (fresh) std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
-  const auto path = dir / name;
+  return dir;
+}
+
+std::string Rig::TempFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+  const auto path = TestFolder() / name;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   return path.string();

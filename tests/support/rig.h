@@ -1,6 +1,7 @@
 // A small test bench: the real program (Form1 and its machine) on the headless host.
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct Rig {
   // Runs the script; the run stops once `instructions` have executed.
   void Run(std::uint64_t instructions);
 
+  // The running test's own temporary folder (its suite and name, then suffix), created;
+  // emptied first when fresh.
+  static std::filesystem::path TestFolder(const std::string& suffix = "", bool fresh = false);
   // A file under the test's temporary folder holding the bytes; returns its path.
   static std::string TempFile(const std::string& name, const std::vector<std::uint8_t>& bytes);
 };
