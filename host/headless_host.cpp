@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/keypad.h"
 #include "host/file_read.h"
 
 namespace pw {
 
 HeadlessHost::HeadlessHost()
     : picture1_(kSurfaceWidth, kSurfaceHeight), picture2_(kSurfaceWidth, kSurfaceHeight) {
-  static const char* const kCaptions[16] = {"1", "2", "3", "4", "5", "6", "7", "8",
-                                            "9", "0", "E", "F", "A", "B", "C", "D"};
-  for (int i = 0; i < 16; ++i) captions_[i] = kCaptions[i];
+  for (std::size_t i = 0; i < kKeypad.size(); ++i) captions_[i] = kKeypad[i].caption;
 }
 
 HeadlessHost& HeadlessHost::At(std::uint64_t clock, Event::Kind kind, int value) {
