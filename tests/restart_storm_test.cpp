@@ -24,8 +24,8 @@ enum class How { Reset, OpenRomFile, OpenRomCancelled };
 
 class Storm {
  public:
-  Storm(Rig& r, std::uint64_t restarts, std::string romPath)
-      : r_(r), total_(restarts), rom_(std::move(romPath)) {
+  Storm(Rig& r, std::uint64_t total, std::string romPath)
+      : r_(r), total_(total), rom_(std::move(romPath)) {
     r_.host.SetPumpHook([this](PumpKind kind) { OnPump(kind); });
   }
 
