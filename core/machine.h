@@ -33,11 +33,21 @@ struct Machine : MachineState {
   // Runs the host's event pump once. Returns false when the caller must abandon
   // what it is doing at once, changing nothing more: a restart or the end.
   bool Pump(PumpKind kind = PumpKind::Handler) {
-    if (kind != PumpKind::Wait && gate.executed < gate.due) return true;
-    host.DoEvents(kind);
-    return !(restartPending || ending);
+    if (kind != PumpKind::Wait && !(gate.marks & PumpGate::kOpen)) return true;
+    return PumpEvents(kind);
   }
   bool Abandoned() const { return restartPending || ending || faulted; }
+
+  // The machine's own bits of gate.marks, from the fields they stand for. Those fields change
+  // only while events are handled (and through Fault, which marks at once), so this runs
+  // whenever the host has handled events and before the run loop starts.
+  void RefreshMarks() {
+    gate.SetMark(PumpGate::kUnwind, restartPending || ending || faulted);
+    gate.SetMark(PumpGate::kPaused, Paused);
+    gate.SetMark(PumpGate::kStops, stops.armed);
+  }
+  // The host's pump, then the marks brought up to date with whatever the events changed.
+  bool PumpEvents(PumpKind kind);
 
   // Stops the running program: no further instruction runs until the next Reset.
   void Fault(std::string_view what);
