@@ -80,23 +80,24 @@ template <std::size_t Row>
 }
 }  // namespace dispatch_detail
 
-// Runs the handler of row r (below kRows), exactly as kInstructions[r].handler(m) would, but as
-// one jump through a table of cases that each call their handler directly, so the small
-// handlers are compiled into the case itself.
+// Runs the handler of row r, exactly as kInstructions[r].handler(m) would (nothing for kNoRow),
+// but as one jump through a table of cases that each call their handler directly, so that the
+// small handlers are compiled into the case itself. Every value of r has its case, so the jump
+// needs no range test.
 [[gnu::always_inline]] inline void CallHandler(Machine& m, std::uint8_t r) {
   using dispatch_detail::CallRow;
-  static_assert(kRows <= 40, "a row without its case below");
 #define PW_ROW(n) \
   case n: CallRow<n>(m); return;
 #define PW_ROWS8(n) PW_ROW(n) PW_ROW(n + 1) PW_ROW(n + 2) PW_ROW(n + 3) PW_ROW(n + 4) PW_ROW(n + 5) PW_ROW(n + 6) PW_ROW(n + 7)
+#define PW_ROWS64(n) PW_ROWS8(n) PW_ROWS8(n + 8) PW_ROWS8(n + 16) PW_ROWS8(n + 24) \
+  PW_ROWS8(n + 32) PW_ROWS8(n + 40) PW_ROWS8(n + 48) PW_ROWS8(n + 56)
   switch (r) {
-    PW_ROWS8(0)
-    PW_ROWS8(8)
-    PW_ROWS8(16)
-    PW_ROWS8(24)
-    PW_ROWS8(32)
-    default: return;
+    PW_ROWS64(0)
+    PW_ROWS64(64)
+    PW_ROWS64(128)
+    PW_ROWS64(192)
   }
+#undef PW_ROWS64
 #undef PW_ROWS8
 #undef PW_ROW
 }

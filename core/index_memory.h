@@ -61,7 +61,7 @@ inline void StoreBCD(Machine& m) {
 inline void StoreRegsAtIndex(Machine& m) {
   if (!m.Pump()) return;
   // Index stays where it was, deliberately.
-  for (int k = 0; k <= m.Nibble2; ++k) {
+  for (int k = 0; k <= X(m); ++k) {
     if (!m.WriteMemory(index_detail::At(m.Index, k), m.Reg[std::size_t(k)])) return;
   }
 }
@@ -69,7 +69,7 @@ inline void StoreRegsAtIndex(Machine& m) {
 inline void LoadRegsFromIndex(Machine& m) {
   if (!m.Pump()) return;
   // Index stays where it was, deliberately.
-  for (int k = 0; k <= m.Nibble2; ++k) {
+  for (int k = 0; k <= X(m); ++k) {
     std::uint8_t value = 0;
     if (!m.ReadMemory(index_detail::At(m.Index, k), value)) return;
     m.Reg[std::size_t(k)] = value;

@@ -1,6 +1,9 @@
 // Fetch, decode and dispatch of one instruction. Both are defined here so that the run loop
 // compiles them in place: an instruction then costs a few host instructions, not calls.
 #pragma once
+#include <array>
+#include <bit>
+#include <cstring>
 #include <cstdint>
 
 #include "core/dispatch.h"
@@ -13,6 +16,14 @@ namespace interpret_detail {
 [[gnu::cold]] void FetchFault(Machine& m, std::int32_t pc);
 }  // namespace interpret_detail
 
+// A byte's two digits as two bytes, the high digit in the low byte: two of them side by side
+// are the four nibbles in their order.
+inline constexpr std::array<std::uint16_t, 256> kByteDigits = [] {
+  std::array<std::uint16_t, 256> digits{};
+  for (std::size_t b = 0; b < 256; ++b) digits[b] = std::uint16_t((b >> 4) | (b & 0xF) << 8);
+  return digits;
+}();
+
 // Fetches the two bytes at ProgramCounter into the four nibbles and steps past them. Returns
 // the instruction, high byte first, or -1 when the fetch would read past the end of memory
 // (the machine is then stopped).
@@ -24,18 +35,30 @@ namespace interpret_detail {
     interpret_detail::FetchFault(m, pc);
     return -1;
   }
-  const std::uint8_t b1 = m.Memory[std::size_t(pc)];
-  const std::uint8_t b2 = m.Memory[std::size_t(pc) + 1];
-  // All four digits at once: the bytes 0, 1, 2, 3 of `digits` are b1's high and low
-  // digit and b2's high and low digit.
-  const std::uint32_t both = b1 | (std::uint32_t(b2) << 16);
-  const std::uint32_t digits = ((both >> 4) & 0x000F000Fu) | ((both & 0x000F000Fu) << 8);
+  // Both bytes in one load.
+  std::uint16_t pair;
+  std::memcpy(&pair, m.Memory.data() + std::uint32_t(pc), 2);
+  const bool little = std::endian::native == std::endian::little;
+  const std::uint8_t b1 = std::uint8_t(little ? pair : pair >> 8);
+  const std::uint8_t b2 = std::uint8_t(little ? pair >> 8 : pair);
+  const std::uint32_t digits = kByteDigits[b1] | std::uint32_t(kByteDigits[b2]) << 16;
   m.Nibble1 = std::uint8_t(digits);
   m.Nibble2 = std::uint8_t(digits >> 8);
   m.Nibble3 = std::uint8_t(digits >> 16);
   m.Nibble4 = std::uint8_t(digits >> 24);
   m.ProgramCounter = pc + 2;
-  return (b1 << 8) | b2;
+  const int op = (b1 << 8) | b2;
+  m.opcode = std::uint16_t(op);
+  return op;
+}
+
+// What an instruction still does once its handler has returned, when a mark may have been set
+// meanwhile (the handler's pump handled events, or it stopped the machine).
+inline void FinishInstruction(Machine& m) {
+  // A restart or the end inside the handler's pump abandons the instruction: no line end.
+  if (m.restartPending || m.ending) return;
+  if (m.gate.marks & PumpGate::kTracing) TraceLineEnd(m);
+  if (!m.faulted) m.gate.CountExecuted();
 }
 
 // Executes one instruction: fetch, trace prefix, dispatch, trace name, handler, line end.
@@ -47,19 +70,17 @@ namespace interpret_detail {
   // name, between which no event can come, are written together.
   const std::uint8_t row = kDecodeRows[std::uint16_t(op)];
   if (row == kNoRow) {
-    if (gate.marks & PumpGate::kTracing) [[unlikely]] TraceLineWithoutName(m);
+    if (gate.marks & PumpGate::kTracing) TraceLineWithoutName(m);
     gate.CountExecuted();
     return;
   }
-  if (gate.marks & PumpGate::kTracing) [[unlikely]] TracePrefixAndName(m, kInstructions[row].traceName);
+  if (gate.marks & PumpGate::kTracing) TracePrefixAndName(m, kInstructions[row].traceName);
   CallHandler(m, row);
-  if (gate.marks & (PumpGate::kUnwind | PumpGate::kTracing)) [[unlikely]] {
-    // A restart or the end inside the handler's pump abandons the instruction: no line end.
-    if (m.restartPending || m.ending) return;
-    if (gate.marks & PumpGate::kTracing) TraceLineEnd(m);
-    if (m.faulted) return;
+  if (gate.marks & (PumpGate::kUnwind | PumpGate::kTracing)) {
+    FinishInstruction(m);
+  } else {
+    gate.CountExecuted();
   }
-  gate.CountExecuted();
 }
 
 }  // namespace pw

@@ -27,6 +27,7 @@ struct Machine : MachineState {
   bool faulted = false;         // the running program did something impossible: stopped
   std::string faultMessage;
   std::int32_t InstructionAddress = 0;  // where the instruction being executed was fetched
+  std::uint16_t opcode = 0;             // its two bytes, high byte first: the nibbles' digits
   int runDepth = 0;             // how many run loops are active (never more than one)
   std::uint64_t restarts = 0;   // counts Resets, so a wait can tell that it was abandoned
 
@@ -39,12 +40,13 @@ struct Machine : MachineState {
   bool Abandoned() const { return restartPending || ending || faulted; }
 
   // The machine's own bits of gate.marks, from the fields they stand for. Those fields change
-  // only while events are handled (and through Fault, which marks at once), so this runs
+  // only while events are handled (and through Fault and FX15, which mark at once), so this runs
   // whenever the host has handled events and before the run loop starts.
   void RefreshMarks() {
     gate.SetMark(PumpGate::kUnwind, restartPending || ending || faulted);
     gate.SetMark(PumpGate::kPaused, Paused);
     gate.SetMark(PumpGate::kStops, stops.armed);
+    gate.SetMark(PumpGate::kDelay, DelayTimer > 1);
   }
   // The host's pump, then the marks brought up to date with whatever the events changed.
   bool PumpEvents(PumpKind kind);

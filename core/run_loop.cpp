@@ -6,16 +6,35 @@
 namespace pw {
 namespace {
 
-// One pass of the loop; false when the loop ends. It is written once, with every rule, and
-// compiled twice: where no mark is set the compiler drops each test of one, and that copy is
-// the loop's quick pass; the other copy, out of the way, takes every pass that has something
-// more to do.
-[[gnu::always_inline]] inline bool Pass(Machine& m) {
+// The end of a pass: Speed pump calls; at Speed 0 the host decides whether the window needs a
+// pump to stay responsive.
+void PumpAfterPass(Machine& m, bool paused) {
   PumpGate& gate = m.gate;
-  if (gate.marks & (PumpGate::kUnwind | PumpGate::kStops)) [[unlikely]] {
+  if (!(gate.marks & PumpGate::kSpeed)) {
+    if (paused || (gate.marks & PumpGate::kOpen)) {
+      m.host.KeepAlive(paused);
+      m.RefreshMarks();
+    }
+    return;
+  }
+  const int s = m.host.HScroll1();
+  const PumpKind kind = paused ? PumpKind::Wait : PumpKind::Pass;
+  for (int i = 0; i < s; ++i) {
+    // A closed gate opens only in a pump that reaches the host: the calls left would do nothing.
+    if (kind == PumpKind::Pass && !(gate.marks & PumpGate::kOpen)) break;
+    if (!m.Pump(kind)) break;
+  }
+}
+
+// A pass with something marked, by every rule of the loop. False when the loop ends.
+[[gnu::noinline]] bool MarkedPass(Machine& m) {
+  PumpGate& gate = m.gate;
+  if (gate.marks & (PumpGate::kUnwind | PumpGate::kStops)) {
     if (m.ending || m.faulted) return false;
-    m.restartPending = false;  // a pass always starts from the state the last Reset left
-    m.RefreshMarks();
+    if (m.restartPending) {
+      m.restartPending = false;  // a pass always starts from the state the last Reset left
+      m.RefreshMarks();
+    }
     if (m.stops.armed) {
       StopTest(m);  // may pause the machine before the instruction at ProgramCounter
       m.RefreshMarks();
@@ -23,31 +42,42 @@ namespace {
     }
   }
   // Deliberate: the loop stops the delay timer at 1; only the 17 ms tick takes it to 0.
-  if (m.DelayTimer > 1) --m.DelayTimer;
-  const bool paused = (gate.marks & PumpGate::kPaused) != 0;
+  if (m.DelayTimer > 1) {
+    --m.DelayTimer;
+    if (m.DelayTimer == 1) gate.SetMark(PumpGate::kDelay, false);
+  }
+  const bool paused = m.Paused;
   if (!paused) {
     Interpret(m);
-    if (gate.marks & PumpGate::kUnwind) return true;
+    if (m.Abandoned()) return true;
   }
-  if (!(gate.marks & PumpGate::kSpeed)) {
-    // No pump calls asked for, but the window must stay responsive: the host decides.
-    if (paused || (gate.marks & PumpGate::kOpen)) {
-      m.host.KeepAlive(paused);
-      m.RefreshMarks();
-    }
-  } else {
-    const int s = m.host.HScroll1();
-    const PumpKind kind = paused ? PumpKind::Wait : PumpKind::Pass;
-    for (int i = 0; i < s; ++i) {
-      // A closed gate opens only in a pump that reaches the host: the calls left would all do nothing.
-      if (kind == PumpKind::Pass && !(gate.marks & PumpGate::kOpen)) break;
-      if (!m.Pump(kind)) break;
-    }
-  }
+  PumpAfterPass(m, paused);
   return true;
 }
 
-[[gnu::noinline]] bool MarkedPass(Machine& m) { return Pass(m); }
+// Passes while no mark is set: not paused, Debug off, Speed 0, the delay timer at most 1, no
+// pump due, nothing to stop or unwind. They are the marked pass without the steps that then do
+// nothing: no delay-timer step, no trace, no pump in the handlers, none after the pass until
+// the gate opens. Only the handler can set a mark (a fault, FX15, or the events a wait for a
+// key handles); the rest of that pass then follows the marked pass's rules.
+void QuickPasses(Machine& m) {
+  PumpGate& gate = m.gate;
+  while (gate.marks == 0) {
+    const int op = getopcode(m);
+    if (op < 0) return;
+    CallHandler(m, kDecodeRows[std::uint16_t(op)]);
+    if (gate.marks != 0) [[unlikely]] {
+      FinishInstruction(m);
+      if (!m.Abandoned()) PumpAfterPass(m, false);
+      return;
+    }
+    gate.CountExecuted();
+    if (gate.marks & PumpGate::kOpen) {
+      m.host.KeepAlive(false);
+      m.RefreshMarks();
+    }
+  }
+}
 
 }  // namespace
 
@@ -57,7 +87,7 @@ void start_cpu(Machine& m) {
   m.RefreshMarks();
   for (;;) {
     if (m.gate.marks == 0) {
-      Pass(m);
+      QuickPasses(m);
     } else if (!MarkedPass(m)) {
       break;
     }

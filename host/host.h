@@ -39,7 +39,7 @@ struct FileRead {
 //
 // `marks` has one bit for each reason the run loop cannot take its quick pass, so that the
 // loop tests one word per instruction: while it is 0, no pump is due, Debug is off, Speed is 0,
-// and the machine is neither paused, stopping nor unwinding. The gate's bit follows `executed`
+// the delay timer is at most 1, and the machine is neither paused, stopping nor unwinding. The gate's bit follows `executed`
 // and `due` through CountExecuted and SetDue; the host keeps the Debug and Speed bits as it
 // changes those controls; the machine keeps its own (core/machine.h).
 struct PumpGate {
@@ -50,6 +50,7 @@ struct PumpGate {
     kUnwind = 1u << 3,    // a restart, the end of the program or a fault
     kPaused = 1u << 4,
     kStops = 1u << 5,     // the debugger has breakpoints or a request armed
+    kDelay = 1u << 6,     // the delay timer above 1: each pass steps it down
     // Bits 8 and above are free for what a later feature needs tested before each instruction.
   };
 
