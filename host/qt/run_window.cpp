@@ -5,6 +5,7 @@
 #include "frontend/form1.h"
 #include "host/qt/main_window.h"
 #include "host/qt/qt_host.h"
+#include "host/qt/quit_signals.h"
 #include "host/qt/start_options.h"
 
 namespace pw {
@@ -16,6 +17,7 @@ int RunWindow(int argc, char** argv, const Options& options) {
   QtHost host;
   Form1 form(host);
   form.Form_Load();
+  const QuitSignals quitSignals([&form] { form.Exit_Click(); });
   if (options.keys == "laptop") BindLaptopKeys(host.window(), form.machine());
   host.window().ShowCentred();
   if (!options.rom.empty()) {
