@@ -16,12 +16,12 @@ int RunWindow(int argc, char** argv, const Options& options) {
   QApplication::setApplicationName("Pixelwren");
   QtHost host;
   Form1 form(host);
-  form.Form_Load();
-  const QuitSignals quitSignals([&form] { form.Exit_Click(); });
+  form.Handle(UserEvent::Kind::Load);
+  const QuitSignals quitSignals([&form] { form.Handle(UserEvent::Kind::Exit); });
   if (options.keys == "laptop") BindLaptopKeys(host.window(), form.machine());
   host.window().ShowCentred();
   if (!options.rom.empty()) {
-    QTimer::singleShot(0, &host, [&form, &options] { form.LoadRomFile(options.rom); });
+    QTimer::singleShot(0, &host, [&form, &options] { form.Handle({UserEvent::Kind::File, 0, options.rom}); });
   }
   return app.exec();
 }
