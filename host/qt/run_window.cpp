@@ -1,8 +1,11 @@
+#include <optional>
+
 #include <QApplication>
 #include <QTimer>
 
 #include "app/options.h"
 #include "frontend/form1.h"
+#include "host/qt/display_check.h"
 #include "host/qt/main_window.h"
 #include "host/qt/qt_host.h"
 #include "host/qt/quit_signals.h"
@@ -12,7 +15,10 @@ namespace pw {
 
 int RunWindow(int argc, char** argv, const Options& options) {
   PrepareWindowScale(options.scale);
+  if (!DisplayOpens()) return 1;
+  std::optional<StartupFailureGuard> startup(std::in_place);
   QApplication app(argc, argv);
+  startup.reset();
   QApplication::setApplicationName("Pixelwren");
   QtHost host;
   Form1 form(host);

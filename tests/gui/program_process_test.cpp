@@ -117,6 +117,27 @@ TEST(WindowProcess, CtrlCKillAndLogoutEndTheWindowAfterItsFirstTone) {
   }
 }
 
+// With no display to open, one line says so and the status is 1, not Qt's abort (134) and its
+// advice to reinstall.
+TEST(WindowProcess, WithNoDisplayTheWindowSaysSoAndEndsWithStatus1) {
+  const fs::path dir = TestFolder();
+  const std::map<std::string, std::string> cases[] = {
+      {{"DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}, {"WAYLAND_DISPLAY", ""}, {"XDG_SESSION_TYPE", ""}},
+      {{"DISPLAY", ":97531"}, {"QT_QPA_PLATFORM", ""}, {"WAYLAND_DISPLAY", ""}, {"XDG_SESSION_TYPE", ""}},
+      {{"DISPLAY", ""}, {"QT_QPA_PLATFORM", "xcb"}},
+      {{"QT_QPA_PLATFORM", "no-such-platform"}},  // Qt's own start-up failure
+  };
+  for (const auto& env : cases) {
+    const int status = Finish(Start({}, env, dir));
+    const std::string err = ReadAll(dir / "stderr");
+    const std::string shown = "DISPLAY=" + (env.contains("DISPLAY") ? env.at("DISPLAY") : "(as it was)") +
+                              " QT_QPA_PLATFORM=" + env.at("QT_QPA_PLATFORM") + "\n" + err;
+    EXPECT_EQ(status, 1) << shown;
+    EXPECT_NE(err.find("pixelwren: cannot open the display"), std::string::npos) << shown;
+    EXPECT_EQ(err.find("Reinstalling"), std::string::npos) << shown;
+  }
+}
+
 #endif
 
 }  // namespace
