@@ -1,3 +1,4 @@
+// The window's start: the Qt host, Form1 over it, the command line's window options.
 #include <optional>
 
 #include <QApplication>
@@ -5,6 +6,7 @@
 
 #include "app/options.h"
 #include "frontend/form1.h"
+#include "frontend/laptop_keys.h"
 #include "host/qt/display_check.h"
 #include "host/qt/main_window.h"
 #include "host/qt/qt_host.h"
@@ -24,7 +26,7 @@ int RunWindow(int argc, char** argv, const Options& options) {
   Form1 form(host);
   form.Handle(UserEvent::Kind::Load);
   const QuitSignals quitSignals([&form] { form.Handle(UserEvent::Kind::Exit); });
-  if (options.keys == "laptop") BindLaptopKeys(host.window(), form.machine());
+  if (options.keys == "laptop") BindLaptopKeys(form.machine());
   host.window().ShowCentred();
   if (!options.rom.empty()) {
     QTimer::singleShot(0, &host, [&form, &options] { form.Handle({UserEvent::Kind::File, 0, options.rom}); });
