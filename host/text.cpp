@@ -12,12 +12,6 @@ void AppendHex(std::string& out, std::uint64_t value) {
   while (n > 0) out.push_back(buf[--n]);
 }
 
-std::string HexText(std::uint64_t value) {
-  std::string s;
-  AppendHex(s, value);
-  return s;
-}
-
 std::string CharText(int code) {
   // Windows-1252 for 0x80..0x9F; the rest of the byte range is Latin-1.
   static const char16_t k80[32] = {

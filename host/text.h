@@ -5,9 +5,8 @@
 
 namespace pw {
 
-// Upper-case digits, no leading zeros, no prefix: 0x2A4 gives "2A4".
-std::string HexText(std::uint64_t value);
-// Appends the same text to out without allocating when out has room.
+// Appends upper-case hexadecimal digits, no leading zeros, no prefix (0x2A4 gives "2A4"),
+// without allocating when out has room.
 void AppendHex(std::string& out, std::uint64_t value);
 // The character whose code is the low byte of code, in the Windows-1252 code page, as UTF-8.
 std::string CharText(int code);
