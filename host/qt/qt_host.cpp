@@ -11,7 +11,6 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
-#include "host/file_read.h"
 #include "host/qt/close_request.h"
 #include "host/qt/key_preview.h"
 #include "host/qt/main_window.h"
@@ -152,8 +151,6 @@ void QtHost::CloseIfAskedDuringDialog() {
   closeAfterDialog_ = false;
   if (!ended_) Deliver({UserEvent::Kind::Unload, 0, {}});
 }
-
-FileRead QtHost::ReadFile(const std::string& path, std::size_t maxBytes) { return ReadFileBytes(path, maxBytes); }
 
 void QtHost::Randomize() {
   random_.seed(std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count()) ^
