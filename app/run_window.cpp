@@ -16,9 +16,9 @@
 namespace pw {
 
 int RunWindow(int argc, char** argv, const Options& options) {
-  PrepareWindowScale(options.scale);
   if (!DisplayOpens()) return 1;
   std::optional<StartupFailureGuard> startup(std::in_place);
+  PrepareWindowScale(FittingScale(argc, argv, options.scale));
   QApplication app(argc, argv);
   startup.reset();
   QApplication::setApplicationName("Pixelwren");

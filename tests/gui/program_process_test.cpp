@@ -84,37 +84,55 @@ int Finish(pid_t pid) {
   return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
 }
 
-// Once SDL's audio has started it must not keep the signals from the program: each of them ends
-// the window as File > Exit does. SDL's disk driver writes the sound to a named pipe, so the
-// first bytes read from it say that the audio runs.
-TEST(WindowProcess, CtrlCKillAndLogoutEndTheWindowAfterItsFirstTone) {
-  const fs::path dir = TestFolder();
+// Starts pixelwren with the ROM of `rom` bytes and the arguments, waits until its audio runs (SDL's
+// disk driver writes the sound to a named pipe, so the first bytes read from it say so), sends
+// the signal and returns the exit status.
+int SignalOnceTheAudioRuns(const fs::path& dir, std::vector<std::string> args, int signal) {
   const fs::path rom = dir / "tone.ch8";
   std::ofstream(rom, std::ios::binary) << std::string("\x60\x05\xF0\x18\x12\x00", 6);  // ST = 5, again
+  args.push_back(rom.string());
+  const fs::path sound = dir / "sound";
+  fs::remove(sound);
+  EXPECT_EQ(::mkfifo(sound.c_str(), 0600), 0);
+  const int audio = ::open(sound.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  EXPECT_GE(audio, 0);
+  if (audio < 0) return -1;
+  const pid_t pid = Start(args,
+                          {{"QT_QPA_PLATFORM", "offscreen"}, {"SDL_AUDIODRIVER", "disk"},
+                           {"SDL_DISKAUDIOFILE", sound.string()}},
+                          dir);
+  pollfd ready{audio, POLLIN, 0};
+  EXPECT_EQ(::poll(&ready, 1, 15000), 1) << "the window never started its audio\n" << ReadAll(dir / "stderr");
+  // Keep the pipe drained until the program has closed it, so that the sound never blocks.
+  ::fcntl(audio, F_SETFL, 0);
+  std::thread drain([audio] {
+    char chunk[65536];
+    while (::read(audio, chunk, sizeof chunk) > 0) {
+    }
+  });
+  ::kill(pid, signal);  // timeout passes it on to pixelwren
+  const int status = Finish(pid);
+  drain.join();
+  ::close(audio);
+  return status;
+}
+
+// Once SDL's audio has started it must not keep the signals from the program: each of them ends
+// the window as File > Exit does.
+TEST(WindowProcess, CtrlCKillAndLogoutEndTheWindowAfterItsFirstTone) {
+  const fs::path dir = TestFolder();
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-    const fs::path sound = dir / ("sound" + std::to_string(signal));
-    ASSERT_EQ(::mkfifo(sound.c_str(), 0600), 0);
-    const int audio = ::open(sound.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    ASSERT_GE(audio, 0);
-    const pid_t pid = Start({rom.string()},
-                            {{"QT_QPA_PLATFORM", "offscreen"}, {"SDL_AUDIODRIVER", "disk"},
-                             {"SDL_DISKAUDIOFILE", sound.string()}},
-                            dir);
-    pollfd ready{audio, POLLIN, 0};
-    ASSERT_EQ(::poll(&ready, 1, 15000), 1) << "the window never started its audio\n"
-                                           << ReadAll(dir / "stderr");
-    // Keep the pipe drained until the program has closed it, so that the sound never blocks.
-    ::fcntl(audio, F_SETFL, 0);
-    std::thread drain([audio] {
-      char chunk[65536];
-      while (::read(audio, chunk, sizeof chunk) > 0) {
-      }
-    });
-    ::kill(pid, signal);  // timeout passes it on to pixelwren
-    EXPECT_EQ(Finish(pid), 0) << "signal " << signal << "\n" << ReadAll(dir / "stderr");
-    drain.join();
-    ::close(audio);
+    EXPECT_EQ(SignalOnceTheAudioRuns(dir, {}, signal), 0) << "signal " << signal << "\n" << ReadAll(dir / "stderr");
   }
+}
+
+// The offscreen screen is 800 x 800: the window (623 x 345 with its menu bar) fits once, not twice.
+TEST(WindowProcess, AScaleTooLargeForTheScreenFallsBackToOneThatFitsAndSaysSo) {
+  const fs::path dir = TestFolder();
+  EXPECT_EQ(SignalOnceTheAudioRuns(dir, {"--scale", "3"}, SIGTERM), 0);
+  EXPECT_NE(ReadAll(dir / "stderr").find("pixelwren: --scale 3 does not fit the screen (800x800 available); "
+                                         "using --scale 1\n"), std::string::npos)
+      << ReadAll(dir / "stderr");
 }
 
 // With no display to open, one line says so and the status is 1, not Qt's abort (134) and its
