@@ -12,8 +12,6 @@
 namespace pw {
 namespace {
 
-using Kind = HeadlessHost::Event::Kind;
-
 void Complain(const std::string& text) { std::fprintf(stderr, "pixelwren: %s\n", text.c_str()); }
 
 }  // namespace
@@ -34,7 +32,7 @@ int RunHeadless(const Options& options) {
                    [](const ScriptEvent& a, const ScriptEvent& b) { return a.at < b.at; });
   std::vector<FileRead> opened;  // the files of the scripted Open ROMs, in the script's order
   for (const ScriptEvent& e : events) {
-    if (e.what == ScriptEvent::What::Open) opened.push_back(ReadRom(host, e.path));
+    if (e.event.kind == UserEvent::Kind::File) opened.push_back(ReadRom(host, e.event.path));
   }
 
   // Opened before the run, so that an output that cannot be written stops it before it starts.
@@ -59,7 +57,7 @@ int RunHeadless(const Options& options) {
       trace.stream.Write(piece);
       if (trace.stream.failed() && !writeFailed) {
         writeFailed = true;
-        form.Exit_Click();
+        form.Handle(UserEvent::Kind::Exit);
       }
     });
   }
@@ -76,25 +74,17 @@ int RunHeadless(const Options& options) {
   });
   std::size_t nextOpen = 0;
   for (const ScriptEvent& e : events) {
-    using W = ScriptEvent::What;
-    switch (e.what) {
-      case W::KeyDown: host.At(e.at, Kind::KeyDown, e.value); break;
-      case W::KeyUp: host.At(e.at, Kind::KeyUp, e.value); break;
-      case W::Reset: host.At(e.at, Kind::Reset); break;
-      case W::Pause: host.At(e.at, Kind::Pause); break;
-      case W::Button: host.At(e.at, Kind::Button, e.value); break;
-      case W::Debug: host.At(e.at, Kind::Debug); break;
-      case W::Speed: host.At(e.at, Kind::Speed, e.value); break;
-      case W::Open:
-        // As File > Open ROM with this file; one that is refused ends the run.
-        host.AtCall(e.at, [&m, &form, &badOpen, &file = opened[nextOpen++], path = e.path] {
-          if (!LoadRead(m, path, file)) {
-            badOpen = true;
-            form.Exit_Click();
-          }
-        });
-        break;
+    if (e.event.kind != UserEvent::Kind::File) {
+      host.At(e.at, e.event);
+      continue;
     }
+    // As File > Open ROM with this file; one that is refused ends the run.
+    host.AtCall(e.at, [&m, &form, &badOpen, &file = opened[nextOpen++], path = e.event.path] {
+      if (!LoadRead(m, path, file)) {
+        badOpen = true;
+        form.Handle(UserEvent::Kind::Exit);
+      }
+    });
   }
 
   host.Run();

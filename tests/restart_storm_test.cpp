@@ -60,7 +60,7 @@ class Storm {
         } else if (rebinding_ < want && (kind == PumpKind::Pass || kind == PumpKind::Wait)) {
           const std::uint64_t before = restarts;
           ++rebinding_;
-          r_.form.Command1_Click(int(restarts % 16));
+          r_.form.Handle(Kind::Button, int(restarts % 16));
           --rebinding_;
           // The click returns only once the restart has abandoned its wait.
           if (restarts == before) abandonedWaitResumed = true;
@@ -74,9 +74,9 @@ class Storm {
     ++done[std::size_t(place)];
     ++restarts;
     switch (How(restarts % 3)) {
-      case How::Reset: r_.form.Reset_Click(); break;
-      case How::OpenRomFile: r_.form.LoadRomFile(rom_); break;
-      case How::OpenRomCancelled: r_.form.OpenROM_Click(); break;  // no file chosen: a Reset
+      case How::Reset: r_.form.Handle(Kind::Reset); break;
+      case How::OpenRomFile: r_.form.Handle({Kind::File, 0, rom_}); break;
+      case How::OpenRomCancelled: r_.form.Handle(Kind::OpenROM); break;  // no file chosen: a Reset
     }
     if (restarts == kWarm) {
       heapAtWarm = HeapInUse();
@@ -84,7 +84,7 @@ class Storm {
     }
     if (restarts == total_) {
       heapAtEnd = HeapInUse();
-      r_.form.Exit_Click();
+      r_.form.Handle(Kind::Exit);
     }
   }
 

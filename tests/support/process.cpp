@@ -48,15 +48,20 @@ ProcessResult RunCommand(const std::vector<std::string>& args, const std::filesy
 
 ProcessResult RunPixelwren(const std::vector<std::string>& args, const std::filesystem::path& dir) {
 #ifdef PIXELWREN_BINARY
-  std::vector<std::string> all = {"timeout", "-k", "5", "60", PIXELWREN_BINARY};
-  all.insert(all.end(), args.begin(), args.end());
-  return RunCommand(all, dir);
+  return RunProgram(PIXELWREN_BINARY, args, dir);
 #else
   (void)args;
   (void)dir;
   ADD_FAILURE() << "pixelwren is built only with the window";
   return {};
 #endif
+}
+
+ProcessResult RunProgram(const std::string& binary, const std::vector<std::string>& args,
+                         const std::filesystem::path& dir) {
+  std::vector<std::string> all = {"timeout", "-k", "5", "60", binary};
+  all.insert(all.end(), args.begin(), args.end());
+  return RunCommand(all, dir);
 }
 
 }  // namespace pw::test
