@@ -40,13 +40,16 @@ bool OutputStream::Open(const std::string& path, std::string& error) {
     owned_ = false;
     return true;
   }
+  // /dev/stdout and its kind name a file the process already has open (standard output sent to
+  // a file, say): that very file is written, never one put in its place.
+  const bool device = path.rfind("/dev/", 0) == 0 || path.rfind("/proc/", 0) == 0;
   struct stat st {};
   const bool exists = ::stat(path.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) {
     error = Reason(path, EISDIR);
     return false;
   }
-  if (exists && !S_ISREG(st.st_mode)) {
+  if (device || (exists && !S_ISREG(st.st_mode))) {
     file_ = std::fopen(path.c_str(), "wb");
   } else {
     // A file the user may not write is not replaced behind their back.

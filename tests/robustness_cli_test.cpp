@@ -157,6 +157,15 @@ TEST_F(RobustnessCli, AnOutputThatIsTheRomOrAnotherOutputByAnyNameIsRefused) {
   Result r = Run({"--headless", rom, "--tick-every", "1", "--max-instructions", "50", "--trace", "/dev/null",
                   "--state", "/dev/null", "--memory", "/dev/null", "--screenshot", "/dev/null"});
   EXPECT_EQ(r.status, 0) << r.err;
+  // /dev/stdout sent to a file writes that very file, not one put in its place.
+  struct stat before {}, after {};
+  Put("stdout", "");
+  ASSERT_EQ(::stat(Path("stdout").c_str(), &before), 0);
+  r = Run({"--headless", rom, "--tick-every", "1", "--max-instructions", "2", "--trace", "/dev/stdout"});
+  ASSERT_EQ(::stat(Path("stdout").c_str(), &after), 0);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(r.out, "200: 6 0 0 1 -> LoadRegWithConstant\r\n202: 1 2 0 2 -> JumpToAddress\r\n");
 }
 
 // Every output goes to a temporary file beside it, put in place only when the run ended well:
