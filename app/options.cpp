@@ -35,7 +35,7 @@ std::string UsageText() {
          "\n"
          "Exit status: 0 when the run stopped (instruction limit, or waiting with no event left),\n"
          "2 when the program faulted (outputs still written), 1 when a file cannot be read or written\n"
-         "or a ROM is too large, 64 on bad usage.\n";
+         "or a ROM is too large (no existing file is then replaced), 64 on bad usage.\n";
 }
 
 namespace {
