@@ -12,7 +12,7 @@ Form1::Form1(Host& host) : m_(host) { host.Connect(this, &m_.gate); }
 void Form1::Form_Load() { StartUp(m_); }
 void Form1::Form_KeyDown(int keyCode) { KeyDown(m_, keyCode); }
 void Form1::Form_KeyUp(int keyCode) { KeyUp(m_, keyCode); }
-void Form1::Command1_Click(int index) { RebindKey(m_, index); }
+void Form1::Command1_Click(int index) { RebindKey(m_, rebinding_, index); }
 void Form1::OpenROM_Click() { OpenROM(m_); }
 void Form1::LoadRomFile(const std::string& path) { LoadRom(m_, path); }
 void Form1::Reset_Click() { Reset(m_); }
