@@ -11,8 +11,6 @@
 namespace pw {
 namespace {
 
-using Kind = HeadlessHost::Event::Kind;
-
 void Complain(const std::string& text) { std::fprintf(stderr, "pixelwren: %s\n", text.c_str()); }
 
 }  // namespace
@@ -50,25 +48,17 @@ int RunHeadless(const Options& options) {
   std::stable_sort(events.begin(), events.end(),
                    [](const ScriptEvent& a, const ScriptEvent& b) { return a.at < b.at; });
   for (const ScriptEvent& e : events) {
-    using W = ScriptEvent::What;
-    switch (e.what) {
-      case W::KeyDown: host.At(e.at, Kind::KeyDown, e.value); break;
-      case W::KeyUp: host.At(e.at, Kind::KeyUp, e.value); break;
-      case W::Reset: host.At(e.at, Kind::Reset); break;
-      case W::Pause: host.At(e.at, Kind::Pause); break;
-      case W::Button: host.At(e.at, Kind::Button, e.value); break;
-      case W::Debug: host.At(e.at, Kind::Debug); break;
-      case W::Speed: host.At(e.at, Kind::Speed, e.value); break;
-      case W::Open:
-        // As File > Open ROM with this file; one that is refused ends the run.
-        host.AtCall(e.at, [&m, &form, &badOpen, path = e.path] {
-          if (!LoadRom(m, path)) {
-            badOpen = true;
-            form.Exit_Click();
-          }
-        });
-        break;
+    if (e.event.kind != UserEvent::Kind::File) {
+      host.At(e.at, e.event);
+      continue;
     }
+    // As File > Open ROM with this file; one that is refused ends the run.
+    host.AtCall(e.at, [&m, &form, &badOpen, path = e.event.path] {
+      if (!LoadRom(m, path)) {
+        badOpen = true;
+        form.Handle(UserEvent::Kind::Exit);
+      }
+    });
   }
 
   host.Run();

@@ -62,6 +62,40 @@ std::string RangeText(std::uint64_t min, std::uint64_t max) {
   return "a whole number from " + std::to_string(min) + " to " + std::to_string(max);
 }
 
+// The words of --event, the user action each names, and the value it takes.
+struct EventWord {
+  enum class Takes { Nothing, Number, MaybeNumber, Path };
+  const char* name;
+  UserEvent::Kind kind;
+  Takes takes = Takes::Nothing;
+  std::uint64_t min = 0, max = 0;
+  const char* meaning = "";
+};
+using Takes = EventWord::Takes;
+constexpr EventWord kEventWords[] = {
+    {"keydown", UserEvent::Kind::KeyDown, Takes::Number, 1, 255, "CODE"},
+    // The code of a key-up makes no difference: any key-up releases the machine's key.
+    {"keyup", UserEvent::Kind::KeyUp, Takes::MaybeNumber, 1, 255, "CODE"},
+    {"reset", UserEvent::Kind::Reset},
+    {"pause", UserEvent::Kind::Pause},
+    {"button", UserEvent::Kind::Button, Takes::Number, 0, 15, "I"},
+    {"debug", UserEvent::Kind::Debug},
+    {"speed", UserEvent::Kind::Speed, Takes::Number, 0, 1000, "S"},
+    {"open", UserEvent::Kind::File, Takes::Path, 0, 0, "PATH"},
+};
+
+std::string EventWordsText() {
+  std::string text;
+  const std::size_t n = std::size(kEventWords);
+  for (std::size_t i = 0; i < n; ++i) {
+    const EventWord& w = kEventWords[i];
+    if (i > 0) text += i + 1 == n ? " or " : ", ";
+    text += w.name;
+    if (w.takes == Takes::Number || w.takes == Takes::Path) text += std::string(":") + w.meaning;
+  }
+  return text;
+}
+
 bool ParseEvent(const std::string& text, ScriptEvent& e, std::string& error) {
   const auto fail = [&](const std::string& why) {
     error = "--event '" + text + "': " + why;
@@ -77,39 +111,34 @@ bool ParseEvent(const std::string& text, ScriptEvent& e, std::string& error) {
   const std::string name = rest.substr(0, colon2);
   const bool hasArg = colon2 != std::string::npos;
   const std::string arg = hasArg ? rest.substr(colon2 + 1) : std::string();
-  using W = ScriptEvent::What;
-  const auto number = [&](W what, std::uint64_t min, std::uint64_t max, const char* meaning) {
-    std::uint64_t v = 0;
-    if (!hasArg) return fail(name + " needs :" + meaning);
-    if (!ParseNumber(arg, min, max, v)) return fail(std::string(meaning) + " '" + arg + "' is not " + RangeText(min, max));
-    e.what = what;
-    e.value = int(v);
-    return true;
-  };
-  const auto bare = [&](W what) {
-    if (hasArg) return fail(name + " takes no value");
-    e.what = what;
-    return true;
-  };
-  if (name == "keydown") return number(W::KeyDown, 1, 255, "CODE");
-  if (name == "keyup") {
-    // The code of a key-up makes no difference: any key-up releases the machine's key.
-    if (hasArg) return number(W::KeyUp, 1, 255, "CODE");
-    e.what = W::KeyUp;
-    return true;
+  const EventWord* word = nullptr;
+  for (const EventWord& w : kEventWords) {
+    if (name == w.name) word = &w;
   }
-  if (name == "reset") return bare(W::Reset);
-  if (name == "pause") return bare(W::Pause);
-  if (name == "debug") return bare(W::Debug);
-  if (name == "button") return number(W::Button, 0, 15, "I");
-  if (name == "speed") return number(W::Speed, 0, 1000, "S");
-  if (name == "open") {
-    if (arg.empty()) return fail("open needs :PATH");
-    e.what = W::Open;
-    e.path = arg;
-    return true;
+  if (word == nullptr) return fail("unknown event '" + name + "' (" + EventWordsText() + ")");
+  e.event = UserEvent{word->kind, 0, {}};
+  switch (word->takes) {
+    case Takes::Nothing:
+      if (hasArg) return fail(name + " takes no value");
+      return true;
+    case Takes::MaybeNumber:
+      if (!hasArg) return true;
+      [[fallthrough]];
+    case Takes::Number: {
+      std::uint64_t v = 0;
+      if (!hasArg) return fail(name + " needs :" + word->meaning);
+      if (!ParseNumber(arg, word->min, word->max, v)) {
+        return fail(std::string(word->meaning) + " '" + arg + "' is not " + RangeText(word->min, word->max));
+      }
+      e.event.value = int(v);
+      return true;
+    }
+    case Takes::Path:
+      if (arg.empty()) return fail(name + " needs :" + word->meaning);
+      e.event.path = arg;
+      return true;
   }
-  return fail("unknown event '" + name + "' (keydown:CODE, keyup, reset, pause, button:I, debug, speed:S or open:PATH)");
+  return false;
 }
 
 std::filesystem::path Resolved(const std::string& path) {
@@ -126,7 +155,7 @@ bool CheckOutputs(const Options& o, std::string& error) {
                            {"--state", &o.statePath}, {"--memory", &o.memoryPath}};
   std::vector<std::pair<std::string, std::filesystem::path>> inputs = {{"the ROM", Resolved(o.rom)}};
   for (const ScriptEvent& e : o.events) {
-    if (e.what == ScriptEvent::What::Open) inputs.push_back({"the ROM of --event open", Resolved(e.path)});
+    if (e.event.kind == UserEvent::Kind::File) inputs.push_back({"the ROM of --event open", Resolved(e.event.path)});
   }
   bool stdoutTaken = false;
   for (std::size_t i = 0; i < std::size(outputs); ++i) {

@@ -4,15 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "host/user_event.h"
+
 namespace pw {
 
 // One --event N:WHAT of the headless runner's script.
 struct ScriptEvent {
-  enum class What { KeyDown, KeyUp, Reset, Pause, Button, Debug, Speed, Open };
   std::uint64_t at = 0;  // the script's clock at which it is delivered
-  What what = What::Reset;
-  int value = 0;         // key code, button index or speed
-  std::string path;      // Open
+  UserEvent event;
 };
 
 struct Options {

@@ -4,9 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include <QFile>
-#include <QImage>
-#include <QImageWriter>
+#include "app/png_writer.h"
 
 namespace pw {
 
@@ -67,27 +65,20 @@ bool WriteWhole(const std::string& path, std::string_view data, std::string& err
 }
 
 bool WritePng(const Surface& surface, const std::string& path, std::string& error) {
-  QImage image(surface.width(), surface.height(), QImage::Format_RGB32);
-  const Colour* pixels = surface.pixels();
-  for (int y = 0; y < surface.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < surface.width(); ++x) {
-      line[x] = 0xFF000000u | (pixels[std::size_t(y) * std::size_t(surface.width()) + std::size_t(x)] & 0xFFFFFFu);
-    }
-  }
-  QImageWriter writer(QFile::decodeName(path.c_str()), "png");
-  if (!writer.write(image)) {
-    error = "cannot write '" + path + "': " + writer.errorString().toStdString();
+  std::string png;
+  if (!EncodePng(surface, png, error)) {
+    error = "cannot write '" + path + "': " + error;
     return false;
   }
-  return true;
+  return WriteWhole(path, png, error);
 }
 
 namespace {
 
 void AppendJsonString(std::string& out, std::string_view s) {
   out += '"';
-  for (unsigned char c : s) {
+  for (const char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
     if (c == '"' || c == '\\') {
       out += '\\';
       out += char(c);

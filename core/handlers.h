@@ -5,7 +5,7 @@
 namespace pw {
 
 struct Machine;
-using Handler = void (*)(Machine&);
+using InstructionHandler = void (*)(Machine&);
 
 // core/flow.cpp
 void JumpToAddress(Machine& m);          // 1NNN

@@ -10,6 +10,10 @@ void start_cpu(Machine& m) {
   ++m.runDepth;
   while (!m.ending && !m.faulted) {
     m.restartPending = false;  // a pass always starts from the state the last Reset left
+    if (m.stops.armed) [[unlikely]] {
+      StopTest(m);  // may pause the machine before the instruction at ProgramCounter
+      if (m.ending) break;
+    }
     // Deliberate: the loop stops the delay timer at 1; only the 17 ms tick takes it to 0.
     if (m.DelayTimer > 1) --m.DelayTimer;
     const bool paused = m.Paused;

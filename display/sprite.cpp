@@ -9,7 +9,7 @@ namespace {
 
 // One sprite row: the byte is read from Memory only now, so a row past 0x2000 stops the
 // machine with the rows before it already drawn. Only set bits toggle a block.
-bool DrawRow(Machine& m, std::int64_t address, Handler block) {
+bool DrawRow(Machine& m, std::int64_t address, InstructionHandler block) {
   m.SpriteBit = 0;
   std::uint8_t bits = 0;
   if (!m.ReadMemory(address, bits)) return false;
@@ -32,7 +32,7 @@ void DrawSprite(Machine& m) {
   m.SpriteHalf = 0;
   if (!m.ExtendedScreen || n != 0) {
     // In the 64x32 mode DXY0 has no rows and draws nothing.
-    const Handler block = m.ExtendedScreen ? DrawScreen_SChip : DrawScreen;
+    const InstructionHandler block = m.ExtendedScreen ? DrawScreen_SChip : DrawScreen;
     for (m.SpriteRow = 0; m.SpriteRow < n; ++m.SpriteRow) {
       if (!DrawRow(m, m.Index + m.SpriteRow, block)) return;
     }

@@ -14,19 +14,9 @@ class Form1 final : public HostEvents {
 
   Machine& machine() { return m_; }
 
-  void Form_Load() override;
-  void Form_KeyDown(int keyCode) override;
-  void Form_KeyUp(int keyCode) override;
-  void Form_Unload() override;
-  void OpenROM_Click() override;
-  void Exit_Click() override;
-  void Reset_Click() override;
-  void pausex_Click() override;
-  void About_Click() override;
-  void Command1_Click(int index) override;
-  void Check1_Click() override;
-  void Timer1_Timer() override;
-  void LoadRomFile(const std::string& path) override;
+  // Each user action to the procedure of the program named for it.
+  void Handle(const UserEvent& event) override;
+  void Handle(UserEvent::Kind kind, int value = 0) { Handle(UserEvent{kind, value, {}}); }
 
   static const std::string& AboutText();
 

@@ -9,6 +9,7 @@
 
 #include "host/surface.h"
 #include "host/text_box.h"
+#include "host/user_event.h"
 
 namespace pw {
 
@@ -16,24 +17,11 @@ namespace pw {
 // (a key wait, or a paused pass) so that a scripted event can end a wait.
 enum class PumpKind : std::uint8_t { Pass, Handler, Wait };
 
-// The events the window delivers to the program, named after the controls they come from.
+// What the window's logic receives: every user action, one at a time (Form1 implements it).
 class HostEvents {
  public:
   virtual ~HostEvents() = default;
-  virtual void Form_Load() = 0;
-  virtual void Form_KeyDown(int keyCode) = 0;
-  virtual void Form_KeyUp(int keyCode) = 0;
-  virtual void Form_Unload() = 0;
-  virtual void OpenROM_Click() = 0;
-  virtual void Exit_Click() = 0;
-  virtual void Reset_Click() = 0;
-  virtual void pausex_Click() = 0;
-  virtual void About_Click() = 0;
-  virtual void Command1_Click(int index) = 0;
-  virtual void Check1_Click() = 0;
-  virtual void Timer1_Timer() = 0;
-  // A file dropped on the window or named on the command line: loaded like Open ROM.
-  virtual void LoadRomFile(const std::string& path) = 0;
+  virtual void Handle(const UserEvent& event) = 0;
 };
 
 // The result of reading a file: its first bytes (at most the limit asked for), or why not.
@@ -83,10 +71,18 @@ class Host {
   int HScroll1() const { return hscroll1_; }  // 0..1000
   virtual void SetCheck1(bool ticked) { check1_ = ticked; }
   virtual void SetHScroll1(int value) { hscroll1_ = value < 0 ? 0 : value > 1000 ? 1000 : value; }
-  virtual void SetLabel1(const std::string& caption) = 0;
-  virtual std::string Label1() const = 0;
-  virtual void SetCommand1Caption(int index, const std::string& caption) = 0;
-  virtual std::string Command1Caption(int index) const = 0;
+  // The captions of the status label and of the sixteen key-map buttons, kept here for
+  // every host; a host with a window shows each change.
+  void SetLabel1(const std::string& caption) {
+    if (caption == label1_) return;
+    label1_ = caption;
+    ShowLabel1(caption);
+  }
+  void SetCommand1Caption(int index, const std::string& caption) {
+    if (index < 0 || index > 15) return;
+    captions_[index] = caption;
+    ShowCommand1Caption(index, caption);
+  }
 
   virtual void MessageBox(const std::string& text, const std::string& title) = 0;
   // The chosen file name, or empty after a cancel.
@@ -103,11 +99,27 @@ class Host {
   virtual void EndProgram() = 0;
 
  protected:
+  Host() {
+    static const char* const kCaptions[16] = {"1", "2", "3", "4", "5", "6", "7", "8",
+                                              "9", "0", "E", "F", "A", "B", "C", "D"};
+    for (int i = 0; i < 16; ++i) captions_[i] = kCaptions[i];
+  }
   virtual void Connected() {}
+  void Deliver(const UserEvent& event) { events_->Handle(event); }
+  virtual void ShowLabel1(const std::string& /*caption*/) {}
+  virtual void ShowCommand1Caption(int /*index*/, const std::string& /*caption*/) {}
+  // For the concrete hosts to offer to those who observe them (tests, the fuzzer).
+  const std::string& Label1() const { return label1_; }
+  std::string Command1Caption(int index) const { return index >= 0 && index < 16 ? captions_[index] : std::string(); }
+
   HostEvents* events_ = nullptr;
   PumpGate* gate_ = nullptr;
   bool check1_ = false;
   int hscroll1_ = 500;
+
+ private:
+  std::string label1_;
+  std::string captions_[16];
 };
 
 }  // namespace pw

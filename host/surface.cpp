@@ -42,13 +42,15 @@ void Surface::CopyImage(const Surface& source, Surface& target, int tx, int ty, 
     // Overlapping copy within one image: walk rows in the safe direction.
     for (int i = 0; i < y1 - y0; ++i) {
       const int y = dy > 0 ? y0 + i : y1 - 1 - i;
-      std::memmove(&target.pixels_[std::size_t(y) * target.width_ + x0],
-                   &source.pixels_[std::size_t(y + dy) * source.width_ + (x0 + dx)], n * sizeof(Colour));
+      std::memmove(&target.pixels_[std::size_t(y) * std::size_t(target.width_) + std::size_t(x0)],
+                   &source.pixels_[std::size_t(y + dy) * std::size_t(source.width_) + std::size_t(x0 + dx)],
+                   n * sizeof(Colour));
     }
   } else {
     for (int y = y0; y < y1; ++y) {
-      std::memcpy(&target.pixels_[std::size_t(y) * target.width_ + x0],
-                  &source.pixels_[std::size_t(y + dy) * source.width_ + (x0 + dx)], n * sizeof(Colour));
+      std::memcpy(&target.pixels_[std::size_t(y) * std::size_t(target.width_) + std::size_t(x0)],
+                  &source.pixels_[std::size_t(y + dy) * std::size_t(source.width_) + std::size_t(x0 + dx)],
+                  n * sizeof(Colour));
     }
   }
   ++target.generation_;

@@ -276,11 +276,11 @@ TEST(Keyboard, RunsInsideAnIdleRebindingDoNotDeepenItAndOnlyTheLastButtonBinds) 
   r.host.SetPumpHook([&](PumpKind kind) {
     if (kind != PumpKind::Wait || r.m.running) return;
     if (cycles == 1000) {
-      r.form.Form_KeyDown(71);
+      r.form.Handle(Kind::KeyDown, 71);
       return;
     }
-    r.form.Reset_Click();
-    r.form.Command1_Click(cycles % 16);
+    r.form.Handle(Kind::Reset);
+    r.form.Handle(Kind::Button, cycles % 16);
     if (++cycles == 10) depthAtTen = r.host.maxPumpDepth();
   });
   r.host.AtCall(UINT64_MAX, {});  // the wait ends by the key, not by a spent script

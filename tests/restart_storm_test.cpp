@@ -24,8 +24,8 @@ enum class How { Reset, OpenRomFile, OpenRomCancelled };
 
 class Storm {
  public:
-  Storm(Rig& r, std::uint64_t restarts, std::string romPath)
-      : r_(r), total_(restarts), rom_(std::move(romPath)) {
+  Storm(Rig& r, std::uint64_t total, std::string romPath)
+      : r_(r), total_(total), rom_(std::move(romPath)) {
     r_.host.SetPumpHook([this](PumpKind kind) { OnPump(kind); });
   }
 
@@ -60,7 +60,7 @@ class Storm {
         } else if (rebinding_ == 0 && (kind == PumpKind::Pass || kind == PumpKind::Wait)) {
           const std::uint64_t before = restarts;
           rebinding_ = 1;
-          r_.form.Command1_Click(int(restarts % 16));
+          r_.form.Handle(Kind::Button, int(restarts % 16));
           rebinding_ = 0;
           // The click returns only once the restart has abandoned its wait.
           if (restarts == before) abandonedWaitResumed = true;
@@ -68,7 +68,7 @@ class Storm {
           // A click while a rebinding waits joins that wait and returns at once.
           const std::uint64_t before = restarts;
           ++rebinding_;
-          r_.form.Command1_Click(int((restarts + 5) % 16));
+          r_.form.Handle(Kind::Button, int((restarts + 5) % 16));
           if (restarts != before) abandonedWaitResumed = true;
         }
         break;
@@ -80,9 +80,9 @@ class Storm {
     ++done[std::size_t(place)];
     ++restarts;
     switch (How(restarts % 3)) {
-      case How::Reset: r_.form.Reset_Click(); break;
-      case How::OpenRomFile: r_.form.LoadRomFile(rom_); break;
-      case How::OpenRomCancelled: r_.form.OpenROM_Click(); break;  // no file chosen: a Reset
+      case How::Reset: r_.form.Handle(Kind::Reset); break;
+      case How::OpenRomFile: r_.form.Handle({Kind::File, 0, rom_}); break;
+      case How::OpenRomCancelled: r_.form.Handle(Kind::OpenROM); break;  // no file chosen: a Reset
     }
     if (restarts == kWarm) {
       heapAtWarm = HeapInUse();
@@ -90,7 +90,7 @@ class Storm {
     }
     if (restarts == total_) {
       heapAtEnd = HeapInUse();
-      r_.form.Exit_Click();
+      r_.form.Handle(Kind::Exit);
     }
   }
 

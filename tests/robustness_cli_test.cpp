@@ -102,6 +102,17 @@ TEST_F(RobustnessCli, BadValuesAreStatus64) {
   }
 }
 
+// A full disk (/dev/full) under each output: the run reports it and fails, whatever it was.
+TEST_F(RobustnessCli, AnOutputThatCannotBeWrittenFailsTheRun) {
+  const std::string rom = Rig::TempFile("loop.ch8", {0x60, 0x01, 0x12, 0x02});
+  for (const char* option : {"--trace", "--screenshot", "--state", "--memory"}) {
+    Result r = Run({"--headless", rom, "--tick-every", "1", "--max-instructions", "100", option, "/dev/full"});
+    EXPECT_EQ(r.status, 1) << option << "\n" << r.err;
+    EXPECT_NE(r.err.find("cannot write '/dev/full': No space left on device"), std::string::npos)
+        << option << "\n" << r.err;
+  }
+}
+
 TEST_F(RobustnessCli, RandomCommandLinesNeverCrash) {
   // Pieces of real options and values, put together at random: whatever comes out must end
   // with a status the program promises (0, 1, 2 or 64) and never with a signal.

@@ -134,7 +134,7 @@ TEST(RomLoading, AnEmptyFileOrACancelStoresNothingAndResetsAllTheSame) {
     std::array<std::uint8_t, kMemorySize> before{};
     r.host.AtCall(0, [&] { before = r.m.Memory; });
     if (cancel) {
-      r.host.At(0, Kind::OpenMenu);  // the dialog gives the empty name
+      r.host.At(0, Kind::OpenROM);  // the dialog gives the empty name
     } else {
       r.host.AtOpen(0, Rig::TempFile("empty.ch8", {}));
     }

@@ -27,6 +27,8 @@ class QtHost final : public QObject, public Host {
 
   MainWindow& window() { return *window_; }
   bool ended() const { return ended_; }
+  using Host::Command1Caption;
+  using Host::Label1;
 
   // Tests answer the open-file dialog through this instead of the real dialog.
   void SetOpenFileDialog(std::function<std::string()> dialog) { dialog_ = std::move(dialog); }
@@ -41,10 +43,6 @@ class QtHost final : public QObject, public Host {
   void SetTimer1Enabled(bool enabled) override;
   void SetCheck1(bool ticked) override;
   void SetHScroll1(int value) override;
-  void SetLabel1(const std::string& caption) override;
-  std::string Label1() const override { return label1_; }
-  void SetCommand1Caption(int index, const std::string& caption) override;
-  std::string Command1Caption(int index) const override;
   void MessageBox(const std::string& text, const std::string& title) override;
   std::string OpenFileDialog() override;
   FileRead ReadFile(const std::string& path, std::size_t maxBytes) override;
@@ -55,6 +53,8 @@ class QtHost final : public QObject, public Host {
 
  protected:
   void Connected() override;
+  void ShowLabel1(const std::string& caption) override;
+  void ShowCommand1Caption(int index, const std::string& caption) override;
 
  private:
   Surface picture1_;
@@ -64,8 +64,6 @@ class QtHost final : public QObject, public Host {
   std::unique_ptr<KeyPreview> keyPreview_;
   std::unique_ptr<RomDrop> romDrop_;
   QTimer* timer1_ = nullptr;
-  std::string label1_;
-  std::string captions_[16];
   std::function<std::string()> dialog_;
   Tone tone_;
   std::mt19937_64 random_{0x5EED};

@@ -15,11 +15,11 @@ int RunWindow(int argc, char** argv, const Options& options) {
   QApplication::setApplicationName("Pixelwren");
   QtHost host;
   Form1 form(host);
-  form.Form_Load();
+  form.Handle(UserEvent::Kind::Load);
   if (options.keys == "laptop") BindLaptopKeys(host.window(), form.machine());
   host.window().ShowCentred();
   if (!options.rom.empty()) {
-    QTimer::singleShot(0, &host, [&form, &options] { form.LoadRomFile(options.rom); });
+    QTimer::singleShot(0, &host, [&form, &options] { form.Handle({UserEvent::Kind::File, 0, options.rom}); });
   }
   return app.exec();
 }

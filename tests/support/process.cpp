@@ -21,9 +21,20 @@ std::string ReadAll(const std::filesystem::path& path) {
 }
 
 ProcessResult RunPixelwren(const std::vector<std::string>& args, const std::filesystem::path& dir) {
-  ProcessResult r;
 #ifdef PIXELWREN_BINARY
-  std::vector<std::string> all = {"timeout", "-k", "5", "60", PIXELWREN_BINARY};
+  return RunProgram(PIXELWREN_BINARY, args, dir);
+#else
+  (void)args;
+  (void)dir;
+  ADD_FAILURE() << "pixelwren is built only with the window";
+  return {};
+#endif
+}
+
+ProcessResult RunProgram(const std::string& binary, const std::vector<std::string>& args,
+                         const std::filesystem::path& dir) {
+  ProcessResult r;
+  std::vector<std::string> all = {"timeout", "-k", "5", "60", binary};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : all) argv.push_back(a.data());
@@ -37,7 +48,7 @@ ProcessResult RunPixelwren(const std::vector<std::string>& args, const std::file
   pid_t pid = 0;
   const int spawned = posix_spawnp(&pid, "timeout", &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  EXPECT_EQ(spawned, 0) << PIXELWREN_BINARY;
+  EXPECT_EQ(spawned, 0) << binary;
   if (spawned != 0) return r;
   int wstatus = 0;
   waitpid(pid, &wstatus, 0);
@@ -45,11 +56,6 @@ ProcessResult RunPixelwren(const std::vector<std::string>& args, const std::file
   r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
   r.out = ReadAll(out);
   r.err = ReadAll(err);
-#else
-  (void)args;
-  (void)dir;
-  ADD_FAILURE() << "pixelwren is built only with the window";
-#endif
   return r;
 }
 
