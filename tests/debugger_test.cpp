@@ -58,7 +58,7 @@ struct DebugRig : Rig {
       if (m.Paused) Act(kind);
       return;
     }
-    form.Exit_Click();
+    form.Handle(UserEvent::Kind::Exit);
   }
   std::vector<std::int32_t> StopPCs() const {
     std::vector<std::int32_t> pcs;
@@ -72,7 +72,7 @@ TEST(Debugger, ABreakpointStopsBeforeItsInstructionAndContinueRunsIt) {
   for (bool viaPauseMenu : {false, true}) {
     SCOPED_TRACE(viaPauseMenu ? "CPU > Pause" : "Continue");
     DebugRig r({0x208});
-    const auto resume = [&] { viaPauseMenu ? r.form.pausex_Click() : r.dbg.Continue(); };
+    const auto resume = [&] { viaPauseMenu ? r.form.Handle(UserEvent::Kind::Pause) : r.dbg.Continue(); };
     r.actions = {resume, resume, resume};
     r.Run(1000);
     // Once per level of the recursion, then nothing stops the loop at 0x206.
@@ -173,7 +173,7 @@ TEST(Debugger, AResetOrOpenRomKeepsTheBreakpointsAndThePauseAndCancelsAStep) {
     for (bool stepping : {false, true}) {
       SCOPED_TRACE(std::string(open ? "Open ROM" : "Reset") + (stepping ? " during a step" : " while stopped"));
       DebugRig r({0x204});
-      const auto restart = [&] { open ? static_cast<void>(LoadRom(r.m, rom)) : r.form.Reset_Click(); };
+      const auto restart = [&] { open ? static_cast<void>(LoadRom(r.m, rom)) : r.form.Handle(UserEvent::Kind::Reset); };
       bool pausedAfter = false;
       if (stepping) {
         // The restart comes while the step's instruction runs, at its pass's first pump.
