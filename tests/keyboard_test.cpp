@@ -1,6 +1,8 @@
 // The machine's sixteen keys: key events, the key instructions and rebinding by the buttons.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "tests/support/memory_in_use.h"
 #include "tests/support/rig.h"
 
@@ -255,6 +257,8 @@ TEST(Keyboard, AHundredThousandClicksDuringARebindingKeepTheDepthAndBindEveryBut
     EXPECT_EQ(r.host.maxPumpDepth(), depthAtThousand) << "running=" << running;
     EXPECT_EQ(r.host.maxPumpDepth(), running ? 2 : 1) << "running=" << running;
     EXPECT_LE(long(heapAtEnd) - long(heapAtThousand), 4096) << "running=" << running;
+    std::printf("clicks (%s): pump depth %d, heap in use %zu bytes after 1,000 clicks, %zu after 100,000\n",
+                running ? "running" : "idle", r.host.maxPumpDepth(), heapAtThousand, heapAtEnd);
     for (int i = 0; i < 16; ++i) {
       EXPECT_EQ(r.m.KeyMap[std::size_t(i) + 1], 71) << i;
       EXPECT_EQ(r.host.Command1Caption(i), "G") << i;
