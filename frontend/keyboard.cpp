@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
+#include "common/keypad.h"
+#include "common/text.h"
 #include "core/machine.h"
-#include "host/text.h"
 
 namespace pw {
 
@@ -67,7 +68,7 @@ void RebindKey(Machine& m, KeyRebinding& w, int index) {
   const std::string caption = CharText(m.LastKeyCode);
   for (int i = w.count - 1; i >= 0; --i) {
     const int button = w.buttons[std::size_t(i)];
-    m.KeyMap[std::size_t(button) + 1] = std::uint8_t(m.LastKeyCode & 0xFF);
+    m.KeyMap[std::size_t(kKeypad[std::size_t(button)].slot)] = std::uint8_t(m.LastKeyCode & 0xFF);
     m.host.SetCommand1Caption(button, caption);
     m.host.SetLabel1("");
   }

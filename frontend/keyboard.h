@@ -20,7 +20,7 @@ struct KeyRebinding {
 
 void KeyDown(Machine& m, int keyCode);
 void KeyUp(Machine& m, int keyCode);
-// Button index 0..15 waits for the next key and binds it to slot index + 1.
+// Button index 0..15 waits for the next key and binds it to the button's slot (kKeypad).
 void RebindKey(Machine& m, KeyRebinding& waiting, int index);
 
 }  // namespace pw
