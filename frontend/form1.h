@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/machine.h"
+#include "frontend/keyboard.h"
 #include "host/host.h"
 
 namespace pw {
@@ -21,6 +22,7 @@ class Form1 final : public HostEvents {
 
  private:
   Machine m_;
+  KeyRebinding rebinding_;
 };
 
 }  // namespace pw
