@@ -36,7 +36,7 @@ struct Options {
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error);
 std::string UsageText();
 
-// The window (host/qt) and the headless runner (app/headless_runner.cpp); each returns the exit status.
+// The window (app/run_window.cpp) and the headless runner (app/headless_runner.cpp); each returns the exit status.
 int RunWindow(int argc, char** argv, const Options& options);
 int RunHeadless(const Options& options);
 

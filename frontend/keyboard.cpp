@@ -1,7 +1,8 @@
 #include "frontend/keyboard.h"
 
+#include "common/keypad.h"
+#include "common/text.h"
 #include "core/machine.h"
-#include "host/text.h"
 
 namespace pw {
 
@@ -24,7 +25,7 @@ void RebindKey(Machine& m, int index) {
     // A Reset or Open ROM abandons the wait for good: nothing is bound.
     if (!m.Pump(PumpKind::Wait) || m.restarts != run) return;
   }
-  m.KeyMap[std::size_t(index) + 1] = std::uint8_t(m.LastKeyCode & 0xFF);
+  m.KeyMap[std::size_t(kKeypad[std::size_t(index)].slot)] = std::uint8_t(m.LastKeyCode & 0xFF);
   m.host.SetCommand1Caption(index, CharText(m.LastKeyCode));
   m.host.SetLabel1("");
 }

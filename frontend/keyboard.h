@@ -7,7 +7,7 @@ struct Machine;
 
 void KeyDown(Machine& m, int keyCode);
 void KeyUp(Machine& m, int keyCode);
-// Button index 0..15 waits for the next key and binds it to slot index + 1.
+// Button index 0..15 waits for the next key and binds it to the button's slot (kKeypad).
 void RebindKey(Machine& m, int index);
 
 }  // namespace pw

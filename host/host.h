@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/keypad.h"
 #include "host/surface.h"
 #include "host/text_box.h"
 #include "host/user_event.h"
@@ -100,9 +101,7 @@ class Host {
 
  protected:
   Host() {
-    static const char* const kCaptions[16] = {"1", "2", "3", "4", "5", "6", "7", "8",
-                                              "9", "0", "E", "F", "A", "B", "C", "D"};
-    for (int i = 0; i < 16; ++i) captions_[i] = kCaptions[i];
+    for (std::size_t i = 0; i < kKeypad.size(); ++i) captions_[i] = kKeypad[i].caption;
   }
   virtual void Connected() {}
   void Deliver(const UserEvent& event) { events_->Handle(event); }

@@ -1,6 +1,10 @@
 // The machine's sixteen keys: key events, the key instructions and rebinding by the buttons.
+#include <array>
+#include <string>
+
 #include <gtest/gtest.h>
 
+#include "common/keypad.h"
 #include "tests/support/rig.h"
 
 namespace pw::test {
@@ -140,6 +144,28 @@ TEST(Keyboard, ResetDuringWaitForKeyPressAbandonsTheWait) {
   EXPECT_EQ(labelAfterReset, "Waiting for key...");
   EXPECT_EQ(t.r.m.Reg[3], 7);
   EXPECT_EQ(t.r.host.Text1().Text(), "200: F 3 0 A -> WaitForKeyPress200: F 3 0 A -> WaitForKeyPress\r\n");
+}
+
+// The buttons as a user sees them at the start: a hexadecimal keypad, each button rebinding a
+// slot of its own and its slot bound to the numeric keypad.
+TEST(Keyboard, TheButtonsStandAsAHexadecimalKeypadOverSixteenSlots) {
+  Rig r;
+  std::string grid[4] = {"....", "....", "....", "...."};
+  std::array<int, 17> buttonsOfSlot{};
+  for (int i = 0; i < 16; ++i) {
+    const KeypadButton& b = kKeypad[std::size_t(i)];
+    ASSERT_EQ(r.host.Command1Caption(i).size(), 1u) << i;
+    grid[b.row][std::size_t(b.column)] = r.host.Command1Caption(i)[0];
+    ASSERT_GE(b.slot, 1);
+    ASSERT_LE(b.slot, 16);
+    ++buttonsOfSlot[std::size_t(b.slot)];
+  }
+  EXPECT_EQ(grid[0] + "/" + grid[1] + "/" + grid[2] + "/" + grid[3], "123A/456B/789C/0EFD");
+  for (int slot = 1; slot <= 16; ++slot) EXPECT_EQ(buttonsOfSlot[std::size_t(slot)], 1) << slot;
+  r.Run(0);
+  const std::array<std::uint8_t, 17> keypad = {0, 103, 104, 105, 100, 101, 102, 97, 98, 99, 96,
+                                               111, 106, 107, 13, 103, 110};
+  EXPECT_EQ(r.m.KeyMap, keypad);
 }
 
 TEST(Keyboard, AButtonBindsTheNextKeyAndShowsItsCharacter) {

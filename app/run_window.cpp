@@ -1,8 +1,10 @@
+// The window's start: the Qt host, Form1 over it, the command line's window options.
 #include <QApplication>
 #include <QTimer>
 
 #include "app/options.h"
 #include "frontend/form1.h"
+#include "frontend/laptop_keys.h"
 #include "host/qt/main_window.h"
 #include "host/qt/qt_host.h"
 #include "host/qt/start_options.h"
@@ -16,7 +18,7 @@ int RunWindow(int argc, char** argv, const Options& options) {
   QtHost host;
   Form1 form(host);
   form.Handle(UserEvent::Kind::Load);
-  if (options.keys == "laptop") BindLaptopKeys(host.window(), form.machine());
+  if (options.keys == "laptop") BindLaptopKeys(form.machine());
   host.window().ShowCentred();
   if (!options.rom.empty()) {
     QTimer::singleShot(0, &host, [&form, &options] { form.Handle({UserEvent::Kind::File, 0, options.rom}); });
