@@ -15,7 +15,7 @@ void Form1::Handle(const UserEvent& event) {
     case K::Load: StartUp(m_); break;
     case K::KeyDown: KeyDown(m_, event.value); break;
     case K::KeyUp: KeyUp(m_, event.value); break;
-    case K::Button: RebindKey(m_, event.value); break;
+    case K::Button: RebindKey(m_, rebinding_, event.value); break;
     case K::OpenROM: OpenROM(m_); break;
     case K::File: LoadRom(m_, event.path); break;
     case K::Reset: Reset(m_); break;

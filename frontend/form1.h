@@ -4,6 +4,7 @@
 
 #include "core/machine.h"
 #include "frontend/debugger.h"
+#include "frontend/keyboard.h"
 #include "host/host.h"
 
 namespace pw {
@@ -25,6 +26,7 @@ class Form1 final : public HostEvents {
  private:
   Machine m_;
   Debugger debugger_{m_};
+  KeyRebinding rebinding_;
 };
 
 }  // namespace pw
