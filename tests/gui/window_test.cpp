@@ -243,5 +243,42 @@ TEST(Window, ExitEndsTheProgramFromInsideAKeyWait) {
   EXPECT_EQ(r.m.KeyMap[1], 103) << "the abandoned wait bound nothing";
 }
 
+// Qt drops a close request (the title bar's button) while a dialog blocks the window; the window
+// system's message reaches RequestCloseAfterDialog instead, and the program ends once the dialog
+// is closed, not before and not never.
+TEST(Window, AskingToCloseWhileADialogIsOpenEndsTheProgramOnceItIsClosed) {
+  for (const bool openDialog : {false, true}) {
+    WindowRig r;
+    bool boxStayed = false, scriptWentOn = false;
+    if (openDialog) {
+      r.host.SetOpenFileDialog([&] {
+        r.host.RequestCloseAfterDialog();
+        boxStayed = !r.host.ended();
+        return std::string("/no/such/rom.ch8");  // chosen, but the program ends first
+      });
+    }
+    r.Run({
+        Do([&] { (openDialog ? r.w.openROM() : r.w.about())->trigger(); }),
+        [&] {
+          if (openDialog) return true;
+          auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+          if (box == nullptr) return false;
+          r.host.RequestCloseAfterDialog();
+          QApplication::processEvents();
+          boxStayed = box->isVisible() && !r.host.ended();
+          box->button(QMessageBox::Ok)->click();
+          return true;
+        },
+        Do([&] { scriptWentOn = true; }),  // never reached once the program has ended
+    });
+    EXPECT_TRUE(boxStayed) << openDialog;
+    EXPECT_TRUE(r.host.ended()) << openDialog;
+    EXPECT_TRUE(r.m.ending) << openDialog;
+    EXPECT_FALSE(scriptWentOn) << "the program went on after the dialog: " << openDialog;
+    EXPECT_FALSE(r.w.isVisible()) << openDialog;
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no box about the ROM after the end";
+  }
+}
+
 }  // namespace
 }  // namespace pw::test
