@@ -17,8 +17,6 @@
 namespace pw::test {
 namespace {
 
-#ifdef PIXELWREN_BINARY
-
 namespace fs = std::filesystem;
 
 using Result = ProcessResult;
@@ -153,12 +151,6 @@ TEST_F(RobustnessCli, RandomCommandLinesNeverCrash) {
     EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << shown << "\n" << r.err;
   }
 }
-
-#else
-
-TEST(RobustnessCli, NeedsTheCommandLine) { GTEST_SKIP() << "the program is built only with the window (PIXELWREN_GUI)"; }
-
-#endif
 
 }  // namespace
 }  // namespace pw::test
