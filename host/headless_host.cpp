@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
-#include "host/file_read.h"
 
 namespace pw {
 
@@ -49,14 +49,11 @@ void HeadlessHost::DeliverScripted(const Scripted& s) {
 
 void HeadlessHost::Act(UserEvent event) {
   if (event.kind == Kind::Debug) event.value = Check1() ? 0 : 1;
-  if (event.kind == Kind::OpenROM && !event.path.empty()) {
-    dialogAnswers_.insert(dialogAnswers_.begin() + std::ptrdiff_t(nextAnswer_), event.path);
-  }
+  if (event.kind == Kind::OpenROM) dialogAnswer_ = event.path;
   events_->Handle(event);
 }
 
 void HeadlessHost::DoEvents(PumpKind kind) {
-  ++pumpCalls_;
   if (kind == PumpKind::Wait) ++waitPumps_;
   maxDepth_ = std::max(maxDepth_, ++depth_);
   if (pumpHook_ && !ended_) pumpHook_(kind);
@@ -115,12 +112,7 @@ void HeadlessHost::MessageBox(const std::string& text, const std::string& title)
 }
 
 std::string HeadlessHost::OpenFileDialog() {
-  if (nextAnswer_ < dialogAnswers_.size()) return dialogAnswers_[nextAnswer_++];
-  return std::string();
-}
-
-FileRead HeadlessHost::ReadFile(const std::string& path, std::size_t maxBytes) {
-  return ReadFileBytes(path, maxBytes);
+  return std::exchange(dialogAnswer_, std::string());
 }
 
 void HeadlessHost::Randomize() { ++randomSeeds_; }

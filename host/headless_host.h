@@ -39,8 +39,6 @@ class HeadlessHost final : public Host {
   void SetMaxInstructions(std::uint64_t n) { maxInstructions_ = n; }
   // The numbers Rnd gives, in turn (then from the start again); empty: a fixed-seed generator.
   void SetRandomSequence(std::vector<double> values) { randoms_ = std::move(values); }
-  // The file names the open-file dialog gives, in turn; "" (a cancel) once they run out.
-  void AddDialogAnswer(const std::string& name) { dialogAnswers_.push_back(name); }
   // Message boxes are also written to standard error when this is on.
   void SetEchoMessages(bool on) { echoMessages_ = on; }
   // Called at the start of every pump call with its kind, before ticks and scripted events.
@@ -52,7 +50,6 @@ class HeadlessHost final : public Host {
   void Run();
 
   std::uint64_t clock() const { return gate_->executed + waitPumps_; }
-  std::uint64_t pumpCalls() const { return pumpCalls_; }
   bool ended() const { return ended_; }
   bool stalled() const { return stalled_; }
   bool stoppedAtLimit() const { return stoppedAtLimit_; }
@@ -81,7 +78,6 @@ class HeadlessHost final : public Host {
   void SetTimer1Enabled(bool enabled) override { timerEnabled_ = enabled; }
   void MessageBox(const std::string& text, const std::string& title) override;
   std::string OpenFileDialog() override;
-  FileRead ReadFile(const std::string& path, std::size_t maxBytes) override;
   void Randomize() override;
   double Rnd() override;
   void Beep(int hertz, int milliseconds) override {
@@ -111,7 +107,6 @@ class HeadlessHost final : public Host {
   std::chrono::steady_clock::time_point lastRealTick_;
   std::uint64_t maxInstructions_ = UINT64_MAX;
   std::uint64_t waitPumps_ = 0;
-  std::uint64_t pumpCalls_ = 0;
   int depth_ = 0;
   int maxDepth_ = 0;
   bool ended_ = false;
@@ -122,8 +117,7 @@ class HeadlessHost final : public Host {
   std::size_t nextRandom_ = 0;
   std::uint64_t rngState_ = 0x9E3779B97F4A7C15ull;
   int randomSeeds_ = 0;
-  std::vector<std::string> dialogAnswers_;
-  std::size_t nextAnswer_ = 0;
+  std::string dialogAnswer_;  // what the open-file dialog gives next; "" is a cancel
   std::vector<Message> messages_;
   std::vector<Tone> tones_;
   std::uint64_t toneCount_ = 0;

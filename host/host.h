@@ -89,7 +89,7 @@ class Host {
   // The chosen file name, or empty after a cancel.
   virtual std::string OpenFileDialog() = 0;
   // Reads at most maxBytes from the start of the file, never blocking on a device or pipe.
-  virtual FileRead ReadFile(const std::string& path, std::size_t maxBytes) = 0;
+  FileRead ReadFile(const std::string& path, std::size_t maxBytes);  // host/file_read.cpp
 
   virtual void Randomize() = 0;  // seeds the generator from the clock
   virtual double Rnd() = 0;      // 0 <= r < 1

@@ -11,7 +11,6 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
-#include "host/file_read.h"
 #include "host/qt/key_preview.h"
 #include "host/qt/main_window.h"
 #include "host/qt/rom_drop.h"
@@ -139,8 +138,6 @@ std::string QtHost::OpenFileDialog() {
   if (dialog_) return dialog_();
   return QFile::encodeName(QFileDialog::getOpenFileName(window_.get())).toStdString();
 }
-
-FileRead QtHost::ReadFile(const std::string& path, std::size_t maxBytes) { return ReadFileBytes(path, maxBytes); }
 
 void QtHost::Randomize() {
   random_.seed(std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count()) ^

@@ -45,7 +45,6 @@ class QtHost final : public QObject, public Host {
   void SetHScroll1(int value) override;
   void MessageBox(const std::string& text, const std::string& title) override;
   std::string OpenFileDialog() override;
-  FileRead ReadFile(const std::string& path, std::size_t maxBytes) override;
   void Randomize() override;
   double Rnd() override;
   void Beep(int hertz, int milliseconds) override { tone_.Play(hertz, milliseconds); }
