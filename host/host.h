@@ -18,11 +18,18 @@ namespace pw {
 // (a key wait, or a paused pass) so that a scripted event can end a wait.
 enum class PumpKind : std::uint8_t { Pass, Handler, Wait };
 
+// What can still change the machine while it waits for an event (a key, or a resume): the
+// run loop's paused passes count the delay timer down to 1, and a Timer1 tick takes it to 0
+// and turns the sound timer into a tone.
+enum class WaitChanges : std::uint8_t { EveryPass, AtTicks, Nothing };
+
 // What the window's logic receives: every user action, one at a time (Form1 implements it).
 class HostEvents {
  public:
   virtual ~HostEvents() = default;
   virtual void Handle(const UserEvent& event) = 0;
+  // Asked during a wait by a host whose clock may skip the time in which nothing can change.
+  virtual WaitChanges WhatAWaitChanges() const { return WaitChanges::EveryPass; }
 };
 
 // The result of reading a file: its first bytes (at most the limit asked for), or why not.
