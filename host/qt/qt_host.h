@@ -34,9 +34,6 @@ class QtHost final : public QObject, public Host {
   void SetOpenFileDialog(std::function<std::string()> dialog) { dialog_ = std::move(dialog); }
 
   // Host
-  Surface& Picture1() override { return picture1_; }
-  Surface& Picture2() override { return picture2_; }
-  TextBox& Text1() override { return text1_; }
   void DoEvents(PumpKind kind) override;
   void KeepAlive(bool paused) override;
   void EnableKeyPreview() override;
@@ -56,9 +53,6 @@ class QtHost final : public QObject, public Host {
   void ShowCommand1Caption(int index, const std::string& caption) override;
 
  private:
-  Surface picture1_;
-  Surface picture2_;
-  TextBox text1_;
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<KeyPreview> keyPreview_;
   std::unique_ptr<RomDrop> romDrop_;
