@@ -33,6 +33,19 @@ int RunHeadless(const Options& options) {
     host.Text1().SetStream([&trace](std::string_view piece) { trace.Write(piece); });
   }
 
+  // A stop of the debugger ends the run there, unless a step or continue event is still to come.
+  Debugger& debugger = form.debugger();
+  for (std::int32_t address : options.breakpoints) debugger.SetBreakpoint(address, true);
+  std::size_t stepsToCome = std::size_t(std::count_if(options.events.begin(), options.events.end(), [](const ScriptEvent& e) {
+    return e.event.kind == UserEvent::Kind::Step || e.event.kind == UserEvent::Kind::Continue;
+  }));
+  bool stoppedThere = false;
+  debugger.SetStopListener([&] {
+    if (stepsToCome > 0) return;
+    stoppedThere = true;
+    form.Handle(UserEvent::Kind::Exit);
+  });
+
   bool romLoaded = false;
   bool badOpen = false;
   // Start-up has run by now (the host's Run begins with it): the settings follow, then
@@ -48,6 +61,13 @@ int RunHeadless(const Options& options) {
   std::stable_sort(events.begin(), events.end(),
                    [](const ScriptEvent& a, const ScriptEvent& b) { return a.at < b.at; });
   for (const ScriptEvent& e : events) {
+    if (e.event.kind == UserEvent::Kind::Step || e.event.kind == UserEvent::Kind::Continue) {
+      host.AtCall(e.at, [&form, &stepsToCome, event = e.event] {
+        --stepsToCome;
+        form.Handle(event);
+      });
+      continue;
+    }
     if (e.event.kind != UserEvent::Kind::File) {
       host.At(e.at, e.event);
       continue;
@@ -74,6 +94,10 @@ int RunHeadless(const Options& options) {
   run.stop = badOpen ? "file" : m.faulted ? "fault" : host.stalled()         ? "waiting"
              : host.stoppedAtLimit() ? "limit"
                                      : "ended";
+  if (stoppedThere) {
+    run.stop = debugger.LastReason() == StopReason::Step ? "step" : "break";
+    run.stopAt = debugger.LastStopAddress();
+  }
   int status = badOpen ? 1 : m.faulted ? 2 : 0;
   const auto fail = [&](const std::string& why) {
     Complain(why);

@@ -27,13 +27,16 @@ std::string UsageText() {
          "  --event N:WHAT            at clock N (repeatable); WHAT is one of\n"
          "                              keydown:CODE (a virtual-key code, 1 to 255), keyup, reset, pause,\n"
          "                              button:I (key-map button 0 to 15), debug (toggle Debug),\n"
-         "                              speed:S, open:PATH\n"
+         "                              speed:S, open:PATH, step, continue (the debugger's buttons)\n"
          "  --trace FILE|-            the trace text, CR LF line ends, as the Debug box holds it\n"
          "  --screenshot FILE.png     the screen's whole drawing area at the end\n"
          "  --state FILE|-            the machine at the end as JSON\n"
          "  --memory FILE             the 8193 bytes of memory at the end\n"
+         "  --break ADDR              stop when the program reaches ADDR (0x hexadecimal or decimal,\n"
+         "                            repeatable), before its instruction runs: the outputs are written\n"
+         "                            then, with \"stop\":\"break\"; a later step or continue event goes on\n"
          "\n"
-         "Exit status: 0 when the run stopped (instruction limit, or waiting with no event left),\n"
+         "Exit status: 0 when the run stopped (instruction limit, a --break, or waiting with no event left),\n"
          "2 when the program faulted (outputs still written), 1 when a file cannot be read or written\n"
          "or a ROM is too large, 64 on bad usage.\n";
 }
@@ -56,6 +59,21 @@ bool ParseNumber(std::string_view text, std::uint64_t min, std::uint64_t max, st
   out = v;
   return true;
 }
+
+// Hexadecimal digits only, at most eight of them.
+bool ParseHex(std::string_view text, std::uint64_t& out) {
+  if (text.empty() || text.size() > 8) return false;
+  std::uint64_t v = 0;
+  for (char c : text) {
+    const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    if (d < 0) return false;
+    v = v * 16 + std::uint64_t(d);
+  }
+  out = v;
+  return true;
+}
+
+constexpr std::uint64_t kLastBreakAddress = 0x2000;
 
 std::string RangeText(std::uint64_t min, std::uint64_t max) {
   if (max == kNoMax) return min == 0 ? "a whole number" : "a whole number from " + std::to_string(min) + " up";
@@ -82,6 +100,8 @@ constexpr EventWord kEventWords[] = {
     {"debug", UserEvent::Kind::Debug},
     {"speed", UserEvent::Kind::Speed, Takes::Number, 0, 1000, "S"},
     {"open", UserEvent::Kind::File, Takes::Path, 0, 0, "PATH"},
+    {"step", UserEvent::Kind::Step},
+    {"continue", UserEvent::Kind::Continue},
 };
 
 std::string EventWordsText() {
@@ -255,7 +275,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     };
     const bool headlessOnly = a == "--max-instructions" || a == "--speed" || a == "--no-debug" ||
                               a == "--tick-every" || a == "--event" || a == "--trace" ||
-                              a == "--screenshot" || a == "--state" || a == "--memory";
+                              a == "--screenshot" || a == "--state" || a == "--memory" ||
+                              a == "--break";
     const bool windowOnly = a == "--keys" || a == "--scale";
     if (headlessOnly && firstHeadlessOnly.empty()) firstHeadlessOnly = a;
     if (windowOnly && firstWindowOnly.empty()) firstWindowOnly = a;
@@ -307,6 +328,17 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       }
     } else if (a == "--state") {
       if (!path(options.statePath)) return false;
+    } else if (a == "--break") {
+      std::string v;
+      if (!value(v)) return false;
+      std::uint64_t address = 0;
+      const bool hex = v.size() > 2 && v[0] == '0' && (v[1] == 'x' || v[1] == 'X');
+      if (!(hex ? ParseHex(std::string_view(v).substr(2), address) : ParseNumber(v, 0, kNoMax, address)) ||
+          address > kLastBreakAddress) {
+        error = "--break needs an address from 0 to 0x2000 (decimal or 0x hexadecimal), not '" + v + "'";
+        return false;
+      }
+      options.breakpoints.push_back(std::int32_t(address));
     } else if (a == "--memory") {
       if (!path(options.memoryPath)) return false;
       if (options.memoryPath == "-") {

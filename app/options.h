@@ -28,6 +28,7 @@ struct Options {
   bool debug = true;
   std::uint64_t tickEvery = 0;
   std::vector<ScriptEvent> events;  // in the order given
+  std::vector<std::int32_t> breakpoints;  // --break
   std::string tracePath, screenshotPath, statePath, memoryPath;  // "" for none; "-": standard output
 };
 

@@ -145,6 +145,8 @@ std::string StateJson(const Machine& m, const RunSummary& run) {
   j += std::to_string(run.clock);
   field("stop");
   AppendJsonString(j, run.stop);
+  field("stopAt");
+  j += run.stopAt >= 0 ? std::to_string(run.stopAt) : "null";
   field("fault");
   if (m.faulted) {
     AppendJsonString(j, m.faultMessage);

@@ -44,6 +44,7 @@ bool WritePng(const Surface& surface, const std::string& path, std::string& erro
 struct RunSummary {
   std::uint64_t clock = 0;
   const char* stop = "";  // why the run stopped
+  std::int32_t stopAt = -1;  // where the debugger stopped it (a breakpoint or a step), or -1
 };
 // The machine as one JSON object, with a line end.
 std::string StateJson(const Machine& m, const RunSummary& run);
