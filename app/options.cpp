@@ -1,8 +1,8 @@
 #include "app/options.h"
 
-#include <filesystem>
 #include <string_view>
-#include <system_error>
+
+#include "app/file_identity.h"
 
 namespace pw {
 
@@ -38,16 +38,17 @@ std::string UsageText() {
          "\n"
          "Exit status: 0 when the run stopped (instruction limit, a --break, or waiting with no event left),\n"
          "2 when the program faulted (outputs still written), 1 when a file cannot be read or written\n"
-         "or a ROM is too large, 64 on bad usage.\n";
+         "or a ROM is too large (no existing file is then replaced), 64 on bad usage.\n";
 }
 
 namespace {
 
 constexpr std::uint64_t kNoMax = UINT64_MAX;
 
-// Digits only: no sign, no blanks, no trailing characters, nothing that overflows.
+// Digits only: no sign, no blanks, no trailing characters, nothing that overflows. Leading
+// zeros count for nothing, however many there are.
 bool ParseNumber(std::string_view text, std::uint64_t min, std::uint64_t max, std::uint64_t& out) {
-  if (text.empty() || text.size() > 20) return false;
+  if (text.empty()) return false;
   std::uint64_t v = 0;
   for (char c : text) {
     if (c < '0' || c > '9') return false;
@@ -75,8 +76,9 @@ bool ParseHex(std::string_view text, std::uint64_t& out) {
 
 constexpr std::uint64_t kLastBreakAddress = 0x2000;
 
+// Every limit is named, the largest number there is too: a number past it is not "not a whole
+// number", it is too large.
 std::string RangeText(std::uint64_t min, std::uint64_t max) {
-  if (max == kNoMax) return min == 0 ? "a whole number" : "a whole number from " + std::to_string(min) + " up";
   return "a whole number from " + std::to_string(min) + " to " + std::to_string(max);
 }
 
@@ -161,47 +163,40 @@ bool ParseEvent(const std::string& text, ScriptEvent& e, std::string& error) {
   return false;
 }
 
-std::filesystem::path Resolved(const std::string& path) {
-  std::error_code ec;
-  auto p = std::filesystem::weakly_canonical(path, ec);
-  if (ec) p = std::filesystem::absolute(path, ec).lexically_normal();
-  return p;
-}
-
-// An output written over the ROM (or over another output) would lose data: refused.
+// An output written over the ROM (or over another output) would lose data: refused. Files are
+// compared by identity, so a hard link, a symbolic link or /dev/stdout is seen for what it is.
 bool CheckOutputs(const Options& o, std::string& error) {
   struct Named { const char* option; const std::string* path; };
   const Named outputs[] = {{"--trace", &o.tracePath}, {"--screenshot", &o.screenshotPath},
                            {"--state", &o.statePath}, {"--memory", &o.memoryPath}};
-  std::vector<std::pair<std::string, std::filesystem::path>> inputs = {{"the ROM", Resolved(o.rom)}};
+  std::vector<std::pair<std::string, FileIdentity>> inputs = {{"the ROM", IdentityOf(o.rom, false)}};
   for (const ScriptEvent& e : o.events) {
-    if (e.event.kind == UserEvent::Kind::File) inputs.push_back({"the ROM of --event open", Resolved(e.event.path)});
+    if (e.event.kind == UserEvent::Kind::File) {
+      inputs.push_back({"the ROM of --event open", IdentityOf(e.event.path, false)});
+    }
   }
-  bool stdoutTaken = false;
+  const FileIdentity standardOutput = StandardOutputIdentity();
+  FileIdentity ids[std::size(outputs)];
   for (std::size_t i = 0; i < std::size(outputs); ++i) {
     const std::string& p = *outputs[i].path;
     if (p.empty()) continue;
-    if (p == "-") {
-      if (stdoutTaken) {
-        error = "only one of --trace and --state can go to standard output";
-        return false;
-      }
-      stdoutTaken = true;
-      continue;
-    }
-    const auto r = Resolved(p);
+    ids[i] = IdentityOf(p, true);
+    if (!ids[i].known || IsNullDevice(ids[i])) continue;  // nothing to lose there
     for (const auto& [what, in] : inputs) {
-      if (r == in) {
+      if (in.known && ids[i] == in) {
         error = std::string(outputs[i].option) + " would write over " + what + " '" + p + "'";
         return false;
       }
     }
     for (std::size_t j = 0; j < i; ++j) {
-      const std::string& q = *outputs[j].path;
-      if (!q.empty() && q != "-" && Resolved(q) == r) {
+      if (outputs[j].path->empty() || ids[j] != ids[i]) continue;
+      if (standardOutput.known && ids[i] == standardOutput) {
+        error = std::string("only one of ") + outputs[j].option + " and " + outputs[i].option +
+                " can go to standard output";
+      } else {
         error = std::string(outputs[i].option) + " and " + outputs[j].option + " name the same file '" + p + "'";
-        return false;
       }
+      return false;
     }
   }
   return true;
