@@ -4,15 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "host/user_event.h"
+
 namespace pw {
 
 // One --event N:WHAT of the headless runner's script.
 struct ScriptEvent {
-  enum class What { KeyDown, KeyUp, Reset, Pause, Button, Debug, Speed, Open };
   std::uint64_t at = 0;  // the script's clock at which it is delivered
-  What what = What::Reset;
-  int value = 0;         // key code, button index or speed
-  std::string path;      // Open
+  UserEvent event;
 };
 
 struct Options {
@@ -29,6 +28,7 @@ struct Options {
   bool debug = true;
   std::uint64_t tickEvery = 0;
   std::vector<ScriptEvent> events;  // in the order given
+  std::vector<std::int32_t> breakpoints;  // --break
   std::string tracePath, screenshotPath, statePath, memoryPath;  // "" for none; "-": standard output
 };
 
@@ -36,7 +36,7 @@ struct Options {
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error);
 std::string UsageText();
 
-// The window (host/qt) and the headless runner (app/headless_runner.cpp); each returns the exit status.
+// The window (app/run_window.cpp) and the headless runner (app/headless_runner.cpp); each returns the exit status.
 int RunWindow(int argc, char** argv, const Options& options);
 int RunHeadless(const Options& options);
 

@@ -4,16 +4,34 @@
 #include <cerrno>
 #include <cstring>
 
-#include <QFile>
-#include <QImage>
-#include <QImageWriter>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
 
 namespace pw {
 
 OutputStream::~OutputStream() {
   std::string ignored;
   Close(ignored);
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
 }
+
+namespace {
+
+std::string Reason(const std::string& path, int errorNumber) {
+  return "cannot write '" + path + "': " + std::strerror(errorNumber);
+}
+
+// The file a rename must replace: the end of any symbolic links, so that a link stays a link.
+std::string TargetOf(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path full = std::filesystem::weakly_canonical(path, ec);
+  return ec ? path : full.string();
+}
+
+}  // namespace
 
 bool OutputStream::Open(const std::string& path, std::string& error) {
   path_ = path;
@@ -22,64 +40,93 @@ bool OutputStream::Open(const std::string& path, std::string& error) {
     owned_ = false;
     return true;
   }
-  file_ = std::fopen(path.c_str(), "wb");
+  // /dev/stdout and its kind name a file the process already has open (standard output sent to
+  // a file, say): that very file is written, never one put in its place.
+  const bool device = path.rfind("/dev/", 0) == 0 || path.rfind("/proc/", 0) == 0;
+  struct stat st {};
+  const bool exists = ::stat(path.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) {
+    error = Reason(path, EISDIR);
+    return false;
+  }
+  if (device || (exists && !S_ISREG(st.st_mode))) {
+    file_ = std::fopen(path.c_str(), "wb");
+  } else {
+    // A file the user may not write is not replaced behind their back.
+    if (exists && ::access(path.c_str(), W_OK) != 0) {
+      error = Reason(path, errno);
+      return false;
+    }
+    target_ = TargetOf(path);
+    const std::filesystem::path t(target_);
+    std::string name = t.filename().string();
+    name.insert(0, 1, '.');
+    name.append(".XXXXXX");
+    std::string pattern = (t.parent_path() / name).string();
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) {
+      error = Reason(path, errno);
+      return false;
+    }
+    temporary_ = pattern;
+    // The permissions a new file would get, or those the target has.
+    mode_t mode = 0;
+    if (exists) {
+      mode = st.st_mode & 07777;
+    } else {
+      const mode_t mask = ::umask(0);
+      ::umask(mask);
+      mode = 0666 & ~mask;
+    }
+    ::fchmod(fd, mode);
+    file_ = ::fdopen(fd, "wb");
+    if (!file_) ::close(fd);
+  }
   if (!file_) {
-    error = "cannot write '" + path + "': " + std::strerror(errno);
+    error = Reason(path, errno);
     return false;
   }
   owned_ = true;
   return true;
 }
 
+void OutputStream::Fail() {
+  if (failed_) return;
+  failed_ = true;
+  errorNumber_ = errno;
+}
+
 void OutputStream::Flush() {
   if (!file_ || buffer_.empty()) return;
-  if (!failed_ && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
-    failed_ = true;
-    errorNumber_ = errno;
-  }
+  if (!failed_ && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) Fail();
   buffer_.clear();
 }
 
 bool OutputStream::Close(std::string& error) {
-  if (!file_) return true;
-  Flush();
-  if (!failed_ && std::fflush(file_) != 0) {
-    failed_ = true;
-    errorNumber_ = errno;
+  if (file_) {
+    Flush();
+    if (!failed_ && std::fflush(file_) != 0) Fail();
+    // On a disk, what was written is there before the rename makes it the target.
+    if (!failed_ && !temporary_.empty() && ::fsync(::fileno(file_)) != 0) Fail();
+    if (owned_ && std::fclose(file_) != 0) Fail();
+    file_ = nullptr;
   }
-  if (owned_ && std::fclose(file_) != 0 && !failed_) {
-    failed_ = true;
-    errorNumber_ = errno;
-  }
-  file_ = nullptr;
   if (failed_) {
-    error = "cannot write '" + path_ + "': " + std::strerror(errorNumber_);
+    error = Reason(path_, errorNumber_);
     return false;
   }
   return true;
 }
 
-bool WriteWhole(const std::string& path, std::string_view data, std::string& error) {
-  OutputStream out;
-  if (!out.Open(path, error)) return false;
-  out.Write(data);
-  return out.Close(error);
-}
-
-bool WritePng(const Surface& surface, const std::string& path, std::string& error) {
-  QImage image(surface.width(), surface.height(), QImage::Format_RGB32);
-  const Colour* pixels = surface.pixels();
-  for (int y = 0; y < surface.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < surface.width(); ++x) {
-      line[x] = 0xFF000000u | (pixels[std::size_t(y) * std::size_t(surface.width()) + std::size_t(x)] & 0xFFFFFFu);
-    }
-  }
-  QImageWriter writer(QFile::decodeName(path.c_str()), "png");
-  if (!writer.write(image)) {
-    error = "cannot write '" + path + "': " + writer.errorString().toStdString();
+bool OutputStream::Commit(std::string& error) {
+  if (file_ && !Close(error)) return false;
+  if (failed_) return Close(error);
+  if (temporary_.empty()) return true;
+  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    error = Reason(path_, errno);
     return false;
   }
+  temporary_.clear();
   return true;
 }
 
@@ -87,7 +134,8 @@ namespace {
 
 void AppendJsonString(std::string& out, std::string_view s) {
   out += '"';
-  for (unsigned char c : s) {
+  for (const char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
     if (c == '"' || c == '\\') {
       out += '\\';
       out += char(c);
@@ -154,6 +202,8 @@ std::string StateJson(const Machine& m, const RunSummary& run) {
   j += std::to_string(run.clock);
   field("stop");
   AppendJsonString(j, run.stop);
+  field("stopAt");
+  j += run.stopAt >= 0 ? std::to_string(run.stopAt) : "null";
   field("fault");
   if (m.faulted) {
     AppendJsonString(j, m.faultMessage);

@@ -16,7 +16,7 @@ struct Bench {
   Machine& m = form.machine();
 
   Bench() {
-    form.Form_Load();
+    form.Handle(UserEvent::Kind::Load);
     for (int i = 0; i < 32; ++i) m.Memory[std::size_t(0x300 + i)] = 0xFF;  // every bit set
     m.Index = 0x300;
     m.Reg[0] = 20;

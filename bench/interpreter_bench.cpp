@@ -16,7 +16,7 @@ namespace pw {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using Kind = HeadlessHost::Event::Kind;
+using Kind = UserEvent::Kind;
 
 // Register arithmetic in a loop: four instructions and a jump back.
 const std::vector<std::uint8_t> kArithmeticLoop = {
@@ -60,7 +60,7 @@ struct Run {
     host.AtCall(from, [&] { t0 = Clock::now(); });
     host.AtCall(from + count, [&] {
       t1 = Clock::now();
-      form.Exit_Click();
+      form.Handle(UserEvent::Kind::Exit);
     });
     host.Run();
     if (m.gate.executed != from + count || m.faulted) return 0;

@@ -14,7 +14,7 @@ namespace {
 void BM_TracedInstruction(benchmark::State& state) {
   HeadlessHost host;
   Form1 form(host);
-  form.Form_Load();
+  form.Handle(UserEvent::Kind::Load);
   Machine& m = form.machine();
   const auto linesBefore = std::uint64_t(state.range(0));
   for (std::uint64_t i = 0; i < linesBefore; ++i) {

@@ -8,7 +8,7 @@ namespace pw {
 
 struct Instruction {
   std::string_view pattern;  // hexadecimal digits high to low; ? is not tested
-  Handler handler;
+  InstructionHandler handler;
   std::string_view traceName;
 };
 

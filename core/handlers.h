@@ -1,11 +1,15 @@
 // One procedure per instruction, all of the same shape: they read the decoded
 // nibbles and change the machine in place. The dispatch table names them.
+// This header is also the one place that declares what core calls in the layers above it:
+// the display and key handlers and the trace are declared here and defined in display/ and
+// frontend/, so core names no header of theirs.
 #pragma once
+#include <string_view>
 
 namespace pw {
 
 struct Machine;
-using Handler = void (*)(Machine&);
+using InstructionHandler = void (*)(Machine&);
 
 // core/flow.cpp
 void JumpToAddress(Machine& m);          // 1NNN
@@ -63,5 +67,14 @@ void ScrollLeft(Machine& m);             // 00FC
 void SkipIfKeyPressed(Machine& m);       // EX9?
 void SkipIfKeyNotPressed(Machine& m);    // EXA?
 void WaitForKeyPress(Machine& m);        // FX0A
+
+// frontend/trace.cpp: the instruction trace in the Debug box. A line is written in three steps
+// around the dispatch: the prefix ("200: 6 A 0 2 -> "), the handler's name before it runs, the
+// line end after it. The prefix and the name follow each other with no event between them, so
+// they are one append.
+void TracePrefixAndName(Machine& m, std::string_view name);  // "200: 6 A 0 2 -> LoadRegWithConstant"
+void TraceLineEnd(Machine& m);                               // CR LF, then the whole text selected
+// The whole line of an instruction that matches no row: "206: 0 0 0 0 -> " and CR LF.
+void TraceLineWithoutName(Machine& m);
 
 }  // namespace pw

@@ -1,9 +1,9 @@
 #include "core/interpret.h"
 
+#include "common/text.h"
 #include "core/dispatch.h"
+#include "core/handlers.h"
 #include "core/machine.h"
-#include "frontend/trace.h"
-#include "host/text.h"
 
 namespace pw {
 namespace {

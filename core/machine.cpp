@@ -1,6 +1,6 @@
 #include "core/machine.h"
 
-#include "host/text.h"
+#include "common/text.h"
 
 namespace pw {
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/machine_state.h"
+#include "core/stops.h"
 #include "host/host.h"
 
 namespace pw {
@@ -18,6 +19,7 @@ struct Machine : MachineState {
   Host& host;
   Surface& picture1;  // the host's visible surface, looked up once: sprites touch it per block
   PumpGate gate;
+  StopMarks stops;  // the debugger's breakpoints and requests
 
   bool running = false;         // the run loop is active
   bool restartPending = false;  // a Reset was handled inside a pump call: unwind to the loop

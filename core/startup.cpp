@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/keypad.h"
 #include "core/machine.h"
 #include "core/run_loop.h"
 
@@ -26,18 +27,11 @@ const std::array<std::uint8_t, 80> Font = {
     0xF0, 0x80, 0xE0, 0x80, 0x80,  // F
 };
 
-// Windows virtual-key codes of the numeric keypad. Deliberate: slot 15 repeats slot 1's
-// keypad 7, and since the highest matching slot wins, keypad 7 delivers 15.
-const std::array<std::uint8_t, 17> DefaultKeyMap = {
-    0,    103, 104, 105,  // slots 1..3: keypad 7 8 9
-    100, 101, 102,        // 4..6: keypad 4 5 6
-    97,  98,  99,         // 7..9: keypad 1 2 3
-    96,                   // 10: keypad 0
-    111, 106, 107,        // 11..13: keypad / * +
-    13,                   // 14: Enter
-    103,                  // 15: keypad 7 again
-    110,                  // 16: keypad .
-};
+const std::array<std::uint8_t, 17> DefaultKeyMap = [] {
+  std::array<std::uint8_t, 17> map{};  // slot 0 is no key
+  for (const KeypadButton& b : kKeypad) map[std::size_t(b.slot)] = b.defaultKey;
+  return map;
+}();
 
 void StartUp(Machine& m) {
   m.KeyMap = DefaultKeyMap;

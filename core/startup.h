@@ -8,7 +8,7 @@ struct Machine;
 
 // Sixteen glyphs of five rows, a font of this machine's own (rounded 0, 1 with a foot, ...).
 extern const std::array<std::uint8_t, 80> Font;
-// The keypad binding every run starts with.
+// The keypad binding every run starts with: each slot's default key in common/keypad.h.
 extern const std::array<std::uint8_t, 17> DefaultKeyMap;
 
 // Once, when the window is loaded: bindings, colour, key preview, random seed, timer, Debug.

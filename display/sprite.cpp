@@ -73,7 +73,7 @@ bool DrawRowsAsBits(Machine& m, int x, int rows, std::int64_t first, int step) {
 
 // The same a set bit at a time, through the block procedures, for a surface that holds a colour
 // besides black and the on colour.
-bool DrawRowByBlocks(Machine& m, std::int64_t address, Handler block) {
+bool DrawRowByBlocks(Machine& m, std::int64_t address, InstructionHandler block) {
   m.SpriteBit = 0;
   std::uint8_t bits = 0;
   if (!m.ReadMemory(address, bits)) return false;
@@ -110,7 +110,7 @@ void DrawSprite(Machine& m) {
       }
       return;
     }
-    const Handler block = m.ExtendedScreen ? DrawScreen_SChip : DrawScreen;
+    const InstructionHandler block = m.ExtendedScreen ? DrawScreen_SChip : DrawScreen;
     for (m.SpriteRow = 0; m.SpriteRow < n; ++m.SpriteRow) {
       if (!DrawRowByBlocks(m, m.Index + m.SpriteRow, block)) return;
     }

@@ -9,22 +9,35 @@ namespace pw {
 
 Form1::Form1(Host& host) : m_(host) { host.Connect(this, &m_.gate); }
 
-void Form1::Form_Load() { StartUp(m_); }
-void Form1::Form_KeyDown(int keyCode) { KeyDown(m_, keyCode); }
-void Form1::Form_KeyUp(int keyCode) { KeyUp(m_, keyCode); }
-void Form1::Command1_Click(int index) { RebindKey(m_, index); }
-void Form1::OpenROM_Click() { OpenROM(m_); }
-void Form1::LoadRomFile(const std::string& path) { LoadRom(m_, path); }
-void Form1::Reset_Click() { Reset(m_); }
-void Form1::pausex_Click() { pw::pausex_Click(m_); }
-void Form1::Timer1_Timer() { pw::Timer1_Timer(m_); }
-void Form1::Check1_Click() {}  // tracing reads the check mark itself
-
-void Form1::Exit_Click() {
-  m_.ending = true;
-  m_.host.EndProgram();
+void Form1::Handle(const UserEvent& event) {
+  using K = UserEvent::Kind;
+  switch (event.kind) {
+    case K::Load: StartUp(m_); break;
+    case K::KeyDown: KeyDown(m_, event.value); break;
+    case K::KeyUp: KeyUp(m_, event.value); break;
+    case K::Button: RebindKey(m_, rebinding_, event.value); break;
+    case K::OpenROM: OpenROM(m_); break;
+    case K::File: LoadRom(m_, event.path); break;
+    case K::Reset: Reset(m_); break;
+    case K::Pause: pausex_Click(m_); break;
+    case K::Tick: Timer1_Timer(m_); break;
+    // The box has turned its own check mark over; tracing reads the mark, nothing more happens.
+    case K::Debug: m_.host.SetCheck1(event.value != 0); break;
+    case K::Speed: m_.host.SetHScroll1(event.value); break;
+    case K::About: m_.host.MessageBox(AboutText(), "About Pixelwren"); break;
+    case K::Break: debugger_.Break(); break;
+    case K::Continue: debugger_.Continue(); break;
+    case K::Step: debugger_.Step(); break;
+    case K::StepOver: debugger_.StepOver(); break;
+    case K::RunToCursor: debugger_.RunToCursor(event.value); break;
+    case K::ToggleBreakpoint: debugger_.ToggleBreakpoint(event.value); break;
+    case K::Exit:
+    case K::Unload:
+      m_.ending = true;
+      m_.host.EndProgram();
+      break;
+  }
 }
-void Form1::Form_Unload() { Exit_Click(); }
 
 const std::string& Form1::AboutText() {
   static const std::string text =
@@ -35,7 +48,5 @@ const std::string& Form1::AboutText() {
       "Written by Orvell and the Pixelwren developers.\r\n";
   return text;
 }
-
-void Form1::About_Click() { m_.host.MessageBox(AboutText(), "About Pixelwren"); }
 
 }  // namespace pw

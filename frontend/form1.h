@@ -3,6 +3,8 @@
 #include <string>
 
 #include "core/machine.h"
+#include "frontend/debugger.h"
+#include "frontend/keyboard.h"
 #include "host/host.h"
 
 namespace pw {
@@ -12,25 +14,19 @@ class Form1 final : public HostEvents {
   explicit Form1(Host& host);
 
   Machine& machine() { return m_; }
+  // Idle until a breakpoint or a request is set: then the run loop looks at its marks.
+  Debugger& debugger() { return debugger_; }
 
-  void Form_Load() override;
-  void Form_KeyDown(int keyCode) override;
-  void Form_KeyUp(int keyCode) override;
-  void Form_Unload() override;
-  void OpenROM_Click() override;
-  void Exit_Click() override;
-  void Reset_Click() override;
-  void pausex_Click() override;
-  void About_Click() override;
-  void Command1_Click(int index) override;
-  void Check1_Click() override;
-  void Timer1_Timer() override;
-  void LoadRomFile(const std::string& path) override;
+  // Each user action to the procedure of the program named for it.
+  void Handle(const UserEvent& event) override;
+  void Handle(UserEvent::Kind kind, int value = 0) { Handle(UserEvent{kind, value, {}}); }
 
   static const std::string& AboutText();
 
  private:
   Machine m_;
+  Debugger debugger_{m_};
+  KeyRebinding rebinding_;
 };
 
 }  // namespace pw

@@ -1,27 +1,23 @@
-#include "frontend/trace.h"
-
+// The instruction trace, declared with the handlers in core/handlers.h.
 #include <cstring>
 
+#include "common/text.h"
+#include "core/handlers.h"
 #include "core/machine.h"
 
 namespace pw {
 namespace {
 
-// "200: 6 A 0 2 -> " into buf (at least 17 characters); returns its length.
+// The longest prefix: the address's digits, ':', four times a space and a digit, " -> ".
+constexpr std::size_t kMaxPrefix = kMaxHexDigits + 1 + 8 + 4;
+
+// "200: 6 A 0 2 -> " into buf (room for kMaxPrefix); returns its length.
 std::size_t BuildPrefix(const Machine& m, char* buf) {
-  std::size_t n = 0;
-  std::uint32_t address = std::uint32_t(m.ProgramCounter - 2);
-  char digits[8];
-  int k = 0;
-  do {
-    digits[k++] = "0123456789ABCDEF"[address & 0xF];
-    address >>= 4;
-  } while (address != 0);
-  while (k > 0) buf[n++] = digits[--k];
+  std::size_t n = WriteHex(buf, std::uint32_t(m.InstructionAddress));
   buf[n++] = ':';
   for (std::uint8_t nibble : {m.Nibble1, m.Nibble2, m.Nibble3, m.Nibble4}) {
     buf[n++] = ' ';
-    buf[n++] = "0123456789ABCDEF"[nibble];
+    buf[n++] = HexDigit(nibble);
   }
   for (char c : {' ', '-', '>', ' '}) buf[n++] = c;
   return n;
@@ -29,7 +25,7 @@ std::size_t BuildPrefix(const Machine& m, char* buf) {
 
 // The prefix and what follows it at once, as one append: no event can come between them.
 void AppendAfterPrefix(Machine& m, std::string_view rest) {
-  char buf[64];
+  char buf[kMaxPrefix + 32];
   const std::size_t n = BuildPrefix(m, buf);
   TextBox& box = m.host.Text1();
   if (rest.size() <= sizeof buf - n) {

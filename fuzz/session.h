@@ -84,6 +84,7 @@ class Files {
   std::vector<std::string> bad_;
 };
 
+// The input's op codes: each stands for one user action (see EventOf).
 enum class Action : std::uint8_t {
   KeyDown, KeyDownBound, KeyUp, Reset, Pause, Button, Debug, Speed,
   Tick, OpenRom, OpenOther, DropFile, About, ExitOrKeyUp, UnloadOrTick, OpenCancel
@@ -126,12 +127,12 @@ class Session {
     host.SetHScroll1(speed_);
     host.SetPumpHook([this](PumpKind kind) { OnPump(kind); });
     if (!debug_) host.AtCall(0, [&] { host.SetCheck1(false); });
-    if (paused_) host.At(0, HeadlessHost::Event::Kind::Pause);
+    if (paused_) host.At(0, UserEvent::Kind::Pause);
     if (openFirst_) {
       host.AtOpen(0, files_.rom());
     } else {
       host.AtCall(0, [&] { std::copy(rom_.begin(), rom_.end(), m.Memory.begin() + kProgramStart); });
-      host.At(0, HeadlessHost::Event::Kind::Reset);
+      host.At(0, UserEvent::Kind::Reset);
     }
     std::uint64_t clock = 0;
     for (const Step& s : scripted_) {
@@ -182,35 +183,13 @@ class Session {
       Step s{Action(data[at] & 15), unsigned(data[at] >> 4) & 3, data[at + 1],
              int(unsigned(data[at] >> 6) << 8 | data[at + 2])};
       (s.mode == 3 ? scripted_ : steps_).push_back(s);
-      if (s.action == Action::Button) ++buttons_;
     }
     if (openFirst_ || !steps_.empty() || !scripted_.empty()) files_.SetRom(rom_);
   }
 
+  // Mode 3: through the host's script, made at its time as any other step is.
   void AddScripted(std::uint64_t clock, const Step& s) {
-    using K = HeadlessHost::Event::Kind;
-    HeadlessHost& h = *host_;
-    switch (s.action) {
-      case Action::KeyDown: h.At(clock, K::KeyDown, WildKeyCode(s.value)); break;
-      case Action::KeyDownBound: h.At(clock, K::KeyDown, DefaultKeyMap[std::size_t(s.value % 16) + 1]); break;
-      case Action::KeyUp: h.At(clock, K::KeyUp, s.value); break;
-      case Action::Reset: h.At(clock, K::Reset); break;
-      case Action::Pause: h.At(clock, K::Pause); break;
-      case Action::Button: h.At(clock, K::Button, ButtonIndex(s.value)); break;
-      case Action::Debug: h.At(clock, K::Debug); break;
-      case Action::Speed: h.At(clock, K::Speed, s.value - 8); break;
-      case Action::Tick: h.At(clock, K::Tick); break;
-      case Action::OpenRom: h.AtOpen(clock, files_.rom()); break;
-      case Action::OpenOther: h.AtOpen(clock, files_.bad(unsigned(s.value))); break;
-      case Action::DropFile: h.AtCall(clock, [this, v = s.value] { form_->LoadRomFile(DropPath(v)); }); break;
-      case Action::About: h.At(clock, K::About); break;
-      case Action::ExitOrKeyUp: h.At(clock, s.value >= 1020 ? K::Exit : K::KeyUp, 0); break;
-      case Action::UnloadOrTick:
-        if (s.value >= 1020) h.AtCall(clock, [this] { form_->Form_Unload(); });
-        else h.At(clock, K::Tick);
-        break;
-      case Action::OpenCancel: h.At(clock, K::OpenMenu); break;
-    }
+    host_->AtCall(clock, [this, s] { Perform(s); });
   }
 
   static int ButtonIndex(int value) {
@@ -225,13 +204,13 @@ class Session {
   void OnPump(PumpKind kind) {
     ++pumps_;
     if (pumps_ > kPumpBudget) {
-      form_->Exit_Click();
+      form_->Handle(UserEvent::Kind::Exit);
       return;
     }
     Machine& m = form_->machine();
     if (m.runDepth > 1) Problem("the run loop is entered twice");
     if (next_ >= steps_.size()) {
-      if (kind == PumpKind::Wait && ++idleWaits_ > kIdleWaits) form_->Exit_Click();
+      if (kind == PumpKind::Wait && ++idleWaits_ > kIdleWaits) form_->Handle(UserEvent::Kind::Exit);
       return;
     }
     ++sinceLast_;
@@ -249,42 +228,31 @@ class Session {
     Perform(s);
   }
 
-  void Perform(const Step& s) {
-    Form1& f = *form_;
-    HeadlessHost& h = *host_;
+  void Perform(const Step& s) { host_->Act(EventOf(s)); }
+
+  // The user action a step stands for, made now (a bound key is the one bound now).
+  UserEvent EventOf(const Step& s) const {
+    using K = UserEvent::Kind;
+    const auto event = [](K kind, int value = 0, std::string path = {}) { return UserEvent{kind, value, std::move(path)}; };
     switch (s.action) {
-      case Action::KeyDown: f.Form_KeyDown(WildKeyCode(s.value)); break;
-      case Action::KeyDownBound: f.Form_KeyDown(f.machine().KeyMap[std::size_t(s.value % 16) + 1]); break;
-      case Action::KeyUp: f.Form_KeyUp(s.value); break;
-      case Action::Reset: f.Reset_Click(); break;
-      case Action::Pause: f.pausex_Click(); break;
-      case Action::Button: f.Command1_Click(ButtonIndex(s.value)); break;
-      case Action::Debug:
-        h.SetCheck1(!h.Check1());
-        f.Check1_Click();
-        break;
-      case Action::Speed: h.SetHScroll1(s.value - 8); break;
-      case Action::Tick: f.Timer1_Timer(); break;
-      case Action::OpenRom:
-        h.AddDialogAnswer(files_.rom());
-        f.OpenROM_Click();
-        break;
-      case Action::OpenOther:
-        h.AddDialogAnswer(files_.bad(unsigned(s.value)));
-        f.OpenROM_Click();
-        break;
-      case Action::DropFile: f.LoadRomFile(DropPath(s.value)); break;
-      case Action::About: f.About_Click(); break;
-      case Action::ExitOrKeyUp:
-        if (s.value >= 1020) f.Exit_Click();
-        else f.Form_KeyUp(0);
-        break;
-      case Action::UnloadOrTick:
-        if (s.value >= 1020) f.Form_Unload();
-        else f.Timer1_Timer();
-        break;
-      case Action::OpenCancel: f.OpenROM_Click(); break;
+      case Action::KeyDown: return event(K::KeyDown, WildKeyCode(s.value));
+      case Action::KeyDownBound: return event(K::KeyDown, form_->machine().KeyMap[std::size_t(s.value % 16) + 1]);
+      case Action::KeyUp: return event(K::KeyUp, s.value);
+      case Action::Reset: return event(K::Reset);
+      case Action::Pause: return event(K::Pause);
+      case Action::Button: return event(K::Button, ButtonIndex(s.value));
+      case Action::Debug: return event(K::Debug);
+      case Action::Speed: return event(K::Speed, s.value - 8);
+      case Action::Tick: return event(K::Tick);
+      case Action::OpenRom: return event(K::OpenROM, 0, files_.rom());
+      case Action::OpenOther: return event(K::OpenROM, 0, files_.bad(unsigned(s.value)));
+      case Action::DropFile: return event(K::File, 0, DropPath(s.value));
+      case Action::About: return event(K::About);
+      case Action::ExitOrKeyUp: return s.value >= 1020 ? event(K::Exit) : event(K::KeyUp);
+      case Action::UnloadOrTick: return s.value >= 1020 ? event(K::Unload) : event(K::Tick);
+      case Action::OpenCancel: return event(K::OpenROM);
     }
+    return event(K::Tick);
   }
 
   void Problem(const std::string& what) {
@@ -299,9 +267,10 @@ class Session {
     if (m.SoundTimer < 0 || m.SoundTimer > 255) Problem("SoundTimer is " + std::to_string(m.SoundTimer));
     if (host_->Text1().completeLines() > TextBox::kMaxLines) Problem("the trace box holds too many lines");
     if (m.faulted && m.faultMessage.rfind("The program stopped: ", 0) != 0) Problem("fault message: " + m.faultMessage);
-    // Only a key-map button nests: its wait pumps inside the pump call that delivered the click,
-    // and a Reset there while the machine was idle starts the run loop one level deeper still.
-    const int bound = 1 + 2 * int(buttons_);
+    // Only a key-map button nests, once: its wait pumps inside the pump call that delivered the
+    // click (a click during that wait joins it). A Reset in a wait begun while the machine was
+    // idle runs the program inside it, where a click may wait once more: three levels at most.
+    const int bound = 3;
     if (host_->maxPumpDepth() > bound) Problem("pump calls nested " + std::to_string(host_->maxPumpDepth()) + " deep");
     for (const auto& msg : host_->messages()) {
       if (msg.text.empty() || (msg.title != "Pixelwren" && msg.title != "About Pixelwren")) {
@@ -354,7 +323,6 @@ class Session {
   std::uint64_t tickEvery_ = 0;
   std::vector<Step> steps_;     // delivered by this session inside pump calls
   std::vector<Step> scripted_;  // handed to the host's script
-  std::size_t buttons_ = 0;
 
   HeadlessHost* host_ = nullptr;
   Form1* form_ = nullptr;

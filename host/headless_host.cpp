@@ -2,111 +2,83 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
-#include "host/file_read.h"
 
 namespace pw {
 
 HeadlessHost::HeadlessHost()
-    : picture1_(kSurfaceWidth, kSurfaceHeight), picture2_(kSurfaceWidth, kSurfaceHeight) {
-  static const char* const kCaptions[16] = {"1", "2", "3", "4", "5", "6", "7", "8",
-                                            "9", "0", "E", "F", "A", "B", "C", "D"};
-  for (int i = 0; i < 16; ++i) captions_[i] = kCaptions[i];
-}
+    : picture1_(kSurfaceWidth, kSurfaceHeight), picture2_(kSurfaceWidth, kSurfaceHeight) {}
 
-HeadlessHost& HeadlessHost::At(std::uint64_t clock, Event::Kind kind, int value) {
-  Event e;
-  e.at = clock;
-  e.kind = kind;
-  e.value = value;
-  script_.push_back(std::move(e));
-  return *this;
-}
-
-HeadlessHost& HeadlessHost::AtOpen(std::uint64_t clock, const std::string& path) {
-  Event e;
-  e.at = clock;
-  e.kind = Event::Kind::Open;
-  e.path = path;
-  script_.push_back(std::move(e));
+HeadlessHost& HeadlessHost::At(std::uint64_t clock, UserEvent event) {
+  Scripted s;
+  s.at = clock;
+  s.event = std::move(event);
+  script_.push_back(std::move(s));
   return *this;
 }
 
 HeadlessHost& HeadlessHost::AtCall(std::uint64_t clock, std::function<void()> call) {
-  Event e;
-  e.at = clock;
-  e.kind = Event::Kind::Call;
-  e.call = std::move(call);
-  script_.push_back(std::move(e));
+  Scripted s;
+  s.at = clock;
+  s.call = std::move(call);
+  s.isCall = true;
+  script_.push_back(std::move(s));
   return *this;
 }
 
 void HeadlessHost::Run() {
   lastRealTick_ = std::chrono::steady_clock::now();
-  events_->Form_Load();
+  Deliver({Kind::Load, 0, {}});
   UpdateGate();
   // While the machine is idle nothing else can happen, so the next event comes at once.
   while (!ended_ && nextEvent_ < script_.size()) {
-    const Event e = script_[nextEvent_++];
-    Deliver(e);
+    const Scripted s = script_[nextEvent_++];
+    DeliverScripted(s);
     UpdateGate();
   }
 }
 
-void HeadlessHost::Deliver(const Event& e) {
-  using K = Event::Kind;
-  switch (e.kind) {
-    case K::KeyDown: events_->Form_KeyDown(e.value); break;
-    case K::KeyUp: events_->Form_KeyUp(e.value); break;
-    case K::Reset: events_->Reset_Click(); break;
-    case K::Pause: events_->pausex_Click(); break;
-    case K::Button: events_->Command1_Click(e.value); break;
-    case K::Debug:
-      SetCheck1(!Check1());
-      events_->Check1_Click();
-      break;
-    case K::Speed: SetHScroll1(e.value); break;
-    case K::Open:
-      dialogAnswers_.insert(dialogAnswers_.begin() + std::ptrdiff_t(nextAnswer_), e.path);
-      events_->OpenROM_Click();
-      break;
-    case K::OpenMenu: events_->OpenROM_Click(); break;
-    case K::Exit: events_->Exit_Click(); break;
-    case K::About: events_->About_Click(); break;
-    case K::Tick: events_->Timer1_Timer(); break;
-    case K::Call:
-      if (e.call) e.call();
-      break;
+void HeadlessHost::DeliverScripted(const Scripted& s) {
+  if (!s.isCall) {
+    Act(s.event);
+  } else if (s.call) {
+    s.call();
   }
 }
 
+void HeadlessHost::Act(UserEvent event) {
+  if (event.kind == Kind::Debug) event.value = Check1() ? 0 : 1;
+  if (event.kind == Kind::OpenROM) dialogAnswer_ = event.path;
+  events_->Handle(event);
+}
+
 void HeadlessHost::DoEvents(PumpKind kind) {
-  ++pumpCalls_;
   if (kind == PumpKind::Wait) ++waitPumps_;
   maxDepth_ = std::max(maxDepth_, ++depth_);
   if (pumpHook_ && !ended_) pumpHook_(kind);
   if (!ended_ && gate_->executed >= maxInstructions_) {
     stoppedAtLimit_ = true;
-    events_->Exit_Click();
+    Deliver({Kind::Exit, 0, {}});
   }
   if (!ended_ && timerEnabled_) {
     if (tickEvery_ > 0) {
       while (!ended_ && clock() >= nextTick_) {
         nextTick_ += tickEvery_;
-        events_->Timer1_Timer();
+        Deliver({Kind::Tick, 0, {}});
       }
     } else {
       const auto now = std::chrono::steady_clock::now();
       if (now - lastRealTick_ >= std::chrono::milliseconds(17)) {
         lastRealTick_ = now;
-        events_->Timer1_Timer();
+        Deliver({Kind::Tick, 0, {}});
       }
     }
   }
   const std::size_t before = nextEvent_;
   while (!ended_ && nextEvent_ < script_.size() && script_[nextEvent_].at <= clock()) {
-    const Event e = script_[nextEvent_++];  // a copy: delivering it may pump again
-    Deliver(e);
+    const Scripted s = script_[nextEvent_++];  // a copy: delivering it may pump again
+    DeliverScripted(s);
   }
   if (!ended_ && kind == PumpKind::Wait && nextEvent_ == before && nextEvent_ >= script_.size()) {
     // Waiting with nothing left in the script that could end the wait.
@@ -114,7 +86,7 @@ void HeadlessHost::DoEvents(PumpKind kind) {
     if (echoMessages_) {
       std::fprintf(stderr, "pixelwren: the program waits (for a key, or paused) and the script has no event left\n");
     }
-    events_->Exit_Click();
+    Deliver({Kind::Exit, 0, {}});
   }
   --depth_;
   UpdateGate();
@@ -134,26 +106,13 @@ void HeadlessHost::UpdateGate() {
   gate_->due = std::min(due, maxInstructions_);
 }
 
-void HeadlessHost::SetCommand1Caption(int index, const std::string& caption) {
-  if (index >= 0 && index < 16) captions_[index] = caption;
-}
-
-std::string HeadlessHost::Command1Caption(int index) const {
-  return index >= 0 && index < 16 ? captions_[index] : std::string();
-}
-
 void HeadlessHost::MessageBox(const std::string& text, const std::string& title) {
   messages_.push_back({text, title});
   if (echoMessages_) std::fprintf(stderr, "%s\n", text.c_str());
 }
 
 std::string HeadlessHost::OpenFileDialog() {
-  if (nextAnswer_ < dialogAnswers_.size()) return dialogAnswers_[nextAnswer_++];
-  return std::string();
-}
-
-FileRead HeadlessHost::ReadFile(const std::string& path, std::size_t maxBytes) {
-  return ReadFileBytes(path, maxBytes);
+  return std::exchange(dialogAnswer_, std::string());
 }
 
 void HeadlessHost::Randomize() { ++randomSeeds_; }

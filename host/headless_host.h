@@ -15,31 +15,30 @@ namespace pw {
 
 class HeadlessHost final : public Host {
  public:
-  struct Event {
-    enum class Kind {
-      KeyDown, KeyUp, Reset, Pause, Button, Debug, Speed, Open, OpenMenu, Exit, About, Tick, Call
-    };
-    std::uint64_t at = 0;  // delivered at the first pump call once the clock has reached this
-    Kind kind = Kind::Call;
-    int value = 0;         // key code, button index, speed
-    std::string path;      // Open
-    std::function<void()> call;
-  };
+  using Kind = UserEvent::Kind;
 
   HeadlessHost();
 
-  // The script. Events are delivered in the order they are added, each once its time has come.
-  HeadlessHost& At(std::uint64_t clock, Event::Kind kind, int value = 0);
-  HeadlessHost& AtOpen(std::uint64_t clock, const std::string& path);
+  // The script. Events are delivered in the order they are added, each once its time has come
+  // (at the first pump call once the clock has reached it), as Act delivers them.
+  HeadlessHost& At(std::uint64_t clock, UserEvent event);
+  HeadlessHost& At(std::uint64_t clock, Kind kind, int value = 0) { return At(clock, UserEvent{kind, value, {}}); }
+  // File > Open ROM, and the dialog gives this file.
+  HeadlessHost& AtOpen(std::uint64_t clock, const std::string& path) {
+    return At(clock, UserEvent{Kind::OpenROM, 0, path});
+  }
+  // A step of a test or of the fuzzer, run inside the pump call as an event would be.
   HeadlessHost& AtCall(std::uint64_t clock, std::function<void()> call);
+  // The user does this now; it reaches the program as the window would deliver it: a click on Debug turns the
+  // box over (the event carries its new state), and Open ROM with a path queues it as the
+  // dialog's next answer.
+  void Act(UserEvent event);
   // One Timer1 tick each time the clock has moved on by n; 0 gives a real 17 ms timer.
   void SetTickEvery(std::uint64_t n) { tickEvery_ = n; nextTick_ = n; }
   // Stops the run (as if the window were closed) once this many instructions have executed.
   void SetMaxInstructions(std::uint64_t n) { maxInstructions_ = n; }
   // The numbers Rnd gives, in turn (then from the start again); empty: a fixed-seed generator.
   void SetRandomSequence(std::vector<double> values) { randoms_ = std::move(values); }
-  // The file names the open-file dialog gives, in turn; "" (a cancel) once they run out.
-  void AddDialogAnswer(const std::string& name) { dialogAnswers_.push_back(name); }
   // Message boxes are also written to standard error when this is on.
   void SetEchoMessages(bool on) { echoMessages_ = on; }
   // Called at the start of every pump call with its kind, before ticks and scripted events.
@@ -51,7 +50,6 @@ class HeadlessHost final : public Host {
   void Run();
 
   std::uint64_t clock() const { return gate_->executed + waitPumps_; }
-  std::uint64_t pumpCalls() const { return pumpCalls_; }
   bool ended() const { return ended_; }
   bool stalled() const { return stalled_; }
   bool stoppedAtLimit() const { return stoppedAtLimit_; }
@@ -67,6 +65,8 @@ class HeadlessHost final : public Host {
   bool timerEnabled() const { return timerEnabled_; }
   bool keyPreview() const { return keyPreview_; }
   int randomSeeds() const { return randomSeeds_; }
+  using Host::Command1Caption;
+  using Host::Label1;
 
   // Host
   Surface& Picture1() override { return picture1_; }
@@ -76,13 +76,8 @@ class HeadlessHost final : public Host {
   void KeepAlive(bool paused) override;
   void EnableKeyPreview() override { keyPreview_ = true; }
   void SetTimer1Enabled(bool enabled) override { timerEnabled_ = enabled; }
-  void SetLabel1(const std::string& caption) override { label1_ = caption; }
-  std::string Label1() const override { return label1_; }
-  void SetCommand1Caption(int index, const std::string& caption) override;
-  std::string Command1Caption(int index) const override;
   void MessageBox(const std::string& text, const std::string& title) override;
   std::string OpenFileDialog() override;
-  FileRead ReadFile(const std::string& path, std::size_t maxBytes) override;
   void Randomize() override;
   double Rnd() override;
   void Beep(int hertz, int milliseconds) override {
@@ -92,23 +87,26 @@ class HeadlessHost final : public Host {
   void EndProgram() override { ended_ = true; }
 
  private:
-  void Deliver(const Event& e);
+  struct Scripted {
+    std::uint64_t at = 0;
+    UserEvent event;
+    std::function<void()> call;  // instead of the event, when set
+    bool isCall = false;
+  };
+  void DeliverScripted(const Scripted& s);
   void UpdateGate();
 
   Surface picture1_;
   Surface picture2_;
   TextBox text1_;
-  std::string label1_;
-  std::string captions_[16];
 
-  std::vector<Event> script_;
+  std::vector<Scripted> script_;
   std::size_t nextEvent_ = 0;
   std::uint64_t tickEvery_ = 0;
   std::uint64_t nextTick_ = 0;
   std::chrono::steady_clock::time_point lastRealTick_;
   std::uint64_t maxInstructions_ = UINT64_MAX;
   std::uint64_t waitPumps_ = 0;
-  std::uint64_t pumpCalls_ = 0;
   int depth_ = 0;
   int maxDepth_ = 0;
   bool ended_ = false;
@@ -119,8 +117,7 @@ class HeadlessHost final : public Host {
   std::size_t nextRandom_ = 0;
   std::uint64_t rngState_ = 0x9E3779B97F4A7C15ull;
   int randomSeeds_ = 0;
-  std::vector<std::string> dialogAnswers_;
-  std::size_t nextAnswer_ = 0;
+  std::string dialogAnswer_;  // what the open-file dialog gives next; "" is a cancel
   std::vector<Message> messages_;
   std::vector<Tone> tones_;
   std::uint64_t toneCount_ = 0;

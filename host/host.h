@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "common/keypad.h"
 #include "host/surface.h"
 #include "host/text_box.h"
+#include "host/user_event.h"
 
 namespace pw {
 
@@ -16,24 +18,11 @@ namespace pw {
 // (a key wait, or a paused pass) so that a scripted event can end a wait.
 enum class PumpKind : std::uint8_t { Pass, Handler, Wait };
 
-// The events the window delivers to the program, named after the controls they come from.
+// What the window's logic receives: every user action, one at a time (Form1 implements it).
 class HostEvents {
  public:
   virtual ~HostEvents() = default;
-  virtual void Form_Load() = 0;
-  virtual void Form_KeyDown(int keyCode) = 0;
-  virtual void Form_KeyUp(int keyCode) = 0;
-  virtual void Form_Unload() = 0;
-  virtual void OpenROM_Click() = 0;
-  virtual void Exit_Click() = 0;
-  virtual void Reset_Click() = 0;
-  virtual void pausex_Click() = 0;
-  virtual void About_Click() = 0;
-  virtual void Command1_Click(int index) = 0;
-  virtual void Check1_Click() = 0;
-  virtual void Timer1_Timer() = 0;
-  // A file dropped on the window or named on the command line: loaded like Open ROM.
-  virtual void LoadRomFile(const std::string& path) = 0;
+  virtual void Handle(const UserEvent& event) = 0;
 };
 
 // The result of reading a file: its first bytes (at most the limit asked for), or why not.
@@ -83,16 +72,24 @@ class Host {
   int HScroll1() const { return hscroll1_; }  // 0..1000
   virtual void SetCheck1(bool ticked) { check1_ = ticked; }
   virtual void SetHScroll1(int value) { hscroll1_ = value < 0 ? 0 : value > 1000 ? 1000 : value; }
-  virtual void SetLabel1(const std::string& caption) = 0;
-  virtual std::string Label1() const = 0;
-  virtual void SetCommand1Caption(int index, const std::string& caption) = 0;
-  virtual std::string Command1Caption(int index) const = 0;
+  // The captions of the status label and of the sixteen key-map buttons, kept here for
+  // every host; a host with a window shows each change.
+  void SetLabel1(const std::string& caption) {
+    if (caption == label1_) return;
+    label1_ = caption;
+    ShowLabel1(caption);
+  }
+  void SetCommand1Caption(int index, const std::string& caption) {
+    if (index < 0 || index > 15) return;
+    captions_[index] = caption;
+    ShowCommand1Caption(index, caption);
+  }
 
   virtual void MessageBox(const std::string& text, const std::string& title) = 0;
   // The chosen file name, or empty after a cancel.
   virtual std::string OpenFileDialog() = 0;
   // Reads at most maxBytes from the start of the file, never blocking on a device or pipe.
-  virtual FileRead ReadFile(const std::string& path, std::size_t maxBytes) = 0;
+  FileRead ReadFile(const std::string& path, std::size_t maxBytes);  // host/file_read.cpp
 
   virtual void Randomize() = 0;  // seeds the generator from the clock
   virtual double Rnd() = 0;      // 0 <= r < 1
@@ -103,11 +100,25 @@ class Host {
   virtual void EndProgram() = 0;
 
  protected:
+  Host() {
+    for (std::size_t i = 0; i < kKeypad.size(); ++i) captions_[i] = kKeypad[i].caption;
+  }
   virtual void Connected() {}
+  void Deliver(const UserEvent& event) { events_->Handle(event); }
+  virtual void ShowLabel1(const std::string& /*caption*/) {}
+  virtual void ShowCommand1Caption(int /*index*/, const std::string& /*caption*/) {}
+  // For the concrete hosts to offer to those who observe them (tests, the fuzzer).
+  const std::string& Label1() const { return label1_; }
+  std::string Command1Caption(int index) const { return index >= 0 && index < 16 ? captions_[index] : std::string(); }
+
   HostEvents* events_ = nullptr;
   PumpGate* gate_ = nullptr;
   bool check1_ = false;
   int hscroll1_ = 500;
+
+ private:
+  std::string label1_;
+  std::string captions_[16];
 };
 
 }  // namespace pw

@@ -202,7 +202,7 @@ TEST(Assembler, ArbitraryTextGivesBytesOrErrorsByLineNeverACrash) {
   for (int i = 0; i < 3000; ++i) {
     std::string source;
     int lines = 1;
-    for (unsigned k = random() % 60; k > 0; --k) {
+    for (auto k = random() % 60; k > 0; --k) {
       const std::string& piece = pieces[random() % std::size(pieces)];
       source += piece;
       if (piece == "\n") ++lines;

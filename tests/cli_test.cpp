@@ -85,6 +85,11 @@ TEST_F(Cli, BadUsageIsStatus64WithAMessage) {
       {{"--headless", rom, "--event", "5:speed:2000"}, "'2000'"},
       {{"--headless", rom, "--event", "5:reset:1"}, "takes no value"},
       {{"--headless", rom, "--trace", "-", "--state", "-"}, "standard output"},
+      {{"--headless", rom, "--trace", "-", "--state", "/dev/stdout"}, "standard output"},
+      {{"--headless", rom, "--max-instructions", "99999999999999999999999"},
+       "needs a whole number from 1 to 18446744073709551615, not '99999999999999999999999'"},
+      {{"--headless", rom, "--event", "99999999999999999999999:reset"},
+       "is not a whole number from 0 to 18446744073709551615"},
       {{"--headless", rom, "--trace", rom}, "would write over the ROM"},
       {{"--headless", rom, "--state", "same", "--memory", "same"}, "the same file"},
       {{"--headless", rom, "--scale", "2"}, "--scale is an option of the window"},
@@ -102,6 +107,17 @@ TEST_F(Cli, BadUsageIsStatus64WithAMessage) {
     EXPECT_EQ(r.out, "") << shown;
   }
   EXPECT_EQ(ReadAll(rom), std::string("\x12\x00", 2));  // not written over
+}
+
+// However many digits a number has, leading zeros count for nothing.
+TEST_F(Cli, ANumberMayHaveAnyNumberOfLeadingZeros) {
+  const std::string rom = Rom({0x70, 0x01, 0x12, 0x00});
+  const std::string state = Path("state.json");
+  Result r = Run({"--headless", rom, "--tick-every", "1", "--max-instructions", std::string(30, '0') + "7",
+                  "--event", std::string(25, '0') + "3:keydown:101", "--state", state});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(ReadAll(state).find("\"instructions\":7,"), std::string::npos) << ReadAll(state);
+  EXPECT_NE(ReadAll(state).find("\"keyPressed\":5,"), std::string::npos) << ReadAll(state);
 }
 
 TEST_F(Cli, ABadRomFileIsStatus1) {
@@ -274,13 +290,17 @@ TEST_F(Cli, RunsWithATickEveryAreTheSameByteForByte) {
   EXPECT_NE(outputs[0][2].find("\"V\":[7,"), std::string::npos) << outputs[0][2];  // the second ROM ran
 }
 
+// The run stops at the refused file, and as a failed run it replaces no output: the state file
+// from before stays as it was. The trace on standard output shows where it stopped.
 TEST_F(Cli, AScriptedOpenOfABadFileEndsTheRunWithStatus1) {
   const std::string rom = Rom({0x12, 0x00});
+  const std::string state = Rig::TempFile("state.json", {'o', 'l', 'd'});
   Result r = Run({"--headless", rom, "--tick-every", "1", "--event", "10:open:" + Path("missing.ch8"), "--state",
-                  Path("state.json")});
+                  state, "--trace", "-"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("missing.ch8"), std::string::npos) << r.err;
-  EXPECT_NE(ReadAll(Path("state.json")).find("\"instructions\":10,"), std::string::npos);
+  EXPECT_EQ(Lines(r.out).size(), 10u);
+  EXPECT_EQ(ReadAll(state), "old");
 }
 
 #else

@@ -71,10 +71,10 @@ TEST(LongRun, AKeyHeldThroughTenMillionRepeatsIsSeenEveryTime) {
     // Host key repeat: one key-down after another, no key-up, the keypad's decimal point held.
     if (kind != PumpKind::Wait) return;
     if (downs == repeats) {
-      r.form.Exit_Click();
+      r.form.Handle(Kind::Exit);
       return;
     }
-    r.form.Form_KeyDown(110);
+    r.form.Handle(Kind::KeyDown, 110);
     if (++downs == repeats / 5) heapSettled = HeapInUse();
   });
   r.host.AtCall(UINT64_MAX, {});

@@ -48,7 +48,7 @@ std::vector<HeadlessHost::Message> Offer(Rig& r, const std::string& path, Via vi
   if (via == Via::Dialog) {
     r.host.AtOpen(6, path);
   } else {
-    r.host.AtCall(6, [&r, path] { r.form.LoadRomFile(path); });
+    r.host.At(6, {Kind::File, 0, path});
   }
   r.host.AtCall(7, [&] { same = Snapshot::Of(r) == before; });
   r.host.At(8, Kind::Exit);
@@ -132,7 +132,7 @@ TEST(RobustnessFiles, AFileTheUserMayNotReadIsRefused) {
 TEST(RobustnessFiles, ABadFileAtIdleDoesNotStartTheMachine) {
   Rig r;
   r.host.AtOpen(0, "/dev/zero");
-  r.host.AtCall(0, [&] { r.form.LoadRomFile(Dir()); });
+  r.host.At(0, {Kind::File, 0, Dir()});
   r.Run(100);
   EXPECT_FALSE(r.m.running);
   EXPECT_EQ(r.m.ProgramCounter, 0);

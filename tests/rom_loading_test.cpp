@@ -69,8 +69,7 @@ struct Refusal {
 
 // Each refusal leaves everything as it was: no byte stored, no Reset, the program runs on.
 TEST(RomLoading, AFileThatCannotBeLoadedIsRefusedAndChangesNothing) {
-  const std::string dir = std::filesystem::temp_directory_path() / "pixelwren-tests" / "refusals";
-  std::filesystem::create_directories(dir);
+  const std::string dir = Rig::TestFolder().string();
   const std::string fifo = dir + "/pipe";
   std::filesystem::remove(fifo);
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -134,7 +133,7 @@ TEST(RomLoading, AnEmptyFileOrACancelStoresNothingAndResetsAllTheSame) {
     std::array<std::uint8_t, kMemorySize> before{};
     r.host.AtCall(0, [&] { before = r.m.Memory; });
     if (cancel) {
-      r.host.At(0, Kind::OpenMenu);  // the dialog gives the empty name
+      r.host.At(0, Kind::OpenROM);  // the dialog gives the empty name
     } else {
       r.host.AtOpen(0, Rig::TempFile("empty.ch8", {}));
     }

@@ -109,8 +109,8 @@ TEST(Surface, ReadsBackAsAPlainImageThroughBitsAndPixels) {
 // off the current grid.
 TEST(Surface, SpritesByRowsEqualSpritesBySetBits) {
   Rig words, blocks;
-  words.form.Form_Load();
-  blocks.form.Form_Load();
+  words.form.Handle(UserEvent::Kind::Load);
+  blocks.form.Handle(UserEvent::Kind::Load);
   std::mt19937 random(777);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
   for (int step = 0; step < 3000; ++step) {

@@ -15,7 +15,9 @@
 #include <QStyle>
 #include <QTimer>
 
+#include "common/keypad.h"
 #include "host/qt/picture_box.h"
+#include "host/qt/start_options.h"
 #include "host/qt/trace_box.h"
 
 // The icon lives in this static library, so it must be pulled in by name.
@@ -36,17 +38,6 @@ constexpr int Px(int twips) { return twips / 15; }
 QRect Twips(int left, int top, int width, int height) {
   return QRect(Px(left), Px(top), Px(width), Px(height));
 }
-
-// Button index -> its place in the grid and its caption: hexadecimal keypad order.
-struct Cell {
-  int column, row;
-  const char* caption;
-};
-constexpr Cell kCells[16] = {
-    {0, 0, "1"}, {1, 0, "2"}, {2, 0, "3"}, {0, 1, "4"}, {1, 1, "5"}, {2, 1, "6"},
-    {0, 2, "7"}, {1, 2, "8"}, {2, 2, "9"}, {0, 3, "0"}, {1, 3, "E"}, {2, 3, "F"},
-    {3, 0, "A"}, {3, 1, "B"}, {3, 2, "C"}, {3, 3, "D"},
-};
 
 }  // namespace
 
@@ -84,12 +75,12 @@ void MainWindow::CreateControls() {
   text1_->setGeometry(Twips(4200, 120, 5055, 4695));
   text1_->setFocusPolicy(Qt::ClickFocus);
 
-  for (int i = 0; i < 16; ++i) {
-    const Cell& c = kCells[i];
+  for (std::size_t i = 0; i < kKeypad.size(); ++i) {
+    const KeypadButton& c = kKeypad[i];
     auto* b = new QPushButton(QString::fromLatin1(c.caption), client);
     b->setObjectName(QString("Command1_%1").arg(i));
     b->setGeometry(Twips(840 + 600 * c.column, 2160 + 480 * c.row, 495, 375));
-    command1_[std::size_t(i)] = b;
+    command1_[i] = b;
   }
 
   label1_ = new QLabel(client);
@@ -139,7 +130,8 @@ void MainWindow::CreateMenus() {
 void MainWindow::ShowCentred() {
   QScreen* screen = QGuiApplication::primaryScreen();
   if (screen != nullptr) {
-    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
+    // Centred with its frame, and wholly on the screen: the title bar and the menus in reach.
+    setGeometry(PlaceOnScreen(size(), screen->availableGeometry()));
     // One repaint a frame at most.
     frame_->setInterval(std::max(1, int(1000.0 / std::max(1.0, screen->refreshRate()))));
   } else {

@@ -11,7 +11,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
-#include "host/file_read.h"
+#include "host/qt/close_request.h"
 #include "host/qt/key_preview.h"
 #include "host/qt/main_window.h"
 #include "host/qt/rom_drop.h"
@@ -27,7 +27,6 @@ QtHost::QtHost()
     : picture1_(kSurfaceWidth, kSurfaceHeight),
       picture2_(kSurfaceWidth, kSurfaceHeight),
       window_(std::make_unique<MainWindow>(picture1_, text1_)) {
-  for (int i = 0; i < 16; ++i) captions_[i] = window_->command1(i)->text().toStdString();
   timer1_ = new QTimer(this);
   timer1_->setTimerType(Qt::PreciseTimer);
   timer1_->setInterval(17);
@@ -44,24 +43,29 @@ QtHost::~QtHost() {
 // one that runs the machine for ever never runs inside the code of a menu or a button.
 void QtHost::Connected() {
   MainWindow& w = *window_;
+  using K = UserEvent::Kind;
   const auto queued = Qt::QueuedConnection;
-  connect(w.openROM(), &QAction::triggered, this, [this] { events_->OpenROM_Click(); }, queued);
-  connect(w.exit(), &QAction::triggered, this, [this] { events_->Exit_Click(); }, queued);
-  connect(w.reset(), &QAction::triggered, this, [this] { events_->Reset_Click(); }, queued);
-  connect(w.pausex(), &QAction::triggered, this, [this] { events_->pausex_Click(); }, queued);
-  connect(w.about(), &QAction::triggered, this, [this] { events_->About_Click(); }, queued);
+  const auto on = [this, queued](QAction* item, K kind) {
+    connect(item, &QAction::triggered, this, [this, kind] { Deliver({kind, 0, {}}); }, queued);
+  };
+  on(w.openROM(), K::OpenROM);
+  on(w.exit(), K::Exit);
+  on(w.reset(), K::Reset);
+  on(w.pausex(), K::Pause);
+  on(w.about(), K::About);
   for (int i = 0; i < 16; ++i) {
-    connect(w.command1(i), &QPushButton::clicked, this, [this, i] { events_->Command1_Click(i); }, queued);
+    connect(w.command1(i), &QPushButton::clicked, this, [this, i] { Deliver({K::Button, i, {}}); }, queued);
+    ShowCommand1Caption(i, Command1Caption(i));
   }
-  connect(w.check1(), &QCheckBox::toggled, this, [this](bool on) { Host::SetCheck1(on); });
-  connect(w.check1(), &QCheckBox::clicked, this, [this] { events_->Check1_Click(); }, queued);
-  connect(w.hscroll1(), &QScrollBar::valueChanged, this, [this](int v) { Host::SetHScroll1(v); });
-  connect(timer1_, &QTimer::timeout, this, [this] { events_->Timer1_Timer(); });
-  romDrop_ = std::make_unique<RomDrop>(window_.get(),
-                                       [this](const std::string& path) { events_->LoadRomFile(path); });
+  // The box and the bar change nothing but the values the run loop reads: at once.
+  connect(w.check1(), &QCheckBox::toggled, this, [this](bool ticked) { Deliver({K::Debug, ticked ? 1 : 0, {}}); });
+  connect(w.hscroll1(), &QScrollBar::valueChanged, this, [this](int v) { Deliver({K::Speed, v, {}}); });
+  connect(timer1_, &QTimer::timeout, this, [this] { Deliver({K::Tick, 0, {}}); });
+  romDrop_ = std::make_unique<RomDrop>(window_.get(), [this](const std::string& path) { Deliver({K::File, 0, path}); });
   w.SetOnClose([this] {
-    if (!ended_) events_->Form_Unload();
+    if (!ended_) Deliver({K::Unload, 0, {}});
   });
+  blockedClose_ = std::make_unique<BlockedCloseRequest>(window_.get(), [this] { RequestCloseAfterDialog(); });
   Host::SetHScroll1(w.hscroll1()->value());
   Host::SetCheck1(w.check1()->isChecked());
 }
@@ -92,8 +96,8 @@ void QtHost::KeepAlive(bool) {
 void QtHost::EnableKeyPreview() {
   if (keyPreview_) return;
   keyPreview_ = std::make_unique<KeyPreview>(
-      window_.get(), [this](int code) { events_->Form_KeyDown(code); },
-      [this](int code) { events_->Form_KeyUp(code); });
+      window_.get(), [this](int code) { Deliver({UserEvent::Kind::KeyDown, code, {}}); },
+      [this](int code) { Deliver({UserEvent::Kind::KeyUp, code, {}}); });
 }
 
 void QtHost::SetTimer1Enabled(bool enabled) {
@@ -116,38 +120,37 @@ void QtHost::SetHScroll1(int value) {
   window_->hscroll1()->setValue(HScroll1());
 }
 
-void QtHost::SetLabel1(const std::string& caption) {
-  if (caption == label1_) return;
-  label1_ = caption;
-  window_->label1()->setText(FromUtf8(caption));
-}
+void QtHost::ShowLabel1(const std::string& caption) { window_->label1()->setText(FromUtf8(caption)); }
 
-void QtHost::SetCommand1Caption(int index, const std::string& caption) {
-  if (index < 0 || index > 15) return;
-  captions_[index] = caption;
+void QtHost::ShowCommand1Caption(int index, const std::string& caption) {
   QString text = FromUtf8(caption);
   text.replace('&', "&&");  // a caption "&" is the character, not a mnemonic
   window_->command1(index)->setText(text);
 }
 
-std::string QtHost::Command1Caption(int index) const {
-  return index >= 0 && index < 16 ? captions_[index] : std::string();
-}
-
 void QtHost::MessageBox(const std::string& text, const std::string& title) {
+  if (ended_) return;
   QString shown = FromUtf8(text);
   shown.replace("\r\n", "\n");
   QMessageBox box(QMessageBox::NoIcon, FromUtf8(title), shown, QMessageBox::Ok, window_.get());
   box.setTextFormat(Qt::PlainText);
   box.exec();
+  CloseIfAskedDuringDialog();
 }
 
 std::string QtHost::OpenFileDialog() {
-  if (dialog_) return dialog_();
-  return QFile::encodeName(QFileDialog::getOpenFileName(window_.get())).toStdString();
+  const std::string chosen =
+      dialog_ ? dialog_() : QFile::encodeName(QFileDialog::getOpenFileName(window_.get())).toStdString();
+  CloseIfAskedDuringDialog();
+  return ended_ ? std::string() : chosen;  // a program that has ended loads nothing
 }
 
-FileRead QtHost::ReadFile(const std::string& path, std::size_t maxBytes) { return ReadFileBytes(path, maxBytes); }
+// The window's close, delayed until the dialog that blocked it has gone.
+void QtHost::CloseIfAskedDuringDialog() {
+  if (!closeAfterDialog_) return;
+  closeAfterDialog_ = false;
+  if (!ended_) Deliver({UserEvent::Kind::Unload, 0, {}});
+}
 
 void QtHost::Randomize() {
   random_.seed(std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count()) ^

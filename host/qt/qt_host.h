@@ -16,6 +16,7 @@ class QTimer;
 
 namespace pw {
 
+class BlockedCloseRequest;
 class KeyPreview;
 class RomDrop;
 class MainWindow;
@@ -27,9 +28,14 @@ class QtHost final : public QObject, public Host {
 
   MainWindow& window() { return *window_; }
   bool ended() const { return ended_; }
+  using Host::Command1Caption;
+  using Host::Label1;
 
   // Tests answer the open-file dialog through this instead of the real dialog.
   void SetOpenFileDialog(std::function<std::string()> dialog) { dialog_ = std::move(dialog); }
+  // The user asked to close the window while a message box or the open dialog blocked it:
+  // the program ends as soon as that dialog is closed.
+  void RequestCloseAfterDialog() { closeAfterDialog_ = true; }
 
   // Host
   Surface& Picture1() override { return picture1_; }
@@ -41,13 +47,8 @@ class QtHost final : public QObject, public Host {
   void SetTimer1Enabled(bool enabled) override;
   void SetCheck1(bool ticked) override;
   void SetHScroll1(int value) override;
-  void SetLabel1(const std::string& caption) override;
-  std::string Label1() const override { return label1_; }
-  void SetCommand1Caption(int index, const std::string& caption) override;
-  std::string Command1Caption(int index) const override;
   void MessageBox(const std::string& text, const std::string& title) override;
   std::string OpenFileDialog() override;
-  FileRead ReadFile(const std::string& path, std::size_t maxBytes) override;
   void Randomize() override;
   double Rnd() override;
   void Beep(int hertz, int milliseconds) override { tone_.Play(hertz, milliseconds); }
@@ -55,21 +56,25 @@ class QtHost final : public QObject, public Host {
 
  protected:
   void Connected() override;
+  void ShowLabel1(const std::string& caption) override;
+  void ShowCommand1Caption(int index, const std::string& caption) override;
 
  private:
+  void CloseIfAskedDuringDialog();
+
   Surface picture1_;
   Surface picture2_;
   TextBox text1_;
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<KeyPreview> keyPreview_;
   std::unique_ptr<RomDrop> romDrop_;
+  std::unique_ptr<BlockedCloseRequest> blockedClose_;
   QTimer* timer1_ = nullptr;
-  std::string label1_;
-  std::string captions_[16];
   std::function<std::string()> dialog_;
   Tone tone_;
   std::mt19937_64 random_{0x5EED};
   bool ended_ = false;
+  bool closeAfterDialog_ = false;
 
   // Speed 0: the clock is read only every kKeepAliveCheck calls.
   static constexpr int kKeepAliveCheck = 256;

@@ -1,13 +1,13 @@
 #include "host/qt/start_options.h"
 
 #include <algorithm>
-#include <vector>
+#include <cstdio>
 
+#include <QApplication>
 #include <QByteArray>
-#include <QPushButton>
+#include <QScreen>
 #include <QtGlobal>
 
-#include "core/machine.h"
 #include "host/qt/main_window.h"
 
 namespace pw {
@@ -17,24 +17,47 @@ void PrepareWindowScale(int scale) {
   qputenv("QT_SCALE_FACTOR", QByteArray::number(scale));
 }
 
-void BindLaptopKeys(const MainWindow& window, Machine& m) {
-  // Main-keyboard letters and digits have their character codes as virtual-key codes.
-  static constexpr char kRows[4][5] = {"1234", "QWER", "ASDF", "ZXCV"};
-  std::vector<int> columns, rows;
-  for (int i = 0; i < 16; ++i) {
-    columns.push_back(window.command1(i)->x());
-    rows.push_back(window.command1(i)->y());
+int LargestFittingScale(int asked, QSize size, QSize available) {
+  if (asked <= 1) return asked;
+  int scale = asked;
+  const QMargins& f = kFrameAllowance;
+  while (scale > 1 && (size.width() * scale + f.left() + f.right() > available.width() ||
+                       size.height() * scale + f.top() + f.bottom() > available.height())) {
+    --scale;
   }
-  auto place = [](std::vector<int> all, int at) {
-    std::sort(all.begin(), all.end());
-    all.erase(std::unique(all.begin(), all.end()), all.end());
-    return int(std::lower_bound(all.begin(), all.end(), at) - all.begin());
-  };
-  for (int i = 0; i < 16; ++i) {
-    const int column = std::min(place(columns, columns[std::size_t(i)]), 3);
-    const int row = std::min(place(rows, rows[std::size_t(i)]), 3);
-    m.KeyMap[std::size_t(i) + 1] = std::uint8_t(kRows[row][column]);
+  return scale;
+}
+
+int FittingScale(int argc, char** argv, int asked) {
+  if (asked <= 1) return asked;
+  QSize window, available;
+  {
+    QApplication probe(argc, argv);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return asked;
+    available = screen->availableGeometry().size();
+    const Surface picture(kSurfaceWidth, kSurfaceHeight);
+    const TextBox text;
+    MainWindow layout(picture, text);
+    window = layout.size();
   }
+  const int scale = LargestFittingScale(asked, window, available);
+  if (scale != asked) {
+    std::fprintf(stderr, "pixelwren: --scale %d does not fit the screen (%dx%d available); using --scale %d\n",
+                 asked, available.width(), available.height(), scale);
+  }
+  return scale;
+}
+
+QRect PlaceOnScreen(QSize size, const QRect& available) {
+  QRect r(QPoint(0, 0), size);
+  r.moveCenter(available.center());
+  const QRect inside = available - kFrameAllowance;  // where the window may go, its frame around it
+  r.moveRight(std::min(r.right(), inside.right()));
+  r.moveBottom(std::min(r.bottom(), inside.bottom()));
+  r.moveLeft(std::max(r.left(), inside.left()));
+  r.moveTop(std::max(r.top(), inside.top()));
+  return r;
 }
 
 }  // namespace pw

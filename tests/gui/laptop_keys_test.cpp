@@ -4,7 +4,8 @@
 
 #include <QPushButton>
 
-#include "host/qt/start_options.h"
+#include "common/keypad.h"
+#include "frontend/laptop_keys.h"
 #include "tests/gui/window_rig.h"
 
 namespace pw::test {
@@ -12,22 +13,22 @@ namespace {
 
 TEST(LaptopKeys, EachSlotGetsTheKeyAtItsButtonsPlaceInTheGrid) {
   WindowRig r;
-  BindLaptopKeys(r.w, r.m);
+  BindLaptopKeys(r.m);
   // Buttons 0..15 stand in the grid as 1 2 3 A / 4 5 6 B / 7 8 9 C / 0 E F D.
   const std::string expected = "123QWEASDZXC4RFV";
   for (int slot = 1; slot <= 16; ++slot) {
     EXPECT_EQ(r.m.KeyMap[std::size_t(slot)], expected[std::size_t(slot - 1)]) << "slot " << slot;
   }
-  const std::string captions[16] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "E", "F", "A", "B", "C", "D"};
   for (int i = 0; i < 16; ++i) {
-    EXPECT_EQ(r.w.command1(i)->text().toStdString(), captions[i]) << "button " << i;
-    EXPECT_EQ(r.host.Command1Caption(i), captions[i]) << "button " << i;
+    const char* caption = kKeypad[std::size_t(i)].caption;
+    EXPECT_EQ(r.w.command1(i)->text().toStdString(), caption) << "button " << i;
+    EXPECT_EQ(r.host.Command1Caption(i), caption) << "button " << i;
   }
 }
 
 TEST(LaptopKeys, TheKeysDeliverTheirSlotsAndTheKeypadNoLonger) {
   WindowRig r;
-  BindLaptopKeys(r.w, r.m);
+  BindLaptopKeys(r.m);
   struct Case {
     int key;
     int slot;
@@ -45,7 +46,7 @@ TEST(LaptopKeys, TheKeysDeliverTheirSlotsAndTheKeypadNoLonger) {
 
 TEST(LaptopKeys, AButtonStillRebindsItsSlot) {
   WindowRig r;
-  BindLaptopKeys(r.w, r.m);
+  BindLaptopKeys(r.m);
   int playedByK = -1, playedByW = -1;
   r.Run({
       Do([&] { r.w.command1(4)->click(); }),  // "5", slot 5, bound to W

@@ -58,7 +58,7 @@ WindowRig::Step Do(F f) {
 std::string WithQtLineEnds(std::string text);
 
 inline WindowRig::WindowRig() {
-  form.Form_Load();
+  form.Handle(UserEvent::Kind::Load);
   w.ShowCentred();
 }
 
@@ -71,7 +71,7 @@ inline void WindowRig::Run(std::vector<Step> steps) {
       if (steps[*next]()) ++*next;
       QTimer::singleShot(0, &host, *turn);
     } else {
-      form.Exit_Click();
+      form.Handle(UserEvent::Kind::Exit);
     }
   };
   QTimer::singleShot(0, &host, *turn);
@@ -80,7 +80,7 @@ inline void WindowRig::Run(std::vector<Step> steps) {
   watchdog.setSingleShot(true);
   QObject::connect(&watchdog, &QTimer::timeout, &host, [this] {
     ADD_FAILURE() << "the script did not finish";
-    form.Exit_Click();
+    form.Handle(UserEvent::Kind::Exit);
   });
   watchdog.start(20000);
   QApplication::exec();

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include "common/keypad.h"
 #include "host/qt/picture_box.h"
 #include "host/qt/trace_box.h"
 #include "tests/gui/window_rig.h"
@@ -77,17 +78,15 @@ TEST(Window, EveryControlStandsAtItsPlaceWithItsCaption) {
   EXPECT_EQ(r.w.picture1()->contentsRect().size(), QSize(kSurfaceWidth, kSurfaceHeight));
   EXPECT_EQ(r.w.picture1()->frameShadow(), QFrame::Sunken);
 
-  const char* captions[16] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "E", "F", "A", "B", "C", "D"};
+  // The columns and rows of the key buttons' grid, in twips.
   const int left[4] = {840, 1440, 2040, 2640};
   const int top[4] = {2160, 2640, 3120, 3600};
-  // Index -> (column, row): the hexadecimal keypad, A to D down the right.
-  const int cell[16][2] = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}, {0, 2}, {1, 2},
-                           {2, 2}, {0, 3}, {1, 3}, {2, 3}, {3, 0}, {3, 1}, {3, 2}, {3, 3}};
   for (int i = 0; i < 16; ++i) {
+    const KeypadButton& k = kKeypad[std::size_t(i)];
     QPushButton* b = r.w.command1(i);
-    EXPECT_EQ(b->text(), captions[i]) << i;
-    EXPECT_EQ(r.host.Command1Caption(i), captions[i]) << i;
-    EXPECT_EQ(b->geometry(), QRect(left[cell[i][0]] / 15, top[cell[i][1]] / 15, 33, 25)) << i;
+    EXPECT_EQ(b->text(), k.caption) << i;
+    EXPECT_EQ(r.host.Command1Caption(i), k.caption) << i;
+    EXPECT_EQ(b->geometry(), QRect(left[k.column] / 15, top[k.row] / 15, 33, 25)) << i;
   }
 
   EXPECT_EQ(r.w.label1()->text(), "");
@@ -242,6 +241,43 @@ TEST(Window, ExitEndsTheProgramFromInsideAKeyWait) {
   EXPECT_TRUE(r.host.ended());
   EXPECT_FALSE(r.m.running);
   EXPECT_EQ(r.m.KeyMap[1], 103) << "the abandoned wait bound nothing";
+}
+
+// Qt drops a close request (the title bar's button) while a dialog blocks the window; the window
+// system's message reaches RequestCloseAfterDialog instead, and the program ends once the dialog
+// is closed, not before and not never.
+TEST(Window, AskingToCloseWhileADialogIsOpenEndsTheProgramOnceItIsClosed) {
+  for (const bool openDialog : {false, true}) {
+    WindowRig r;
+    bool boxStayed = false, scriptWentOn = false;
+    if (openDialog) {
+      r.host.SetOpenFileDialog([&] {
+        r.host.RequestCloseAfterDialog();
+        boxStayed = !r.host.ended();
+        return std::string("/no/such/rom.ch8");  // chosen, but the program ends first
+      });
+    }
+    r.Run({
+        Do([&] { (openDialog ? r.w.openROM() : r.w.about())->trigger(); }),
+        [&] {
+          if (openDialog) return true;
+          auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+          if (box == nullptr) return false;
+          r.host.RequestCloseAfterDialog();
+          QApplication::processEvents();
+          boxStayed = box->isVisible() && !r.host.ended();
+          box->button(QMessageBox::Ok)->click();
+          return true;
+        },
+        Do([&] { scriptWentOn = true; }),  // never reached once the program has ended
+    });
+    EXPECT_TRUE(boxStayed) << openDialog;
+    EXPECT_TRUE(r.host.ended()) << openDialog;
+    EXPECT_TRUE(r.m.ending) << openDialog;
+    EXPECT_FALSE(scriptWentOn) << "the program went on after the dialog: " << openDialog;
+    EXPECT_FALSE(r.w.isVisible()) << openDialog;
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no box about the ROM after the end";
+  }
 }
 
 }  // namespace

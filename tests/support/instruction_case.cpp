@@ -214,7 +214,7 @@ void RunCaseWithResetInFirstPump(const InstructionCase& c) {
   r.host.AtCall(0, [&] {
     pumped = true;
     atPump = Take(r.m);
-    r.form.Reset_Click();
+    r.form.Handle(Kind::Reset);
   });
   r.host.At(0, Kind::Pause);
   r.Run(10);

@@ -11,7 +11,7 @@
 
 namespace pw::test {
 
-using Kind = HeadlessHost::Event::Kind;
+using Kind = UserEvent::Kind;
 
 struct Rig {
   HeadlessHost host;

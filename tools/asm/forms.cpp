@@ -68,6 +68,23 @@ bool Fits(char shape, const Operand& op) {
 
 }  // namespace
 
+std::span<const Form> AllForms() { return kForms; }
+
+std::uint16_t OperandBits(const Form& form) {
+  unsigned bits = 0;
+  for (const char* c = form.operands; *c; ++c) {
+    switch (*c) {
+      case 'x': bits |= 0x0F00; break;
+      case 'y': bits |= 0x00F0; break;
+      case 'a': bits |= 0x0FFF; break;
+      case 'b': bits |= 0x00FF; break;
+      case 'n': bits |= 0x000F; break;
+      default: break;  // V0 and the named operands are part of the form itself
+    }
+  }
+  return std::uint16_t(bits);
+}
+
 Operand Classify(std::string_view text) {
   using K = OperandKind;
   Operand op;

@@ -1,6 +1,7 @@
 // The instruction forms the assembler knows, and the operands they are made of.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,11 @@ struct Form {
   const char* operands;
   std::uint16_t base;
 };
+
+// Every form, in the order FindForm tries them: the assembler and the disassembler share it.
+std::span<const Form> AllForms();
+// The bits of an instruction that the form's operands fill in.
+std::uint16_t OperandBits(const Form& form);
 
 bool IsMnemonic(std::string_view upperMnemonic);
 // The form of this mnemonic whose operands fit, or nullptr.

@@ -1,15 +1,17 @@
-#include "host/text.h"
+#include "common/text.h"
 
 namespace pw {
 
+std::size_t WriteHex(char* out, std::uint64_t value) {
+  std::size_t n = 1;
+  for (std::uint64_t rest = value >> 4; rest != 0; rest >>= 4) ++n;
+  for (std::size_t k = n; k > 0; --k, value >>= 4) out[k - 1] = HexDigit(unsigned(value));
+  return n;
+}
+
 void AppendHex(std::string& out, std::uint64_t value) {
-  char buf[16];
-  int n = 0;
-  do {
-    buf[n++] = "0123456789ABCDEF"[value & 0xF];
-    value >>= 4;
-  } while (value != 0);
-  while (n > 0) out.push_back(buf[--n]);
+  char buf[kMaxHexDigits];
+  out.append(buf, WriteHex(buf, value));
 }
 
 std::string HexText(std::uint64_t value) {

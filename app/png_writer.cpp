@@ -1,0 +1,92 @@
+#include "app/png_writer.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace pw {
+namespace {
+
+// What the callbacks share. libpng reports an error by a long jump back into EncodePng, so
+// nothing with a destructor may live in the frames it jumps over: the callbacks catch what
+// they throw and only record it.
+struct Sink {
+  std::string* out;
+  char reason[200];
+};
+
+void OnError(png_structp png, png_const_charp message) {
+  auto* sink = static_cast<Sink*>(png_get_error_ptr(png));
+  std::strncpy(sink->reason, message ? message : "libpng failed", sizeof sink->reason - 1);
+  sink->reason[sizeof sink->reason - 1] = '\0';
+  png_longjmp(png, 1);
+}
+
+void OnWarning(png_structp, png_const_charp) {}
+
+void OnWrite(png_structp png, png_bytep data, png_size_t length) {
+  auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
+  bool grown = true;
+  try {
+    sink->out->append(reinterpret_cast<const char*>(data), length);
+  } catch (const std::bad_alloc&) {
+    grown = false;
+  }
+  if (!grown) png_error(png, "out of memory");
+}
+
+void OnFlush(png_structp) {}
+
+// The part that libpng may jump out of: plain pointers only.
+bool Encode(Sink& sink, png_bytepp rows, png_uint_32 width, png_uint_32 height) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, OnError, OnWarning);
+  if (!png) {
+    std::strcpy(sink.reason, "out of memory");
+    return false;
+  }
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    std::strcpy(sink.reason, "out of memory");
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_set_write_fn(png, &sink, OnWrite, OnFlush);
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  png_write_image(png, rows);
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+bool EncodePng(const Surface& surface, std::string& png, std::string& error) {
+  const auto width = std::size_t(surface.width()), height = std::size_t(surface.height());
+  std::vector<png_byte> rgb(width * height * 3);
+  std::vector<png_bytep> rows(height);
+  const Colour* pixels = surface.pixels();
+  for (std::size_t i = 0; i < width * height; ++i) {
+    rgb[3 * i] = png_byte(pixels[i] >> 16);
+    rgb[3 * i + 1] = png_byte(pixels[i] >> 8);
+    rgb[3 * i + 2] = png_byte(pixels[i]);
+  }
+  for (std::size_t y = 0; y < height; ++y) rows[y] = rgb.data() + y * width * 3;
+  png.clear();
+  Sink sink{&png, {}};
+  if (!Encode(sink, rows.data(), png_uint_32(width), png_uint_32(height))) {
+    error = std::string("cannot encode the PNG: ") + sink.reason;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace pw

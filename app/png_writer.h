@@ -1,0 +1,13 @@
+// The screenshot as a PNG file, through libpng.
+#pragma once
+#include <string>
+
+#include "host/surface.h"
+
+namespace pw {
+
+// The surface as an 8-bit RGB PNG, one image pixel per surface pixel, into `png`. False with
+// libpng's reason in `error` when it could not be encoded.
+bool EncodePng(const Surface& surface, std::string& png, std::string& error);
+
+}  // namespace pw

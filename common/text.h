@@ -1,0 +1,24 @@
+// The program's text services, for every layer: hexadecimal text of a number (fault messages, the
+// trace, key captions) and one-character text of a key code.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace pw {
+
+// The upper-case hexadecimal digit of the low four bits of value.
+constexpr char HexDigit(unsigned value) { return "0123456789ABCDEF"[value & 0xFu]; }
+// The longest text WriteHex writes: 16 digits.
+inline constexpr std::size_t kMaxHexDigits = 16;
+
+// Upper-case digits, no leading zeros, no prefix: 0x2A4 gives "2A4". WriteHex puts them at out
+// (room for kMaxHexDigits) and returns how many it wrote.
+std::size_t WriteHex(char* out, std::uint64_t value);
+std::string HexText(std::uint64_t value);
+// Appends the same text to out without allocating when out has room.
+void AppendHex(std::string& out, std::uint64_t value);
+// The character whose code is the low byte of code, in the Windows-1252 code page, as UTF-8.
+std::string CharText(int code);
+
+}  // namespace pw

@@ -1,0 +1,170 @@
+#include "frontend/debugger.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "common/text.h"
+
+namespace pw {
+
+Debugger::Debugger(Machine& m) : m_(m) {
+  m_.stops.onStop = [this] { OnStop(); };
+  atStop_ = beforeStop_ = Take();
+}
+
+Debugger::~Debugger() { m_.stops.onStop = nullptr; }
+
+void Debugger::OnStop() {
+  beforeStop_ = std::move(atStop_);
+  atStop_ = Take();
+  if (listener_) listener_();
+}
+
+bool Debugger::SetBreakpoint(std::int32_t address, bool on) {
+  if (address < 0 || address >= kMemorySize) return false;
+  StopMarks& s = m_.stops;
+  bool& mark = s.breakpoints[std::size_t(address)];
+  if (mark == on) return true;
+  // The loop has not been looking: a pause it did not see ends where the machine stands.
+  if (!s.armed) s.resumeAt = m_.Paused ? m_.ProgramCounter : -1;
+  mark = on;
+  s.breakpointCount += on ? 1 : -1;
+  s.Rearm();
+  return true;
+}
+
+bool Debugger::ToggleBreakpoint(std::int32_t address) { return SetBreakpoint(address, !HasBreakpoint(address)); }
+
+bool Debugger::HasBreakpoint(std::int32_t address) const {
+  return address >= 0 && address < kMemorySize && m_.stops.breakpoints[std::size_t(address)];
+}
+
+std::vector<std::int32_t> Debugger::Breakpoints() const {
+  std::vector<std::int32_t> out;
+  for (std::int32_t a = 0; a < kMemorySize; ++a) {
+    if (m_.stops.breakpoints[std::size_t(a)]) out.push_back(a);
+  }
+  return out;
+}
+
+void Debugger::Request() {
+  StopMarks& s = m_.stops;
+  s.requestRestarts = m_.restarts;
+  s.breakPending = s.stepOne = s.stepTaken = false;
+  s.until = -1;
+  if (m_.Paused) {
+    s.resumeAt = m_.ProgramCounter;
+    m_.Paused = false;
+  }
+}
+
+void Debugger::Break() {
+  StopMarks& s = m_.stops;
+  s.stepOne = s.stepTaken = false;
+  s.until = -1;
+  if (!m_.Paused) {
+    m_.Paused = true;  // as CPU > Pause: the pass under way ends, the next one is paused
+    s.breakPending = true;
+  }
+  s.Rearm();
+}
+
+void Debugger::Continue() {
+  Request();
+  m_.stops.Rearm();
+}
+
+void Debugger::Step() {
+  Request();
+  m_.stops.stepOne = true;
+  m_.stops.Rearm();
+}
+
+void Debugger::StepOver() {
+  const std::int32_t pc = m_.ProgramCounter;
+  const bool call = m_.Paused && pc >= 0 && pc + 1 < kMemorySize && (m_.Memory[std::size_t(pc)] >> 4) == 0x2;
+  if (!call) {
+    Step();
+    return;
+  }
+  const std::int32_t depth = m_.StackPointer;
+  Request();
+  m_.stops.until = pc + 2;
+  m_.stops.untilDepth = depth;
+  m_.stops.Rearm();
+}
+
+bool Debugger::RunToCursor(std::int32_t address) {
+  if (address < 0 || address >= kMemorySize) return false;
+  Request();
+  m_.stops.until = address;
+  m_.stops.untilDepth = std::numeric_limits<std::int32_t>::max();
+  m_.stops.Rearm();
+  return true;
+}
+
+Snapshot Debugger::Take() const {
+  Snapshot s;
+  s.V = m_.Reg;
+  s.I = m_.Index;
+  s.PC = m_.ProgramCounter;
+  s.SP = m_.StackPointer;
+  s.DT = m_.DelayTimer;
+  s.ST = m_.SoundTimer;
+  s.KeyPressed = m_.KeyPressed;
+  s.LastKeyCode = m_.LastKeyCode;
+  s.extended = m_.ExtendedScreen;
+  s.paused = m_.Paused;
+  for (std::int32_t i = std::clamp(m_.StackPointer, 0, kStackSize); i > 0; --i) {
+    s.stack.push_back(m_.Stack[std::size_t(i - 1)]);
+  }
+  s.faulted = m_.faulted;
+  s.fault = m_.faultMessage;
+  return s;
+}
+
+bool Debugger::Stopped() const { return m_.faulted || (m_.Paused && m_.ProgramCounter == m_.stops.stopAddress); }
+
+std::vector<RegisterField> Debugger::Registers() const {
+  const bool atTheStop = m_.Paused && m_.ProgramCounter == m_.stops.stopAddress;
+  return Registers(Take(), atTheStop ? beforeStop_ : atStop_);
+}
+
+std::vector<RegisterField> Debugger::Registers(const Snapshot& now, const Snapshot& before) {
+  std::vector<RegisterField> out;
+  const auto number = [&](std::string name, std::int64_t value, std::int64_t old, int digits) {
+    RegisterField f;
+    f.name = std::move(name);
+    f.value = value;
+    f.hexDigits = digits;
+    const std::uint64_t magnitude = value < 0 ? std::uint64_t(0) - std::uint64_t(value) : std::uint64_t(value);
+    std::string hex = HexText(magnitude);
+    if (hex.size() < std::size_t(digits)) hex.insert(0, std::size_t(digits) - hex.size(), '0');
+    f.text = (value < 0 ? "-0x" : "0x") + hex + "  " + std::to_string(value);
+    f.changed = value != old;
+    out.push_back(std::move(f));
+  };
+  const auto word = [&](std::string name, bool value, bool old, const char* yes, const char* no) {
+    RegisterField f;
+    f.name = std::move(name);
+    f.value = value;
+    f.hexDigits = 0;
+    f.text = value ? yes : no;
+    f.changed = value != old;
+    out.push_back(std::move(f));
+  };
+  static const char kDigits[] = "0123456789ABCDEF";
+  for (std::size_t r = 0; r < 16; ++r) number(std::string("V") + kDigits[r], now.V[r], before.V[r], 2);
+  number("I", now.I, before.I, 3);
+  number("PC", now.PC, before.PC, 3);
+  number("SP", now.SP, before.SP, 2);
+  number("DT", now.DT, before.DT, 2);
+  number("ST", now.ST, before.ST, 2);
+  number("KeyPressed", now.KeyPressed, before.KeyPressed, 2);
+  number("LastKeyCode", now.LastKeyCode, before.LastKeyCode, 2);
+  word("Screen", now.extended, before.extended, "128x64", "64x32");
+  word("Paused", now.paused, before.paused, "yes", "no");
+  return out;
+}
+
+}  // namespace pw

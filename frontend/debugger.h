@@ -1,0 +1,85 @@
+// The debugger's model: breakpoints, the Break, Continue, Step, Step over and Run to cursor
+// requests, and the machine's state as its views show it. Plain C++ over the machine, so that
+// the window, the headless runner and the tests share it.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/machine.h"
+
+namespace pw {
+
+// What the views show of the machine.
+struct Snapshot {
+  std::array<std::uint8_t, 16> V{};
+  std::int64_t I = 0;
+  std::int32_t PC = 0, SP = 0, DT = 0, ST = 0, KeyPressed = 0;
+  std::int16_t LastKeyCode = 0;
+  bool extended = false, paused = false;
+  std::vector<std::int16_t> stack;  // the return addresses, newest first
+  bool faulted = false;
+  std::string fault;
+
+  bool operator==(const Snapshot&) const = default;
+};
+
+// One line of the registers view.
+struct RegisterField {
+  std::string name;     // "V0".."VF", "I", "PC", "SP", "DT", "ST", "KeyPressed", "LastKeyCode", "Screen", "Paused"
+  std::int64_t value = 0;
+  int hexDigits = 2;    // 0: not a number (Screen, Paused), `text` says it
+  std::string text;     // the value as the view shows it: "0x2A4  676", "128x64", "yes"
+  bool changed = false; // since the last stop
+};
+
+class Debugger {
+ public:
+  explicit Debugger(Machine& m);
+  ~Debugger();
+  Debugger(const Debugger&) = delete;
+  Debugger& operator=(const Debugger&) = delete;
+
+  // Told of every stop, after the model has taken the state at it.
+  void SetStopListener(std::function<void()> listener) { listener_ = std::move(listener); }
+
+  // Breakpoints: any address of memory, 0 to 0x2000. False for an address outside it.
+  bool ToggleBreakpoint(std::int32_t address);
+  bool SetBreakpoint(std::int32_t address, bool on);
+  bool HasBreakpoint(std::int32_t address) const;
+  std::vector<std::int32_t> Breakpoints() const;
+
+  // The buttons. Break pauses as CPU > Pause does; Continue ends the pause; Step runs one
+  // instruction at the next pass and pauses again; Step over runs a 2NNN until its return
+  // comes back to the next address (any other instruction: Step); Run to cursor runs until
+  // ProgramCounter reaches the address. A breakpoint or a fault stops any of them first.
+  void Break();
+  void Continue();
+  void Step();
+  void StepOver();
+  bool RunToCursor(std::int32_t address);
+
+  // The machine as it is now, and as it was at the last stop and the one before.
+  Snapshot Take() const;
+  bool Stopped() const;  // paused at a stop, or stopped by a fault
+  StopReason LastReason() const { return m_.stops.reason; }
+  std::int32_t LastStopAddress() const { return m_.stops.stopAddress; }
+  // The registers view: stopped, the state at the stop against the one before; running, the
+  // state now against the last stop.
+  std::vector<RegisterField> Registers() const;
+  static std::vector<RegisterField> Registers(const Snapshot& now, const Snapshot& before);
+
+  Machine& machine() { return m_; }
+
+ private:
+  void OnStop();
+  void Request();  // a request is about to be made: it belongs to the run as it is now
+
+  Machine& m_;
+  std::function<void()> listener_;
+  Snapshot atStop_, beforeStop_;
+};
+
+}  // namespace pw

@@ -1,0 +1,13 @@
+// --keys laptop: the key map for a keyboard without a numeric keypad.
+#pragma once
+
+namespace pw {
+
+struct Machine;
+
+// Binds each of the sixteen slots by its button's place in the grid to the left-hand block of
+// the main keyboard, 1 2 3 4 / Q W E R / A S D F / Z X C V. Captions stay; the buttons rebind as
+// always.
+void BindLaptopKeys(Machine& m);
+
+}  // namespace pw

@@ -1,0 +1,228 @@
+// The debugger's model on the real program: breakpoints stop before their instruction, the
+// steps stop where they should (a recursive call included), Break and Continue are Pause,
+// a Reset or Open ROM keeps the breakpoints, and the views see what changed.
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "frontend/debugger.h"
+#include "frontend/rom_loading.h"
+#include "tests/support/program.h"
+#include "tests/support/rig.h"
+
+namespace pw::test {
+namespace {
+
+// A subroutine that calls itself until V0 reaches 0: the return address 0x20C is reached
+// once per level, the outermost last.
+const char* const kProgram =
+    "        LD V0, 3        ; 200\n"
+    "        CALL sub        ; 202\n"
+    "        LD V2, 2        ; 204\n"
+    "end:    JP end          ; 206\n"
+    "sub:    ADD V0, -1      ; 208\n"
+    "        SE V0, 0        ; 20A\n"
+    "        CALL sub        ; 20C\n"
+    "        RET             ; 20E\n";
+
+constexpr std::uint64_t kNever = std::uint64_t(1) << 60;
+
+// The program with a debugger: each stop's state is kept, and while the machine waits paused
+// the next scripted action is taken, as a user would click once the window shows the stop.
+struct DebugRig : Rig {
+  Debugger dbg{m};
+  std::vector<Snapshot> stops;
+  std::vector<StopReason> reasons;
+  std::vector<std::function<void()>> actions;
+  std::size_t next = 0;
+
+  explicit DebugRig(std::vector<std::int32_t> breakpoints = {}) {
+    dbg.SetStopListener([this] {
+      stops.push_back(dbg.Take());
+      reasons.push_back(dbg.LastReason());
+    });
+    host.SetPumpHook([this](PumpKind kind) { Act(kind); });
+    for (std::int32_t a : breakpoints) EXPECT_TRUE(dbg.SetBreakpoint(a, true));
+    Program(Asm(kProgram));
+    host.At(kNever, Kind::Exit);  // the script is never spent: the host never takes a stop for a stall
+  }
+  // Paused with no action left, the run ends; the script is otherwise spent, and the host
+  // would take the paused machine for one that waits with no event to come.
+  void Act(PumpKind kind) {
+    if (kind != PumpKind::Wait || !m.Paused) return;
+    if (next < actions.size()) {
+      actions[next++]();
+      if (m.Paused) Act(kind);
+      return;
+    }
+    form.Handle(UserEvent::Kind::Exit);
+  }
+  std::vector<std::int32_t> StopPCs() const {
+    std::vector<std::int32_t> pcs;
+    for (const Snapshot& s : stops) pcs.push_back(s.PC);
+    return pcs;
+  }
+};
+
+TEST(Debugger, ABreakpointStopsBeforeItsInstructionAndContinueRunsIt) {
+  // Continue, or CPU > Pause taking the pause away: either runs the instruction stopped at.
+  for (bool viaPauseMenu : {false, true}) {
+    SCOPED_TRACE(viaPauseMenu ? "CPU > Pause" : "Continue");
+    DebugRig r({0x208});
+    const auto resume = [&] { viaPauseMenu ? r.form.Handle(UserEvent::Kind::Pause) : r.dbg.Continue(); };
+    r.actions = {resume, resume, resume};
+    r.Run(1000);
+    // Once per level of the recursion, then nothing stops the loop at 0x206.
+    ASSERT_EQ(r.StopPCs(), (std::vector<std::int32_t>{0x208, 0x208, 0x208}));
+    EXPECT_EQ(r.reasons, std::vector<StopReason>(3, StopReason::Breakpoint));
+    EXPECT_EQ(r.stops[0].V[0], 3);  // ADD V0, -1 has not run yet
+    EXPECT_EQ(r.stops[0].stack, (std::vector<std::int16_t>{0x204}));
+    EXPECT_EQ(r.stops[2].stack, (std::vector<std::int16_t>{0x20E, 0x20E, 0x204}));  // newest first
+    EXPECT_TRUE(r.stops[0].paused);
+    EXPECT_FALSE(r.m.Paused);
+    EXPECT_EQ(r.m.Reg[2], 2);
+    EXPECT_EQ(r.m.ProgramCounter, 0x206);
+  }
+}
+
+TEST(Debugger, StepRunsOneInstructionAndStepOverAWholeCall) {
+  DebugRig r({0x202});
+  r.actions = {[&] { r.dbg.Step(); },      // into the subroutine
+               [&] { r.dbg.Step(); },      // ADD V0, -1
+               [&] { r.dbg.StepOver(); },  // SE is no call: one step
+               [&] { r.dbg.StepOver(); },  // over the recursive call, to its return at 0x20E
+               [&] { r.dbg.StepOver(); }}; // RET: one step, back to 0x204
+  r.Run(1000);
+  ASSERT_EQ(r.StopPCs(), (std::vector<std::int32_t>{0x202, 0x208, 0x20A, 0x20C, 0x20E, 0x204}));
+  EXPECT_EQ(r.reasons[1], StopReason::Step);
+  EXPECT_EQ(r.stops[2].V[0], 2);
+  // Stepped over at depth 1: the arrivals at 0x20E from deeper levels did not stop it.
+  EXPECT_EQ(r.stops[4].SP, 1);
+  EXPECT_EQ(r.stops[4].V[0], 0);
+  EXPECT_EQ(r.stops[5].SP, 0);
+  EXPECT_TRUE(r.m.Paused);  // the last stop is left as it was
+}
+
+TEST(Debugger, ABreakpointOrAFaultStopsAStepOverFirst) {
+  DebugRig r({0x202, 0x20E});
+  r.actions = {[&] { r.dbg.StepOver(); }};
+  r.Run(1000);
+  ASSERT_EQ(r.StopPCs(), (std::vector<std::int32_t>{0x202, 0x20E}));
+  EXPECT_EQ(r.reasons[1], StopReason::Breakpoint);
+  EXPECT_EQ(r.stops[1].SP, 3);  // the innermost level
+
+  Rig f;
+  Debugger dbg(f.m);
+  f.host.SetPumpHook([&](PumpKind kind) {
+    if (kind == PumpKind::Wait && f.m.Paused) dbg.StepOver();
+  });
+  dbg.SetBreakpoint(0x200, true);
+  // The subroutine writes ever higher until a write passes the end of memory.
+  f.Program(Asm({"CALL bad", "JP 0x202", "bad: LD I, 0xFFF", "LD V1, 0xFF", "up: ADD I, V1", "LD [I], V0",
+                 "JP up"}));
+  f.host.At(kNever, Kind::Exit);
+  f.Run(1000);
+  EXPECT_TRUE(f.m.faulted);
+  EXPECT_TRUE(dbg.Stopped());
+  EXPECT_EQ(dbg.Take().stack, (std::vector<std::int16_t>{0x202}));  // the state at the fault
+}
+
+TEST(Debugger, RunToCursorStopsAtTheFirstArrivalAtAnyDepth) {
+  DebugRig r({0x200});
+  r.actions = {[&] { EXPECT_TRUE(r.dbg.RunToCursor(0x20E)); }, [&] { r.dbg.RunToCursor(0x206); }};
+  r.Run(1000);
+  ASSERT_EQ(r.StopPCs(), (std::vector<std::int32_t>{0x200, 0x20E, 0x206}));
+  EXPECT_EQ(r.stops[1].SP, 3);
+  EXPECT_EQ(r.reasons[2], StopReason::Step);
+  EXPECT_FALSE(r.dbg.RunToCursor(0x2001));
+  EXPECT_FALSE(r.dbg.SetBreakpoint(-1, true));
+}
+
+TEST(Debugger, BreakIsPauseAndIsReportedAtTheNextPass) {
+  Rig r;
+  Debugger dbg(r.m);
+  std::vector<std::int32_t> stopPCs;
+  bool pausedAtOnce = false;
+  dbg.SetStopListener([&] { stopPCs.push_back(r.m.ProgramCounter); });
+  r.host.At(0, Kind::Reset);  // a program of zeros: two bytes a pass
+  r.host.AtCall(10, [&] {
+    dbg.Break();
+    pausedAtOnce = r.m.Paused;
+  });
+  r.host.At(kNever, Kind::Exit);
+  bool continued = false;
+  r.host.SetPumpHook([&](PumpKind kind) {
+    // Continue once the stop has been reported (the rest of Break's own pass already waits).
+    if (kind == PumpKind::Wait && r.m.Paused && !stopPCs.empty() && !continued) {
+      continued = true;
+      dbg.Continue();
+    }
+  });
+  r.Run(50);
+  EXPECT_TRUE(pausedAtOnce);
+  EXPECT_EQ(stopPCs, (std::vector<std::int32_t>{0x200 + 2 * 10}));
+  EXPECT_EQ(dbg.LastReason(), StopReason::Break);
+  EXPECT_EQ(r.m.ProgramCounter, 0x200 + 2 * 50);
+}
+
+TEST(Debugger, AResetOrOpenRomKeepsTheBreakpointsAndThePauseAndCancelsAStep) {
+  const std::string rom = Rig::TempFile("program.ch8", Asm(kProgram));
+  for (bool open : {false, true}) {
+    for (bool stepping : {false, true}) {
+      SCOPED_TRACE(std::string(open ? "Open ROM" : "Reset") + (stepping ? " during a step" : " while stopped"));
+      DebugRig r({0x204});
+      const auto restart = [&] { open ? static_cast<void>(LoadRom(r.m, rom)) : r.form.Handle(UserEvent::Kind::Reset); };
+      bool pausedAfter = false;
+      if (stepping) {
+        // The restart comes while the step's instruction runs, at its pass's first pump.
+        r.actions = {[&] { r.dbg.Step(); }};
+        r.host.SetPumpHook([&](PumpKind kind) {
+          if (!r.m.Paused && r.next == 1) {
+            ++r.next;
+            restart();
+          }
+          r.Act(kind);
+        });
+      } else {
+        r.actions = {restart, [&] {
+                       pausedAfter = r.m.Paused && r.m.ProgramCounter == 0x200;
+                       r.dbg.Continue();
+                     }};
+      }
+      r.Run(1000);
+      EXPECT_EQ(r.StopPCs(), (std::vector<std::int32_t>{0x204, 0x204}));
+      // From 0x200 again, as far as the breakpoint: the step did not stop the new run.
+      EXPECT_EQ(r.reasons, std::vector<StopReason>(2, StopReason::Breakpoint));
+      EXPECT_EQ(pausedAfter, !stepping);
+      EXPECT_TRUE(r.dbg.HasBreakpoint(0x204));
+    }
+  }
+}
+
+TEST(Debugger, TheRegistersShowWhatChangedSinceTheLastStop) {
+  DebugRig r({0x200});
+  r.actions = {[&] { r.dbg.Step(); }};
+  std::vector<std::string> changed;
+  std::string pcText, screen;
+  r.actions.push_back([&] {
+    for (const RegisterField& f : r.dbg.Registers()) {
+      if (f.changed) changed.push_back(f.name);
+      if (f.name == "PC") pcText = f.text;
+      if (f.name == "Screen") screen = f.text;
+    }
+  });
+  r.Run(1000);
+  EXPECT_EQ(changed, (std::vector<std::string>{"V0", "PC"}));
+  EXPECT_EQ(pcText, "0x202  514");
+  EXPECT_EQ(screen, "64x32");
+  EXPECT_EQ(r.dbg.Breakpoints(), (std::vector<std::int32_t>{0x200}));
+  EXPECT_TRUE(r.dbg.ToggleBreakpoint(0x200));
+  EXPECT_TRUE(r.dbg.Breakpoints().empty());
+  EXPECT_FALSE(r.m.stops.armed);  // nothing left for the loop to look at
+}
+
+}  // namespace
+}  // namespace pw::test

@@ -1,0 +1,83 @@
+#include "tools/asm/disassembler.h"
+
+#include <algorithm>
+
+#include "tools/asm/assembler.h"
+#include "tools/asm/forms.h"
+
+namespace pw::asm_ {
+namespace {
+
+constexpr char kDigits[] = "0123456789ABCDEF";
+
+void AppendHexDigits(std::string& out, unsigned value, int digits) {
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += kDigits[(value >> shift) & 0xF];
+}
+
+std::string ByteText(unsigned byte) {
+  std::string out = "0x";
+  AppendHexDigits(out, byte, 2);
+  return out;
+}
+
+void AppendOperand(std::string& out, char shape, std::uint16_t word) {
+  switch (shape) {
+    case 'x': out += 'V'; out += kDigits[(word >> 8) & 0xF]; break;
+    case 'y': out += 'V'; out += kDigits[(word >> 4) & 0xF]; break;
+    case '0': out += "V0"; break;
+    case 'a': out += "0x"; AppendHexDigits(out, word & 0xFFFu, 3); break;
+    case 'b': out += ByteText(word & 0xFFu); break;
+    case 'n': out += std::to_string(word & 0xF); break;
+    case 'I': out += 'I'; break;
+    case '[': out += "[I]"; break;
+    case 'D': out += "DT"; break;
+    case 'S': out += "ST"; break;
+    case 'K': out += 'K'; break;
+    case 'F': out += 'F'; break;
+    case 'B': out += 'B'; break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+std::string DisassembleWord(std::uint16_t word) {
+  for (const Form& form : AllForms()) {
+    if ((word & ~OperandBits(form) & 0xFFFF) != form.base) continue;
+    std::string out = form.mnemonic;
+    for (const char* c = form.operands; *c; ++c) {
+      out += c == form.operands ? " " : ", ";
+      AppendOperand(out, *c, word);
+    }
+    return out;
+  }
+  return std::string();
+}
+
+std::string DisassembleBytes(std::uint8_t high, std::uint8_t low) {
+  std::string text = DisassembleWord(std::uint16_t((high << 8) | low));
+  return text.empty() ? "DB " + ByteText(high) + ", " + ByteText(low) : text;
+}
+
+std::string Disassemble(std::span<const std::uint8_t> program) {
+  std::string out;
+  for (std::size_t at = 0; at < program.size(); at += 2) {
+    const bool pair = at + 1 < program.size();
+    std::string line = "        ";
+    line += pair ? DisassembleBytes(program[at], program[at + 1]) : "DB " + ByteText(program[at]);
+    line.resize(std::max<std::size_t>(line.size() + 1, 32), ' ');
+    line += "; ";
+    AppendHexDigits(line, unsigned(kOrigin + int(at)), 4);
+    line += ": ";
+    AppendHexDigits(line, program[at], 2);
+    if (pair) {
+      line += ' ';
+      AppendHexDigits(line, program[at + 1], 2);
+    }
+    out += line;
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace pw::asm_
