@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -132,6 +133,12 @@ void QtHost::MessageBox(const std::string& text, const std::string& title) {
   if (ended_) return;
   QString shown = FromUtf8(text);
   shown.replace("\r\n", "\n");
+  // A fault's "200: 2 2 0 0." is one item to the reader: no line break inside it.
+  static const QRegularExpression instruction("[0-9A-F]+: [0-9A-F] [0-9A-F] [0-9A-F] [0-9A-F]\\.");
+  for (auto found = instruction.globalMatch(shown); found.hasNext();) {
+    const QRegularExpressionMatch m = found.next();
+    shown.replace(m.capturedStart(), m.capturedLength(), m.captured().replace(' ', QChar::Nbsp));
+  }
   QMessageBox box(QMessageBox::NoIcon, FromUtf8(title), shown, QMessageBox::Ok, window_.get());
   box.setTextFormat(Qt::PlainText);
   box.exec();
