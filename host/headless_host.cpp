@@ -7,9 +7,6 @@
 
 namespace pw {
 
-HeadlessHost::HeadlessHost()
-    : picture1_(kSurfaceWidth, kSurfaceHeight), picture2_(kSurfaceWidth, kSurfaceHeight) {}
-
 HeadlessHost& HeadlessHost::At(std::uint64_t clock, UserEvent event) {
   Scripted s;
   s.at = clock;

@@ -18,8 +18,6 @@ class HeadlessHost final : public Host {
  public:
   using Kind = UserEvent::Kind;
 
-  HeadlessHost();
-
   // The script. Events are delivered in the order they are added, each once its time has come
   // (at the first pump call once the clock has reached it), as Act delivers them.
   HeadlessHost& At(std::uint64_t clock, UserEvent event);
@@ -76,9 +74,6 @@ class HeadlessHost final : public Host {
   using Host::Label1;
 
   // Host
-  Surface& Picture1() override { return picture1_; }
-  Surface& Picture2() override { return picture2_; }
-  TextBox& Text1() override { return text1_; }
   void DoEvents(PumpKind kind) override;
   void KeepAlive(bool paused) override;
   void EnableKeyPreview() override { keyPreview_ = true; }
@@ -106,9 +101,6 @@ class HeadlessHost final : public Host {
   // moves the clock straight there (the pump calls in between would have done nothing).
   void SkipStillTime();
 
-  Surface picture1_;
-  Surface picture2_;
-  TextBox text1_;
 
   std::vector<Scripted> script_;
   std::size_t nextEvent_ = 0;

@@ -59,10 +59,10 @@ class Host {
   }
 
   // The two drawing surfaces: the machine's screen and the scratch image for scrolling.
-  virtual Surface& Picture1() = 0;
-  virtual Surface& Picture2() = 0;
+  Surface& Picture1() { return picture1_; }
+  Surface& Picture2() { return picture2_; }
   // The trace box's content.
-  virtual TextBox& Text1() = 0;
+  TextBox& Text1() { return text1_; }
 
   // Handles every pending event, the handlers included, and returns.
   virtual void DoEvents(PumpKind kind) = 0;
@@ -107,7 +107,7 @@ class Host {
   virtual void EndProgram() = 0;
 
  protected:
-  Host() {
+  Host() : picture1_(kSurfaceWidth, kSurfaceHeight), picture2_(kSurfaceWidth, kSurfaceHeight) {
     for (std::size_t i = 0; i < kKeypad.size(); ++i) captions_[i] = kKeypad[i].caption;
   }
   virtual void Connected() {}
@@ -124,6 +124,9 @@ class Host {
   int hscroll1_ = 500;
 
  private:
+  Surface picture1_;
+  Surface picture2_;
+  TextBox text1_;
   std::string label1_;
   std::string captions_[16];
 };

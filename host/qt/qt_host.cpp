@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -23,10 +24,7 @@ QString FromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), qsiz
 
 }  // namespace
 
-QtHost::QtHost()
-    : picture1_(kSurfaceWidth, kSurfaceHeight),
-      picture2_(kSurfaceWidth, kSurfaceHeight),
-      window_(std::make_unique<MainWindow>(picture1_, text1_)) {
+QtHost::QtHost() : window_(std::make_unique<MainWindow>(Picture1(), Text1())) {
   timer1_ = new QTimer(this);
   timer1_->setTimerType(Qt::PreciseTimer);
   timer1_->setInterval(17);
@@ -132,6 +130,12 @@ void QtHost::MessageBox(const std::string& text, const std::string& title) {
   if (ended_) return;
   QString shown = FromUtf8(text);
   shown.replace("\r\n", "\n");
+  // A fault's "200: 2 2 0 0." is one item to the reader: no line break inside it.
+  static const QRegularExpression instruction("[0-9A-F]+: [0-9A-F] [0-9A-F] [0-9A-F] [0-9A-F]\\.");
+  for (auto found = instruction.globalMatch(shown); found.hasNext();) {
+    const QRegularExpressionMatch m = found.next();
+    shown.replace(m.capturedStart(), m.capturedLength(), m.captured().replace(' ', QChar::Nbsp));
+  }
   QMessageBox box(QMessageBox::NoIcon, FromUtf8(title), shown, QMessageBox::Ok, window_.get());
   box.setTextFormat(Qt::PlainText);
   box.exec();
