@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/text.h"
+
 namespace pw {
 
 OutputStream::~OutputStream() {
@@ -142,10 +144,8 @@ void AppendJsonString(std::string& out, std::string_view s) {
       out += '\\';
       out += char(c);
     } else if (c < 0x20) {
-      static const char* const hex = "0123456789abcdef";
-      out += "\\u00";
-      out += hex[c >> 4];
-      out += hex[c & 0xF];
+      out += "\\u";
+      AppendHex(out, c, 4);
     } else {
       out += char(c);
     }

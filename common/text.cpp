@@ -9,9 +9,11 @@ std::size_t WriteHex(char* out, std::uint64_t value) {
   return n;
 }
 
-void AppendHex(std::string& out, std::uint64_t value) {
+void AppendHex(std::string& out, std::uint64_t value, std::size_t minDigits) {
   char buf[kMaxHexDigits];
-  out.append(buf, WriteHex(buf, value));
+  const std::size_t n = WriteHex(buf, value);
+  if (minDigits > n) out.append(minDigits - n, '0');
+  out.append(buf, n);
 }
 
 std::string HexText(std::uint64_t value) {

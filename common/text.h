@@ -16,8 +16,9 @@ inline constexpr std::size_t kMaxHexDigits = 16;
 // (room for kMaxHexDigits) and returns how many it wrote.
 std::size_t WriteHex(char* out, std::uint64_t value);
 std::string HexText(std::uint64_t value);
-// Appends the same text to out without allocating when out has room.
-void AppendHex(std::string& out, std::uint64_t value);
+// Appends the same text to out without allocating when out has room; with minDigits, leading
+// zeros make it at least that long (0x2A4 with 4 gives "02A4").
+void AppendHex(std::string& out, std::uint64_t value, std::size_t minDigits = 1);
 // The character whose code is the low byte of code, in the Windows-1252 code page, as UTF-8.
 std::string CharText(int code);
 

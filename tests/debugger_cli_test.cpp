@@ -11,8 +11,6 @@
 namespace pw::test {
 namespace {
 
-#ifdef PIXELWREN_BINARY
-
 // A subroutine that calls itself until V0 reaches 0.
 const char* const kProgram =
     "        LD V0, 3        ; 200\n"
@@ -98,8 +96,6 @@ TEST(DebuggerCli, ABadBreakAddressIsBadUsage) {
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
   }
 }
-
-#endif
 
 }  // namespace
 }  // namespace pw::test

@@ -18,8 +18,6 @@
 namespace pw::test {
 namespace {
 
-#ifdef PIXELWREN_BINARY
-
 namespace fs = std::filesystem;
 
 using Result = ProcessResult;
@@ -286,12 +284,6 @@ TEST_F(RobustnessCli, RandomCommandLinesNeverCrash) {
     EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << shown << "\n" << r.err;
   }
 }
-
-#else
-
-TEST(RobustnessCli, NeedsTheCommandLine) { GTEST_SKIP() << "the program is built only with the window (PIXELWREN_GUI)"; }
-
-#endif
 
 }  // namespace
 }  // namespace pw::test

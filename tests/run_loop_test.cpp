@@ -53,6 +53,24 @@ TEST(RunLoop, PauseTwiceResumesAtTheSameInstruction) {
   EXPECT_EQ(r.m.ProgramCounter, 0x200 + 2 * 20);
 }
 
+TEST(RunLoop, APumpCallThatResumesMakesTheRestOfItsPassRunOn) {
+  // Each pump call of a pass is a wait only while the machine is paused at that call: once a
+  // pump call resumes it, the rest of the pass no longer waits, so the last scripted event
+  // (the resume) does not leave the run stopped as "waiting" while the machine runs.
+  for (int speed : {0, 2, 5, 7, 1000}) {
+    Rig r;
+    r.Program({0x70, 0x01, 0x12, 0x00});  // V0 += 1, jump back: counts for ever
+    r.host.SetHScroll1(speed);
+    r.host.At(5, Kind::Pause);
+    r.host.At(300, Kind::Pause);
+    r.Run(400);
+    EXPECT_FALSE(r.host.stalled()) << "speed " << speed;
+    EXPECT_TRUE(r.host.stoppedAtLimit()) << "speed " << speed;
+    EXPECT_EQ(r.m.gate.executed, 400u) << "speed " << speed;
+    EXPECT_EQ(r.m.Reg[0], 200) << "speed " << speed;
+  }
+}
+
 TEST(RunLoop, PauseBeforeTheFirstResetMakesTheRunStartPaused) {
   Rig r;
   r.host.At(0, Kind::Pause);

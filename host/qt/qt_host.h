@@ -16,6 +16,7 @@ class QTimer;
 
 namespace pw {
 
+class BlockedCloseRequest;
 class KeyPreview;
 class RomDrop;
 class MainWindow;
@@ -32,6 +33,9 @@ class QtHost final : public QObject, public Host {
 
   // Tests answer the open-file dialog through this instead of the real dialog.
   void SetOpenFileDialog(std::function<std::string()> dialog) { dialog_ = std::move(dialog); }
+  // The user asked to close the window while a message box or the open dialog blocked it:
+  // the program ends as soon as that dialog is closed.
+  void RequestCloseAfterDialog() { closeAfterDialog_ = true; }
 
   // Host
   Surface& Picture1() override { return picture1_; }
@@ -56,17 +60,21 @@ class QtHost final : public QObject, public Host {
   void ShowCommand1Caption(int index, const std::string& caption) override;
 
  private:
+  void CloseIfAskedDuringDialog();
+
   Surface picture1_;
   Surface picture2_;
   TextBox text1_;
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<KeyPreview> keyPreview_;
   std::unique_ptr<RomDrop> romDrop_;
+  std::unique_ptr<BlockedCloseRequest> blockedClose_;
   QTimer* timer1_ = nullptr;
   std::function<std::string()> dialog_;
   Tone tone_;
   std::mt19937_64 random_{0x5EED};
   bool ended_ = false;
+  bool closeAfterDialog_ = false;
 
   // Speed 0: the clock is read only every kKeepAliveCheck calls.
   static constexpr int kKeepAliveCheck = 256;
