@@ -55,11 +55,9 @@ class Session {
     const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
     dir_ = base / ("pixelwren-cli-fuzz-" + std::to_string(::getpid()));
     fs::create_directories(dir_);
-    fs::current_path(dir_);
   }
   ~Session() {
     std::error_code ec;
-    std::filesystem::current_path("/", ec);
     std::filesystem::remove_all(dir_, ec);
   }
   Session(const Session&) = delete;
@@ -68,6 +66,21 @@ class Session {
   // Runs one input; returns the broken promises (none when all is well).
   std::vector<std::string> Run(const std::uint8_t* data, std::size_t size) {
     problems_.clear();
+    // The run happens in the folder, with standard output a file of it; both are given back after.
+    struct Away {
+      std::filesystem::path cwd = std::filesystem::current_path();
+      int out = ::dup(STDOUT_FILENO);
+      ~Away() {
+        std::fflush(stdout);
+        if (out >= 0) {
+          ::dup2(out, STDOUT_FILENO);
+          ::close(out);
+        }
+        std::error_code ec;
+        std::filesystem::current_path(cwd, ec);
+      }
+    } away;
+    std::filesystem::current_path(dir_);
     Prepare();
     std::vector<std::string> args = {"pixelwren"};
     std::string arg;
