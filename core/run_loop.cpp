@@ -38,6 +38,14 @@ void start_cpu(Machine& m) {
   m.restartPending = false;
 }
 
+WaitChanges WhatAWaitChanges(const Machine& m) {
+  // A wait pump call with the machine not paused is FX0A's or a rebinding's: no pass comes
+  // until it ends. While paused it may be a pass's own.
+  if (m.DelayTimer > 1 && m.Paused) return WaitChanges::EveryPass;
+  if (m.DelayTimer > 0 || m.SoundTimer > 0) return WaitChanges::AtTicks;
+  return WaitChanges::Nothing;
+}
+
 void Timer1_Timer(Machine& m) {
   if (m.DelayTimer > 0) --m.DelayTimer;
   if (m.SoundTimer > 0) {

@@ -24,10 +24,7 @@ QString FromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), qsiz
 
 }  // namespace
 
-QtHost::QtHost()
-    : picture1_(kSurfaceWidth, kSurfaceHeight),
-      picture2_(kSurfaceWidth, kSurfaceHeight),
-      window_(std::make_unique<MainWindow>(picture1_, text1_)) {
+QtHost::QtHost() : window_(std::make_unique<MainWindow>(Picture1(), Text1())) {
   timer1_ = new QTimer(this);
   timer1_->setTimerType(Qt::PreciseTimer);
   timer1_->setInterval(17);

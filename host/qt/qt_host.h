@@ -38,9 +38,6 @@ class QtHost final : public QObject, public Host {
   void RequestCloseAfterDialog() { closeAfterDialog_ = true; }
 
   // Host
-  Surface& Picture1() override { return picture1_; }
-  Surface& Picture2() override { return picture2_; }
-  TextBox& Text1() override { return text1_; }
   void DoEvents(PumpKind kind) override;
   void KeepAlive(bool paused) override;
   void EnableKeyPreview() override;
@@ -62,9 +59,6 @@ class QtHost final : public QObject, public Host {
  private:
   void CloseIfAskedDuringDialog();
 
-  Surface picture1_;
-  Surface picture2_;
-  TextBox text1_;
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<KeyPreview> keyPreview_;
   std::unique_ptr<RomDrop> romDrop_;
