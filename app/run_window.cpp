@@ -11,7 +11,7 @@
 #include "host/qt/main_window.h"
 #include "host/qt/qt_host.h"
 #include "host/qt/quit_signals.h"
-#include "host/qt/start_options.h"
+#include "host/qt/window_scale.h"
 
 namespace pw {
 
