@@ -2,12 +2,16 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <memory>
+
 #include "app/options.h"
 #include "frontend/form1.h"
 #include "frontend/laptop_keys.h"
+#include "host/qt/debugger_window.h"
 #include "host/qt/main_window.h"
 #include "host/qt/qt_host.h"
 #include "host/qt/start_options.h"
+#include "tools/asm/disassembler.h"
 
 namespace pw {
 
@@ -20,6 +24,13 @@ int RunWindow(int argc, char** argv, const Options& options) {
   form.Handle(UserEvent::Kind::Load);
   if (options.keys == "laptop") BindLaptopKeys(form.machine());
   host.window().ShowCentred();
+  std::unique_ptr<DebuggerWindow> debugger;
+  if (options.debugger) {
+    for (std::int32_t address : options.breakpoints) form.debugger().SetBreakpoint(address, true);
+    debugger = std::make_unique<DebuggerWindow>(form.debugger(), asm_::DisassembleBytes,
+                                                [&host](const UserEvent& e) { host.DeliverQueued(e); });
+    debugger->ShowBeside(host.window());
+  }
   if (!options.rom.empty()) {
     QTimer::singleShot(0, &host, [&form, &options] { form.Handle({UserEvent::Kind::File, 0, options.rom}); });
   }

@@ -32,6 +32,9 @@ class QtHost final : public QObject, public Host {
 
   // Tests answer the open-file dialog through this instead of the real dialog.
   void SetOpenFileDialog(std::function<std::string()> dialog) { dialog_ = std::move(dialog); }
+  // Delivers a user action from the event loop itself, as the window's own controls do
+  // (the debugger window's buttons come this way).
+  void DeliverQueued(const UserEvent& event);
 
   // Host
   Surface& Picture1() override { return picture1_; }
