@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/text.h"
+
 namespace pw {
 
 OutputStream::~OutputStream() {
@@ -24,11 +26,13 @@ std::string Reason(const std::string& path, int errorNumber) {
   return "cannot write '" + path + "': " + std::strerror(errorNumber);
 }
 
-// The file a rename must replace: the end of any symbolic links, so that a link stays a link.
+// The file a rename must replace: for one that exists, the end of any symbolic links, so that a
+// link stays a link; else the path as given, whose folder must exist as it is named (a ".."
+// after a folder that is not there does not lead anywhere).
 std::string TargetOf(const std::string& path) {
   std::error_code ec;
-  const std::filesystem::path full = std::filesystem::weakly_canonical(path, ec);
-  return ec ? path : full.string();
+  const std::filesystem::path real = std::filesystem::canonical(path, ec);
+  return ec ? path : real.string();
 }
 
 }  // namespace
@@ -140,10 +144,8 @@ void AppendJsonString(std::string& out, std::string_view s) {
       out += '\\';
       out += char(c);
     } else if (c < 0x20) {
-      static const char* const hex = "0123456789abcdef";
-      out += "\\u00";
-      out += hex[c >> 4];
-      out += hex[c & 0xF];
+      out += "\\u";
+      AppendHex(out, c, 4);
     } else {
       out += char(c);
     }

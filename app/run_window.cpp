@@ -1,4 +1,6 @@
 // The window's start: the Qt host, Form1 over it, the command line's window options.
+#include <optional>
+
 #include <QApplication>
 #include <QTimer>
 
@@ -8,20 +10,26 @@
 #include "frontend/form1.h"
 #include "frontend/laptop_keys.h"
 #include "host/qt/debugger_window.h"
+#include "host/qt/display_check.h"
 #include "host/qt/main_window.h"
 #include "host/qt/qt_host.h"
-#include "host/qt/start_options.h"
+#include "host/qt/quit_signals.h"
+#include "host/qt/window_scale.h"
 #include "tools/asm/disassembler.h"
 
 namespace pw {
 
 int RunWindow(int argc, char** argv, const Options& options) {
-  PrepareWindowScale(options.scale);
+  if (!DisplayOpens()) return 1;
+  std::optional<StartupFailureGuard> startup(std::in_place);
+  PrepareWindowScale(FittingScale(argc, argv, options.scale));
   QApplication app(argc, argv);
+  startup.reset();
   QApplication::setApplicationName("Pixelwren");
   QtHost host;
   Form1 form(host);
   form.Handle(UserEvent::Kind::Load);
+  const QuitSignals quitSignals([&form] { form.Handle(UserEvent::Kind::Exit); });
   if (options.keys == "laptop") BindLaptopKeys(form.machine());
   host.window().ShowCentred();
   std::unique_ptr<DebuggerWindow> debugger;

@@ -21,20 +21,29 @@ void start_cpu(Machine& m) {
       Interpret(m);
       if (m.Abandoned()) continue;
     }
+    // Each pump call waits only while the machine is paused at that call: a Pause chosen in one
+    // of them makes the rest of the pass waits, and a resume makes the rest run on.
     const int s = m.host.HScroll1();
     if (s == 0) {
       // No pump calls asked for, but the window must stay responsive: the host decides.
-      if (paused || m.gate.executed >= m.gate.due) m.host.KeepAlive(paused);
+      if (m.Paused || m.gate.executed >= m.gate.due) m.host.KeepAlive(m.Paused);
     } else {
-      const PumpKind kind = paused ? PumpKind::Wait : PumpKind::Pass;
       for (int i = 0; i < s; ++i) {
-        if (!m.Pump(kind)) break;
+        if (!m.Pump(m.Paused ? PumpKind::Wait : PumpKind::Pass)) break;
       }
     }
   }
   --m.runDepth;
   m.running = false;
   m.restartPending = false;
+}
+
+WaitChanges WhatAWaitChanges(const Machine& m) {
+  // A wait pump call with the machine not paused is FX0A's or a rebinding's: no pass comes
+  // until it ends. While paused it may be a pass's own.
+  if (m.DelayTimer > 1 && m.Paused) return WaitChanges::EveryPass;
+  if (m.DelayTimer > 0 || m.SoundTimer > 0) return WaitChanges::AtTicks;
+  return WaitChanges::Nothing;
 }
 
 void Timer1_Timer(Machine& m) {

@@ -5,16 +5,14 @@
 #include <fstream>
 #include <sstream>
 
-#include <QImage>
 #include <gtest/gtest.h>
 
+#include "tests/support/png_file.h"
 #include "tests/support/process.h"
 #include "tests/support/rig.h"
 
 namespace pw::test {
 namespace {
-
-#ifdef PIXELWREN_BINARY
 
 namespace fs = std::filesystem;
 
@@ -157,25 +155,22 @@ TEST_F(Cli, TheScreenshotIsTheWholeDrawingAreaOnePixelPerSurfacePixel) {
   ASSERT_EQ(r.status, 0) << r.err;
 
   const char* const sprite[] = {"####", "#..#", "####"};
-  QImage expected(kSurfaceWidth, kSurfaceHeight, QImage::Format_RGB32);
-  expected.fill(qRgb(0, 0, 0));
+  std::vector<std::uint32_t> expected(std::size_t(kSurfaceWidth) * kSurfaceHeight, 0x000000);
   for (int row = 0; row < 3; ++row) {
     for (int col = 0; col < 4; ++col) {
       if (sprite[row][col] != '#') continue;
       const int c = 2 + col, y0 = 4 * (3 + row);
       for (int y = y0; y < y0 + 4; ++y) {
-        for (int x = 1 + 4 * c; x < 5 + 4 * c; ++x) expected.setPixel(x, y, qRgb(0, 200, 255));
+        for (int x = 1 + 4 * c; x < 5 + 4 * c; ++x) expected[std::size_t(y * kSurfaceWidth + x)] = 0x00C8FF;
       }
     }
   }
-  QImage got(QString::fromStdString(png));
-  ASSERT_FALSE(got.isNull());
-  ASSERT_EQ(got.size(), expected.size());
-  got = got.convertToFormat(QImage::Format_RGB32);
+  const PngPicture got = ReadPng(png);
+  ASSERT_TRUE(got.ok()) << got.error;
+  ASSERT_EQ(got.width, kSurfaceWidth);
+  ASSERT_EQ(got.height, kSurfaceHeight);
   int wrong = 0;
-  for (int y = 0; y < got.height(); ++y) {
-    for (int x = 0; x < got.width(); ++x) wrong += got.pixel(x, y) != expected.pixel(x, y);
-  }
+  for (std::size_t i = 0; i < expected.size(); ++i) wrong += got.rgb[i] != expected[i];
   EXPECT_EQ(wrong, 0);
 }
 
@@ -238,7 +233,7 @@ TEST_F(Cli, AFaultIsStatus2AndTheOutputsAreStillWritten) {
   ASSERT_EQ(bytes.size(), 8193u);
   EXPECT_EQ(bytes.substr(0x200, program.size()), std::string(program.begin(), program.end()));
   EXPECT_EQ(std::uint8_t(bytes[0x1000]), 0x60);  // the font
-  EXPECT_FALSE(QImage(QString::fromStdString(png)).isNull());
+  EXPECT_TRUE(ReadPng(png).ok());
 }
 
 // F30A takes the key of clock 5; F40A then waits for a key that no event brings.
@@ -302,10 +297,6 @@ TEST_F(Cli, AScriptedOpenOfABadFileEndsTheRunWithStatus1) {
   EXPECT_EQ(Lines(r.out).size(), 10u);
   EXPECT_EQ(ReadAll(state), "old");
 }
-
-#else
-TEST(Cli, NeedsTheProgram) { GTEST_SKIP() << "the program is built only with the window (PIXELWREN_GUI)"; }
-#endif
 
 }  // namespace
 }  // namespace pw::test

@@ -12,8 +12,6 @@
 namespace pw::test {
 namespace {
 
-#ifdef PIXELWREN_BINARY
-
 bool Has(const std::string& json, const std::string& part) { return json.find(part) != std::string::npos; }
 
 TEST(DebuggerCli, BreakStopsTheRunWithTheStateAtThatMoment) {
@@ -89,8 +87,6 @@ TEST(DebuggerCli, ABadBreakAddressIsBadUsage) {
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
   }
 }
-
-#endif
 
 }  // namespace
 }  // namespace pw::test

@@ -145,7 +145,8 @@ TEST(Debugger, BreakIsPauseAndIsReportedAtTheNextPass) {
   r.host.At(kNever, Kind::Exit);
   bool continued = false;
   r.host.SetPumpHook([&](PumpKind kind) {
-    if (kind == PumpKind::Wait && r.m.Paused && !continued) {
+    // Continue once the stop has been reported (the rest of Break's own pass already waits).
+    if (kind == PumpKind::Wait && r.m.Paused && !stopPCs.empty() && !continued) {
       continued = true;
       dbg.Continue();
     }

@@ -47,14 +47,7 @@ ProcessResult RunCommand(const std::vector<std::string>& args, const std::filesy
 }
 
 ProcessResult RunPixelwren(const std::vector<std::string>& args, const std::filesystem::path& dir) {
-#ifdef PIXELWREN_BINARY
   return RunProgram(PIXELWREN_BINARY, args, dir);
-#else
-  (void)args;
-  (void)dir;
-  ADD_FAILURE() << "pixelwren is built only with the window";
-  return {};
-#endif
 }
 
 ProcessResult RunProgram(const std::string& binary, const std::vector<std::string>& args,
