@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "app/options.h"
+#include "app/png_writer.h"
 #include "app/run_outputs.h"
 #include "frontend/form1.h"
 #include "frontend/rom_loading.h"
@@ -23,15 +24,56 @@ int RunHeadless(const Options& options) {
   host.SetTickEvery(options.tickEvery);
   host.SetMaxInstructions(options.maxInstructions);
 
-  OutputStream trace;
-  std::string error;
-  if (!options.tracePath.empty()) {
-    if (!trace.Open(options.tracePath, error)) {
-      Complain(error);
-      return 1;
-    }
-    host.Text1().SetStream([&trace](std::string_view piece) { trace.Write(piece); });
+  // Every ROM is read before any output is opened.
+  const FileRead rom = ReadRom(host, options.rom);
+  // The host delivers its script in order, so events given out of order are sorted by time.
+  std::vector<ScriptEvent> events = options.events;
+  std::stable_sort(events.begin(), events.end(),
+                   [](const ScriptEvent& a, const ScriptEvent& b) { return a.at < b.at; });
+  std::vector<FileRead> opened;  // the files of the scripted Open ROMs, in the script's order
+  for (const ScriptEvent& e : events) {
+    if (e.event.kind == UserEvent::Kind::File) opened.push_back(ReadRom(host, e.event.path));
   }
+
+  // Opened before the run, so that an output that cannot be written stops it before it starts.
+  struct Output {
+    const std::string* path;
+    OutputStream stream;
+  };
+  Output outputs[] = {{&options.tracePath, {}}, {&options.screenshotPath, {}}, {&options.statePath, {}},
+                      {&options.memoryPath, {}}};
+  Output& trace = outputs[0];
+  std::string error;
+  for (Output& o : outputs) {
+    if (!o.path->empty() && !o.stream.Open(*o.path, error)) {
+      Complain(error);
+      return 1;  // the outputs opened so far are removed, every existing file stays as it was
+    }
+  }
+  // A trace that cannot be written (a full disk, a reader that has gone) ends the run at once.
+  bool writeFailed = false;
+  if (trace.stream.is_open()) {
+    host.Text1().SetStream([&](std::string_view piece) {
+      trace.stream.Write(piece);
+      if (trace.stream.failed() && !writeFailed) {
+        writeFailed = true;
+        form.Handle(UserEvent::Kind::Exit);
+      }
+    });
+  }
+
+  // A stop of the debugger ends the run there, unless a step or continue event is still to come.
+  Debugger& debugger = form.debugger();
+  for (std::int32_t address : options.breakpoints) debugger.SetBreakpoint(address, true);
+  std::size_t stepsToCome = std::size_t(std::count_if(options.events.begin(), options.events.end(), [](const ScriptEvent& e) {
+    return e.event.kind == UserEvent::Kind::Step || e.event.kind == UserEvent::Kind::Continue;
+  }));
+  bool stoppedThere = false;
+  debugger.SetStopListener([&] {
+    if (stepsToCome > 0) return;
+    stoppedThere = true;
+    form.Handle(UserEvent::Kind::Exit);
+  });
 
   bool romLoaded = false;
   bool badOpen = false;
@@ -40,21 +82,25 @@ int RunHeadless(const Options& options) {
   host.AtCall(0, [&] {
     if (!options.debug) host.SetCheck1(false);
     host.SetHScroll1(options.speed);
-    romLoaded = LoadRom(m, options.rom);
+    romLoaded = LoadRead(m, options.rom, rom);
     host.EndProgram();  // no scripted event is delivered to a machine that has stopped
   });
-  // The host delivers its script in order, so events given out of order are sorted by time.
-  std::vector<ScriptEvent> events = options.events;
-  std::stable_sort(events.begin(), events.end(),
-                   [](const ScriptEvent& a, const ScriptEvent& b) { return a.at < b.at; });
+  std::size_t nextOpen = 0;
   for (const ScriptEvent& e : events) {
+    if (e.event.kind == UserEvent::Kind::Step || e.event.kind == UserEvent::Kind::Continue) {
+      host.AtCall(e.at, [&form, &stepsToCome, event = e.event] {
+        --stepsToCome;
+        form.Handle(event);
+      });
+      continue;
+    }
     if (e.event.kind != UserEvent::Kind::File) {
       host.At(e.at, e.event);
       continue;
     }
     // As File > Open ROM with this file; one that is refused ends the run.
-    host.AtCall(e.at, [&m, &form, &badOpen, path = e.event.path] {
-      if (!LoadRom(m, path)) {
+    host.AtCall(e.at, [&m, &form, &badOpen, &file = opened[nextOpen++], path = e.event.path] {
+      if (!LoadRead(m, path, file)) {
         badOpen = true;
         form.Handle(UserEvent::Kind::Exit);
       }
@@ -63,7 +109,7 @@ int RunHeadless(const Options& options) {
 
   host.Run();
 
-  if (!trace.Close(error)) {
+  if (!trace.stream.Close(error)) {
     Complain(error);
     return 1;
   }
@@ -74,17 +120,34 @@ int RunHeadless(const Options& options) {
   run.stop = badOpen ? "file" : m.faulted ? "fault" : host.stalled()         ? "waiting"
              : host.stoppedAtLimit() ? "limit"
                                      : "ended";
+  if (stoppedThere) {
+    run.stop = debugger.LastReason() == StopReason::Step ? "step" : "break";
+    run.stopAt = debugger.LastStopAddress();
+  }
   int status = badOpen ? 1 : m.faulted ? 2 : 0;
   const auto fail = [&](const std::string& why) {
     Complain(why);
     status = 1;
   };
-  if (!options.screenshotPath.empty() && !WritePng(host.Picture1(), options.screenshotPath, error)) fail(error);
-  if (!options.statePath.empty() && !WriteWhole(options.statePath, StateJson(m, run), error)) fail(error);
-  if (!options.memoryPath.empty() &&
-      !WriteWhole(options.memoryPath,
-                  std::string_view(reinterpret_cast<const char*>(m.Memory.data()), m.Memory.size()), error)) {
-    fail(error);
+  const auto write = [&](Output& o, std::string_view data) {
+    if (!o.stream.is_open()) return;
+    o.stream.Write(data);
+    if (!o.stream.Close(error)) fail(error);
+  };
+  if (outputs[1].stream.is_open()) {
+    std::string png;
+    if (EncodePng(host.Picture1(), png, error)) {
+      write(outputs[1], png);
+    } else {
+      fail("cannot write '" + options.screenshotPath + "': " + error);
+    }
+  }
+  write(outputs[2], StateJson(m, run));
+  write(outputs[3], std::string_view(reinterpret_cast<const char*>(m.Memory.data()), m.Memory.size()));
+  // Only a run that ended well replaces anything.
+  if (status == 1) return 1;
+  for (Output& o : outputs) {
+    if (!o.path->empty() && !o.stream.Commit(error)) fail(error);
   }
   return status;
 }

@@ -19,5 +19,10 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.headless) return pw::RunHeadless(options);
+#ifdef PIXELWREN_WINDOW
   return pw::RunWindow(argc, argv, options);
+#else
+  std::fputs("pixelwren: this build has no window (PIXELWREN_GUI=OFF); run it with --headless\n", stderr);
+  return 1;
+#endif
 }

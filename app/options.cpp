@@ -1,13 +1,13 @@
 #include "app/options.h"
 
-#include <filesystem>
 #include <string_view>
-#include <system_error>
+
+#include "app/file_identity.h"
 
 namespace pw {
 
 std::string UsageText() {
-  return "usage: pixelwren [ROM]\n"
+  return "usage: pixelwren [--debugger] [ROM]\n"
          "       pixelwren --headless ROM [options]\n"
          "       pixelwren --help | --version\n"
          "\n"
@@ -16,6 +16,9 @@ std::string UsageText() {
          "Window options:\n"
          "  --keys keypad|laptop      the keys the machine's sixteen keys start bound to (default keypad)\n"
          "  --scale N                 the window N times its own size, 1 to 4\n"
+         "  --debugger                the debugger's window beside it: registers, stack, disassembly,\n"
+         "                            breakpoints, memory, Break, Continue, Step, Step over, Run to cursor\n"
+         "  --break ADDR              with --debugger: a breakpoint from the start (repeatable)\n"
          "\n"
          "Headless runner: runs ROM without a window, from a script of events on a clock that counts\n"
          "executed instructions and the pump calls made while the machine waits (for a key, or paused).\n"
@@ -27,24 +30,28 @@ std::string UsageText() {
          "  --event N:WHAT            at clock N (repeatable); WHAT is one of\n"
          "                              keydown:CODE (a virtual-key code, 1 to 255), keyup, reset, pause,\n"
          "                              button:I (key-map button 0 to 15), debug (toggle Debug),\n"
-         "                              speed:S, open:PATH\n"
+         "                              speed:S, open:PATH, step, continue (the debugger's buttons)\n"
          "  --trace FILE|-            the trace text, CR LF line ends, as the Debug box holds it\n"
          "  --screenshot FILE.png     the screen's whole drawing area at the end\n"
          "  --state FILE|-            the machine at the end as JSON\n"
          "  --memory FILE             the 8193 bytes of memory at the end\n"
+         "  --break ADDR              stop when the program reaches ADDR (0x hexadecimal or decimal,\n"
+         "                            repeatable), before its instruction runs: the outputs are written\n"
+         "                            then, with \"stop\":\"break\"; a later step or continue event goes on\n"
          "\n"
-         "Exit status: 0 when the run stopped (instruction limit, or waiting with no event left),\n"
+         "Exit status: 0 when the run stopped (instruction limit, a --break, or waiting with no event left),\n"
          "2 when the program faulted (outputs still written), 1 when a file cannot be read or written\n"
-         "or a ROM is too large, 64 on bad usage.\n";
+         "or a ROM is too large (no existing file is then replaced), 64 on bad usage.\n";
 }
 
 namespace {
 
 constexpr std::uint64_t kNoMax = UINT64_MAX;
 
-// Digits only: no sign, no blanks, no trailing characters, nothing that overflows.
+// Digits only: no sign, no blanks, no trailing characters, nothing that overflows. Leading
+// zeros count for nothing, however many there are.
 bool ParseNumber(std::string_view text, std::uint64_t min, std::uint64_t max, std::uint64_t& out) {
-  if (text.empty() || text.size() > 20) return false;
+  if (text.empty()) return false;
   std::uint64_t v = 0;
   for (char c : text) {
     if (c < '0' || c > '9') return false;
@@ -57,8 +64,24 @@ bool ParseNumber(std::string_view text, std::uint64_t min, std::uint64_t max, st
   return true;
 }
 
+// Hexadecimal digits only, at most eight of them.
+bool ParseHex(std::string_view text, std::uint64_t& out) {
+  if (text.empty() || text.size() > 8) return false;
+  std::uint64_t v = 0;
+  for (char c : text) {
+    const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    if (d < 0) return false;
+    v = v * 16 + std::uint64_t(d);
+  }
+  out = v;
+  return true;
+}
+
+constexpr std::uint64_t kLastBreakAddress = 0x2000;
+
+// Every limit is named, the largest number there is too: a number past it is not "not a whole
+// number", it is too large.
 std::string RangeText(std::uint64_t min, std::uint64_t max) {
-  if (max == kNoMax) return min == 0 ? "a whole number" : "a whole number from " + std::to_string(min) + " up";
   return "a whole number from " + std::to_string(min) + " to " + std::to_string(max);
 }
 
@@ -82,6 +105,8 @@ constexpr EventWord kEventWords[] = {
     {"debug", UserEvent::Kind::Debug},
     {"speed", UserEvent::Kind::Speed, Takes::Number, 0, 1000, "S"},
     {"open", UserEvent::Kind::File, Takes::Path, 0, 0, "PATH"},
+    {"step", UserEvent::Kind::Step},
+    {"continue", UserEvent::Kind::Continue},
 };
 
 std::string EventWordsText() {
@@ -141,47 +166,40 @@ bool ParseEvent(const std::string& text, ScriptEvent& e, std::string& error) {
   return false;
 }
 
-std::filesystem::path Resolved(const std::string& path) {
-  std::error_code ec;
-  auto p = std::filesystem::weakly_canonical(path, ec);
-  if (ec) p = std::filesystem::absolute(path, ec).lexically_normal();
-  return p;
-}
-
-// An output written over the ROM (or over another output) would lose data: refused.
+// An output written over the ROM (or over another output) would lose data: refused. Files are
+// compared by identity, so a hard link, a symbolic link or /dev/stdout is seen for what it is.
 bool CheckOutputs(const Options& o, std::string& error) {
   struct Named { const char* option; const std::string* path; };
   const Named outputs[] = {{"--trace", &o.tracePath}, {"--screenshot", &o.screenshotPath},
                            {"--state", &o.statePath}, {"--memory", &o.memoryPath}};
-  std::vector<std::pair<std::string, std::filesystem::path>> inputs = {{"the ROM", Resolved(o.rom)}};
+  std::vector<std::pair<std::string, FileIdentity>> inputs = {{"the ROM", IdentityOf(o.rom, false)}};
   for (const ScriptEvent& e : o.events) {
-    if (e.event.kind == UserEvent::Kind::File) inputs.push_back({"the ROM of --event open", Resolved(e.event.path)});
+    if (e.event.kind == UserEvent::Kind::File) {
+      inputs.push_back({"the ROM of --event open", IdentityOf(e.event.path, false)});
+    }
   }
-  bool stdoutTaken = false;
+  const FileIdentity standardOutput = StandardOutputIdentity();
+  FileIdentity ids[std::size(outputs)];
   for (std::size_t i = 0; i < std::size(outputs); ++i) {
     const std::string& p = *outputs[i].path;
     if (p.empty()) continue;
-    if (p == "-") {
-      if (stdoutTaken) {
-        error = "only one of --trace and --state can go to standard output";
-        return false;
-      }
-      stdoutTaken = true;
-      continue;
-    }
-    const auto r = Resolved(p);
+    ids[i] = IdentityOf(p, true);
+    if (!ids[i].known || IsNullDevice(ids[i])) continue;  // nothing to lose there
     for (const auto& [what, in] : inputs) {
-      if (r == in) {
+      if (in.known && ids[i] == in) {
         error = std::string(outputs[i].option) + " would write over " + what + " '" + p + "'";
         return false;
       }
     }
     for (std::size_t j = 0; j < i; ++j) {
-      const std::string& q = *outputs[j].path;
-      if (!q.empty() && q != "-" && Resolved(q) == r) {
+      if (outputs[j].path->empty() || ids[j] != ids[i]) continue;
+      if (standardOutput.known && ids[i] == standardOutput) {
+        error = std::string("only one of ") + outputs[j].option + " and " + outputs[i].option +
+                " can go to standard output";
+      } else {
         error = std::string(outputs[i].option) + " and " + outputs[j].option + " name the same file '" + p + "'";
-        return false;
       }
+      return false;
     }
   }
   return true;
@@ -256,7 +274,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     const bool headlessOnly = a == "--max-instructions" || a == "--speed" || a == "--no-debug" ||
                               a == "--tick-every" || a == "--event" || a == "--trace" ||
                               a == "--screenshot" || a == "--state" || a == "--memory";
-    const bool windowOnly = a == "--keys" || a == "--scale";
+    const bool windowOnly = a == "--keys" || a == "--scale" || a == "--debugger";
     if (headlessOnly && firstHeadlessOnly.empty()) firstHeadlessOnly = a;
     if (windowOnly && firstWindowOnly.empty()) firstWindowOnly = a;
 
@@ -278,6 +296,9 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
         return false;
       }
       options.keys = v;
+    } else if (a == "--debugger") {
+      if (!noValue()) return false;
+      options.debugger = true;
     } else if (a == "--scale") {
       if (!number(1, 4, n)) return false;
       options.scale = int(n);
@@ -307,6 +328,17 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       }
     } else if (a == "--state") {
       if (!path(options.statePath)) return false;
+    } else if (a == "--break") {
+      std::string v;
+      if (!value(v)) return false;
+      std::uint64_t address = 0;
+      const bool hex = v.size() > 2 && v[0] == '0' && (v[1] == 'x' || v[1] == 'X');
+      if (!(hex ? ParseHex(std::string_view(v).substr(2), address) : ParseNumber(v, 0, kNoMax, address)) ||
+          address > kLastBreakAddress) {
+        error = "--break needs an address from 0 to 0x2000 (decimal or 0x hexadecimal), not '" + v + "'";
+        return false;
+      }
+      options.breakpoints.push_back(std::int32_t(address));
     } else if (a == "--memory") {
       if (!path(options.memoryPath)) return false;
       if (options.memoryPath == "-") {
@@ -332,6 +364,10 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
   }
   if (!firstHeadlessOnly.empty()) {
     error = firstHeadlessOnly + " is an option of the headless runner: add --headless";
+    return false;
+  }
+  if (!options.breakpoints.empty() && !options.debugger) {
+    error = "--break needs --headless or --debugger";
     return false;
   }
   return true;

@@ -4,14 +4,38 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/png_writer.h"
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "common/text.h"
 
 namespace pw {
 
 OutputStream::~OutputStream() {
   std::string ignored;
   Close(ignored);
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
 }
+
+namespace {
+
+std::string Reason(const std::string& path, int errorNumber) {
+  return "cannot write '" + path + "': " + std::strerror(errorNumber);
+}
+
+// The file a rename must replace: for one that exists, the end of any symbolic links, so that a
+// link stays a link; else the path as given, whose folder must exist as it is named (a ".."
+// after a folder that is not there does not lead anywhere).
+std::string TargetOf(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path real = std::filesystem::canonical(path, ec);
+  return ec ? path : real.string();
+}
+
+}  // namespace
 
 bool OutputStream::Open(const std::string& path, std::string& error) {
   path_ = path;
@@ -20,57 +44,94 @@ bool OutputStream::Open(const std::string& path, std::string& error) {
     owned_ = false;
     return true;
   }
-  file_ = std::fopen(path.c_str(), "wb");
+  // /dev/stdout and its kind name a file the process already has open (standard output sent to
+  // a file, say): that very file is written, never one put in its place.
+  const bool device = path.rfind("/dev/", 0) == 0 || path.rfind("/proc/", 0) == 0;
+  struct stat st {};
+  const bool exists = ::stat(path.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) {
+    error = Reason(path, EISDIR);
+    return false;
+  }
+  if (device || (exists && !S_ISREG(st.st_mode))) {
+    file_ = std::fopen(path.c_str(), "wb");
+  } else {
+    // A file the user may not write is not replaced behind their back.
+    if (exists && ::access(path.c_str(), W_OK) != 0) {
+      error = Reason(path, errno);
+      return false;
+    }
+    target_ = TargetOf(path);
+    const std::filesystem::path t(target_);
+    std::string name = t.filename().string();
+    name.insert(0, 1, '.');
+    name.append(".XXXXXX");
+    std::string pattern = (t.parent_path() / name).string();
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) {
+      error = Reason(path, errno);
+      return false;
+    }
+    temporary_ = pattern;
+    // The permissions a new file would get, or those the target has.
+    mode_t mode = 0;
+    if (exists) {
+      mode = st.st_mode & 07777;
+    } else {
+      const mode_t mask = ::umask(0);
+      ::umask(mask);
+      mode = 0666 & ~mask;
+    }
+    ::fchmod(fd, mode);
+    file_ = ::fdopen(fd, "wb");
+    if (!file_) ::close(fd);
+  }
   if (!file_) {
-    error = "cannot write '" + path + "': " + std::strerror(errno);
+    error = Reason(path, errno);
     return false;
   }
   owned_ = true;
   return true;
 }
 
+void OutputStream::Fail() {
+  if (failed_) return;
+  failed_ = true;
+  errorNumber_ = errno;
+}
+
 void OutputStream::Flush() {
   if (!file_ || buffer_.empty()) return;
-  if (!failed_ && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
-    failed_ = true;
-    errorNumber_ = errno;
-  }
+  if (!failed_ && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) Fail();
   buffer_.clear();
 }
 
 bool OutputStream::Close(std::string& error) {
-  if (!file_) return true;
-  Flush();
-  if (!failed_ && std::fflush(file_) != 0) {
-    failed_ = true;
-    errorNumber_ = errno;
+  if (file_) {
+    Flush();
+    if (!failed_ && std::fflush(file_) != 0) Fail();
+    // On a disk, what was written is there before the rename makes it the target.
+    if (!failed_ && !temporary_.empty() && ::fsync(::fileno(file_)) != 0) Fail();
+    if (owned_ && std::fclose(file_) != 0) Fail();
+    file_ = nullptr;
   }
-  if (owned_ && std::fclose(file_) != 0 && !failed_) {
-    failed_ = true;
-    errorNumber_ = errno;
-  }
-  file_ = nullptr;
   if (failed_) {
-    error = "cannot write '" + path_ + "': " + std::strerror(errorNumber_);
+    error = Reason(path_, errorNumber_);
     return false;
   }
   return true;
 }
 
-bool WriteWhole(const std::string& path, std::string_view data, std::string& error) {
-  OutputStream out;
-  if (!out.Open(path, error)) return false;
-  out.Write(data);
-  return out.Close(error);
-}
-
-bool WritePng(const Surface& surface, const std::string& path, std::string& error) {
-  std::string png;
-  if (!EncodePng(surface, png, error)) {
-    error = "cannot write '" + path + "': " + error;
+bool OutputStream::Commit(std::string& error) {
+  if (file_ && !Close(error)) return false;
+  if (failed_) return Close(error);
+  if (temporary_.empty()) return true;
+  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    error = Reason(path_, errno);
     return false;
   }
-  return WriteWhole(path, png, error);
+  temporary_.clear();
+  return true;
 }
 
 namespace {
@@ -83,10 +144,8 @@ void AppendJsonString(std::string& out, std::string_view s) {
       out += '\\';
       out += char(c);
     } else if (c < 0x20) {
-      static const char* const hex = "0123456789abcdef";
-      out += "\\u00";
-      out += hex[c >> 4];
-      out += hex[c & 0xF];
+      out += "\\u";
+      AppendHex(out, c, 4);
     } else {
       out += char(c);
     }
@@ -145,6 +204,8 @@ std::string StateJson(const Machine& m, const RunSummary& run) {
   j += std::to_string(run.clock);
   field("stop");
   AppendJsonString(j, run.stop);
+  field("stopAt");
+  j += run.stopAt >= 0 ? std::to_string(run.stopAt) : "null";
   field("fault");
   if (m.faulted) {
     AppendJsonString(j, m.faultMessage);

@@ -10,45 +10,52 @@
 
 namespace pw {
 
-// A file, or standard output for "-", written through a buffer of its own.
+// An output: a file, or standard output for "-", written through a buffer of its own. A regular
+// file (or a name not there yet) is written to a temporary file in the same folder, which Commit
+// renames over the target: until then, and for ever when the run fails, the target stays as it
+// was. Anything else (standard output, a pipe, a device) is written directly.
 class OutputStream {
  public:
   OutputStream() = default;
   OutputStream(const OutputStream&) = delete;
   OutputStream& operator=(const OutputStream&) = delete;
-  ~OutputStream();
+  ~OutputStream();  // closes, and removes the temporary file unless committed
 
   bool Open(const std::string& path, std::string& error);
+  bool is_open() const { return file_ != nullptr; }
   void Write(std::string_view piece) {
     buffer_.append(piece);
     if (buffer_.size() >= kFlushAt) Flush();
   }
+  // A write has failed already (the reason comes with Close).
+  bool failed() const { return failed_; }
   // Flushes and closes; false with the reason when anything could not be written.
   bool Close(std::string& error);
+  // Puts the closed output in place of its target.
+  bool Commit(std::string& error);
 
  private:
   static constexpr std::size_t kFlushAt = 1 << 16;
   void Flush();
+  void Fail();
 
   std::FILE* file_ = nullptr;
   bool owned_ = false;
   bool failed_ = false;
   int errorNumber_ = 0;
-  std::string path_;
+  std::string path_;       // as the user gave it
+  std::string target_;     // the file that Commit replaces ("" when written directly)
+  std::string temporary_;  // until committed or removed
   std::string buffer_;
 };
 
-// Picture1's whole drawing area, one image pixel per surface pixel.
-bool WritePng(const Surface& surface, const std::string& path, std::string& error);
 
 struct RunSummary {
   std::uint64_t clock = 0;
   const char* stop = "";  // why the run stopped
+  std::int32_t stopAt = -1;  // where the debugger stopped it (a breakpoint or a step), or -1
 };
 // The machine as one JSON object, with a line end.
 std::string StateJson(const Machine& m, const RunSummary& run);
-
-// The whole text or bytes to a file ("-": standard output).
-bool WriteWhole(const std::string& path, std::string_view data, std::string& error);
 
 }  // namespace pw

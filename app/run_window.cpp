@@ -1,25 +1,44 @@
 // The window's start: the Qt host, Form1 over it, the command line's window options.
+#include <optional>
+
 #include <QApplication>
 #include <QTimer>
+
+#include <memory>
 
 #include "app/options.h"
 #include "frontend/form1.h"
 #include "frontend/laptop_keys.h"
+#include "host/qt/debugger_window.h"
+#include "host/qt/display_check.h"
 #include "host/qt/main_window.h"
 #include "host/qt/qt_host.h"
-#include "host/qt/start_options.h"
+#include "host/qt/quit_signals.h"
+#include "host/qt/window_scale.h"
+#include "tools/asm/disassembler.h"
 
 namespace pw {
 
 int RunWindow(int argc, char** argv, const Options& options) {
-  PrepareWindowScale(options.scale);
+  if (!DisplayOpens()) return 1;
+  std::optional<StartupFailureGuard> startup(std::in_place);
+  PrepareWindowScale(FittingScale(argc, argv, options.scale));
   QApplication app(argc, argv);
+  startup.reset();
   QApplication::setApplicationName("Pixelwren");
   QtHost host;
   Form1 form(host);
   form.Handle(UserEvent::Kind::Load);
+  const QuitSignals quitSignals([&form] { form.Handle(UserEvent::Kind::Exit); });
   if (options.keys == "laptop") BindLaptopKeys(form.machine());
   host.window().ShowCentred();
+  std::unique_ptr<DebuggerWindow> debugger;
+  if (options.debugger) {
+    for (std::int32_t address : options.breakpoints) form.debugger().SetBreakpoint(address, true);
+    debugger = std::make_unique<DebuggerWindow>(form.debugger(), asm_::DisassembleBytes,
+                                                [&host](const UserEvent& e) { host.DeliverQueued(e); });
+    debugger->ShowBeside(host.window());
+  }
   if (!options.rom.empty()) {
     QTimer::singleShot(0, &host, [&form, &options] { form.Handle({UserEvent::Kind::File, 0, options.rom}); });
   }

@@ -40,8 +40,8 @@ struct Machine : MachineState {
   bool Abandoned() const { return restartPending || ending || faulted; }
 
   // The machine's own bits of gate.marks, from the fields they stand for. Those fields change
-  // only while events are handled (and through Fault and FX15, which mark at once), so this runs
-  // whenever the host has handled events and before the run loop starts.
+  // while events are handled (or mark at once: the unwind marks above, Fault, FX15), so this
+  // runs whenever the host has handled events and before the run loop starts.
   void RefreshMarks() {
     gate.SetMark(PumpGate::kUnwind, restartPending || ending || faulted);
     gate.SetMark(PumpGate::kPaused, Paused);
@@ -50,6 +50,17 @@ struct Machine : MachineState {
   }
   // The host's pump, then the marks brought up to date with whatever the events changed.
   bool PumpEvents(PumpKind kind);
+
+  // Sets one of the three unwind marks, and the gate's mark for them at once: a caller may be
+  // anywhere (the end can come from a trace output that fails in the middle of an instruction).
+  void MarkRestart() {
+    restartPending = true;
+    gate.marks |= PumpGate::kUnwind;
+  }
+  void MarkEnding() {
+    ending = true;
+    gate.marks |= PumpGate::kUnwind;
+  }
 
   // Stops the running program: no further instruction runs until the next Reset.
   void Fault(std::string_view what);

@@ -7,22 +7,25 @@ namespace pw {
 namespace {
 
 // The end of a pass: Speed pump calls; at Speed 0 the host decides whether the window needs a
-// pump to stay responsive.
-void PumpAfterPass(Machine& m, bool paused) {
+// pump to stay responsive. Each pump call waits only while the machine is paused at that call:
+// a Pause chosen in one of them makes the rest of the pass waits, and a resume makes the rest
+// run on.
+void PumpAfterPass(Machine& m) {
   PumpGate& gate = m.gate;
   if (!(gate.marks & PumpGate::kSpeed)) {
-    if (paused || (gate.marks & PumpGate::kOpen)) {
-      m.host.KeepAlive(paused);
+    if (m.Paused || (gate.marks & PumpGate::kOpen)) {
+      m.host.KeepAlive(m.Paused);
       m.RefreshMarks();
     }
     return;
   }
   const int s = m.host.HScroll1();
-  const PumpKind kind = paused ? PumpKind::Wait : PumpKind::Pass;
   for (int i = 0; i < s; ++i) {
-    // A closed gate opens only in a pump that reaches the host: the calls left would do nothing.
-    if (kind == PumpKind::Pass && !(gate.marks & PumpGate::kOpen)) break;
-    if (!m.Pump(kind)) break;
+    const bool paused = m.Paused;
+    // Running with the gate closed, the calls left would all do nothing: the gate opens, and
+    // a Pause comes, only in a pump call that reaches the host.
+    if (!paused && !(gate.marks & PumpGate::kOpen)) break;
+    if (!m.Pump(paused ? PumpKind::Wait : PumpKind::Pass)) break;
   }
 }
 
@@ -46,12 +49,11 @@ void PumpAfterPass(Machine& m, bool paused) {
     --m.DelayTimer;
     if (m.DelayTimer == 1) gate.SetMark(PumpGate::kDelay, false);
   }
-  const bool paused = m.Paused;
-  if (!paused) {
+  if (!m.Paused) {
     Interpret(m);
     if (m.Abandoned()) return true;
   }
-  PumpAfterPass(m, paused);
+  PumpAfterPass(m);
   return true;
 }
 
@@ -68,7 +70,7 @@ void QuickPasses(Machine& m) {
     CallHandler(m, kDecodeRows[std::uint16_t(op)]);
     if (gate.marks != 0) [[unlikely]] {
       FinishInstruction(m);
-      if (!m.Abandoned()) PumpAfterPass(m, false);
+      if (!m.Abandoned()) PumpAfterPass(m);
       return;
     }
     gate.CountExecuted();
@@ -96,6 +98,14 @@ void start_cpu(Machine& m) {
   m.running = false;
   m.restartPending = false;
   m.RefreshMarks();
+}
+
+WaitChanges WhatAWaitChanges(const Machine& m) {
+  // A wait pump call with the machine not paused is FX0A's or a rebinding's: no pass comes
+  // until it ends. While paused it may be a pass's own.
+  if (m.DelayTimer > 1 && m.Paused) return WaitChanges::EveryPass;
+  if (m.DelayTimer > 0 || m.SoundTimer > 0) return WaitChanges::AtTicks;
+  return WaitChanges::Nothing;
 }
 
 void Timer1_Timer(Machine& m) {

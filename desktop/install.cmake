@@ -2,12 +2,10 @@
 # opens .ch8 files, their MIME type and the window's icon in the hicolor sizes.
 include(GNUInstallDirs)
 
-set(PIXELWREN_ICON_SOURCE ${CMAKE_SOURCE_DIR}/host/qt/resources)
+set(PIXELWREN_ICON_SOURCE ${PROJECT_SOURCE_DIR}/host/qt/resources)
 set(PIXELWREN_ICON_SIZES 16 32 48 64 128 256)
 
-if(TARGET pixelwren)
-  install(TARGETS pixelwren RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
+install(TARGETS pixelwren RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/pixelwren.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/pixelwren.xml
@@ -18,13 +16,3 @@ foreach(size IN LISTS PIXELWREN_ICON_SIZES)
   install(FILES ${PIXELWREN_ICON_SOURCE}/icon_${size}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME pixelwren.png)
 endforeach()
-
-# The desktop test installs the build into a folder of its own and looks at what arrived.
-if(TARGET pixelwren_tests)
-  target_compile_definitions(pixelwren_tests PRIVATE
-    PIXELWREN_BINARY_DIR="${CMAKE_BINARY_DIR}"
-    PIXELWREN_CMAKE_COMMAND="${CMAKE_COMMAND}")
-  if(TARGET pixelwren)
-    target_compile_definitions(pixelwren_tests PRIVATE PIXELWREN_INSTALLS_BINARY)
-  endif()
-endif()

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "common/text.h"
+#include "core/dispatch.h"
 
 namespace pw {
 
@@ -103,6 +104,26 @@ bool Debugger::RunToCursor(std::int32_t address) {
   return true;
 }
 
+std::string Debugger::HandlerName(std::uint16_t instruction) const {
+  const Instruction* row = Decode(instruction);
+  return row ? std::string(row->traceName) : std::string();
+}
+
+std::string Debugger::Status() const {
+  if (m_.faulted) return m_.faultMessage;
+  const std::string at = "0x" + HexText(std::uint64_t(std::max(m_.ProgramCounter, 0)));
+  if (!m_.running) return "Not running";
+  if (!m_.Paused) return "Running";
+  if (m_.ProgramCounter != m_.stops.stopAddress) return "Paused at " + at;
+  switch (m_.stops.reason) {
+    case StopReason::Breakpoint: return "Stopped at the breakpoint at " + at;
+    case StopReason::Step: return "Stopped after a step, at " + at;
+    case StopReason::Break:
+    case StopReason::None: break;
+  }
+  return "Stopped at " + at;
+}
+
 Snapshot Debugger::Take() const {
   Snapshot s;
   s.V = m_.Reg;
@@ -138,9 +159,9 @@ std::vector<RegisterField> Debugger::Registers(const Snapshot& now, const Snapsh
     f.value = value;
     f.hexDigits = digits;
     const std::uint64_t magnitude = value < 0 ? std::uint64_t(0) - std::uint64_t(value) : std::uint64_t(value);
-    std::string hex = HexText(magnitude);
-    if (hex.size() < std::size_t(digits)) hex.insert(0, std::size_t(digits) - hex.size(), '0');
-    f.text = (value < 0 ? "-0x" : "0x") + hex + "  " + std::to_string(value);
+    f.text = value < 0 ? "-0x" : "0x";
+    AppendHex(f.text, magnitude, std::size_t(digits));
+    f.text += "  " + std::to_string(value);
     f.changed = value != old;
     out.push_back(std::move(f));
   };
@@ -153,8 +174,7 @@ std::vector<RegisterField> Debugger::Registers(const Snapshot& now, const Snapsh
     f.changed = value != old;
     out.push_back(std::move(f));
   };
-  static const char kDigits[] = "0123456789ABCDEF";
-  for (std::size_t r = 0; r < 16; ++r) number(std::string("V") + kDigits[r], now.V[r], before.V[r], 2);
+  for (std::size_t r = 0; r < 16; ++r) number(std::string("V") + HexDigit(unsigned(r)), now.V[r], before.V[r], 2);
   number("I", now.I, before.I, 3);
   number("PC", now.PC, before.PC, 3);
   number("SP", now.SP, before.SP, 2);

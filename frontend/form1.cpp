@@ -15,7 +15,7 @@ void Form1::Handle(const UserEvent& event) {
     case K::Load: StartUp(m_); break;
     case K::KeyDown: KeyDown(m_, event.value); break;
     case K::KeyUp: KeyUp(m_, event.value); break;
-    case K::Button: RebindKey(m_, event.value); break;
+    case K::Button: RebindKey(m_, rebinding_, event.value); break;
     case K::OpenROM: OpenROM(m_); break;
     case K::File: LoadRom(m_, event.path); break;
     case K::Reset: Reset(m_); break;
@@ -25,13 +25,21 @@ void Form1::Handle(const UserEvent& event) {
     case K::Debug: m_.host.SetCheck1(event.value != 0); break;
     case K::Speed: m_.host.SetHScroll1(event.value); break;
     case K::About: m_.host.MessageBox(AboutText(), "About Pixelwren"); break;
+    case K::Break: debugger_.Break(); break;
+    case K::Continue: debugger_.Continue(); break;
+    case K::Step: debugger_.Step(); break;
+    case K::StepOver: debugger_.StepOver(); break;
+    case K::RunToCursor: debugger_.RunToCursor(event.value); break;
+    case K::ToggleBreakpoint: debugger_.ToggleBreakpoint(event.value); break;
     case K::Exit:
     case K::Unload:
-      m_.ending = true;
+      m_.MarkEnding();
       m_.host.EndProgram();
       break;
   }
 }
+
+WaitChanges Form1::WhatAWaitChanges() const { return pw::WhatAWaitChanges(m_); }
 
 const std::string& Form1::AboutText() {
   static const std::string text =

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "core/machine.h"
+#include "frontend/debugger.h"
+#include "frontend/keyboard.h"
 #include "host/host.h"
 
 namespace pw {
@@ -12,15 +14,20 @@ class Form1 final : public HostEvents {
   explicit Form1(Host& host);
 
   Machine& machine() { return m_; }
+  // Idle until a breakpoint or a request is set: then the run loop looks at its marks.
+  Debugger& debugger() { return debugger_; }
 
   // Each user action to the procedure of the program named for it.
   void Handle(const UserEvent& event) override;
   void Handle(UserEvent::Kind kind, int value = 0) { Handle(UserEvent{kind, value, {}}); }
+  WaitChanges WhatAWaitChanges() const override;
 
   static const std::string& AboutText();
 
  private:
   Machine m_;
+  Debugger debugger_{m_};
+  KeyRebinding rebinding_;
 };
 
 }  // namespace pw

@@ -16,9 +16,14 @@ void OpenROM(Machine& m) {
   LoadRom(m, name);
 }
 
-bool LoadRom(Machine& m, const std::string& path) {
+bool LoadRom(Machine& m, const std::string& path) { return LoadRead(m, path, ReadRom(m.host, path)); }
+
+FileRead ReadRom(Host& host, const std::string& path) {
   // One byte more than fits tells a file that is too large, however long it really is.
-  FileRead file = m.host.ReadFile(path, std::size_t(kMaxRomSize) + 1);
+  return host.ReadFile(path, std::size_t(kMaxRomSize) + 1);
+}
+
+bool LoadRead(Machine& m, const std::string& path, const FileRead& file) {
   if (!file.ok) {
     m.host.MessageBox("Pixelwren could not open the ROM file \"" + path + "\": " + file.error + ".",
                       "Pixelwren");

@@ -183,7 +183,6 @@ class Session {
       Step s{Action(data[at] & 15), unsigned(data[at] >> 4) & 3, data[at + 1],
              int(unsigned(data[at] >> 6) << 8 | data[at + 2])};
       (s.mode == 3 ? scripted_ : steps_).push_back(s);
-      if (s.action == Action::Button) ++buttons_;
     }
     if (openFirst_ || !steps_.empty() || !scripted_.empty()) files_.SetRom(rom_);
   }
@@ -268,9 +267,10 @@ class Session {
     if (m.SoundTimer < 0 || m.SoundTimer > 255) Problem("SoundTimer is " + std::to_string(m.SoundTimer));
     if (host_->Text1().completeLines() > TextBox::kMaxLines) Problem("the trace box holds too many lines");
     if (m.faulted && m.faultMessage.rfind("The program stopped: ", 0) != 0) Problem("fault message: " + m.faultMessage);
-    // Only a key-map button nests: its wait pumps inside the pump call that delivered the click,
-    // and a Reset there while the machine was idle starts the run loop one level deeper still.
-    const int bound = 1 + 2 * int(buttons_);
+    // Only a key-map button nests, once: its wait pumps inside the pump call that delivered the
+    // click (a click during that wait joins it). A Reset in a wait begun while the machine was
+    // idle runs the program inside it, where a click may wait once more: three levels at most.
+    const int bound = 3;
     if (host_->maxPumpDepth() > bound) Problem("pump calls nested " + std::to_string(host_->maxPumpDepth()) + " deep");
     for (const auto& msg : host_->messages()) {
       if (msg.text.empty() || (msg.title != "Pixelwren" && msg.title != "About Pixelwren")) {
@@ -323,7 +323,6 @@ class Session {
   std::uint64_t tickEvery_ = 0;
   std::vector<Step> steps_;     // delivered by this session inside pump calls
   std::vector<Step> scripted_;  // handed to the host's script
-  std::size_t buttons_ = 0;
 
   HeadlessHost* host_ = nullptr;
   Form1* form_ = nullptr;

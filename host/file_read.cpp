@@ -1,4 +1,4 @@
-#include "host/file_read.h"
+#include "host/host.h"
 
 #include <cerrno>
 #include <cstring>
@@ -8,7 +8,9 @@
 
 namespace pw {
 
-FileRead ReadFileBytes(const std::string& path, std::size_t maxBytes) {
+// Opens without blocking, so a named pipe with no writer cannot hang the program; folders,
+// pipes and sockets are refused with a reason.
+FileRead Host::ReadFile(const std::string& path, std::size_t maxBytes) {
   FileRead r;
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {

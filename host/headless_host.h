@@ -1,6 +1,7 @@
 // A host with no window: everything a user would do comes from a script of events on a
 // virtual clock. The clock counts executed instructions, and also every pump call made
-// while the machine waits (for a key, or paused), so that a later event can end a wait.
+// while the machine waits (for a key, or paused), so that a later event can end a wait;
+// where such pump calls could change nothing, the clock moves on to the next event at once.
 // Tests drive the program through it, and so does the command line's headless runner.
 #pragma once
 #include <chrono>
@@ -16,8 +17,6 @@ namespace pw {
 class HeadlessHost final : public Host {
  public:
   using Kind = UserEvent::Kind;
-
-  HeadlessHost();
 
   // The script. Events are delivered in the order they are added, each once its time has come
   // (at the first pump call once the clock has reached it), as Act delivers them.
@@ -39,19 +38,22 @@ class HeadlessHost final : public Host {
   void SetMaxInstructions(std::uint64_t n) { maxInstructions_ = n; }
   // The numbers Rnd gives, in turn (then from the start again); empty: a fixed-seed generator.
   void SetRandomSequence(std::vector<double> values) { randoms_ = std::move(values); }
-  // The file names the open-file dialog gives, in turn; "" (a cancel) once they run out.
-  void AddDialogAnswer(const std::string& name) { dialogAnswers_.push_back(name); }
   // Message boxes are also written to standard error when this is on.
   void SetEchoMessages(bool on) { echoMessages_ = on; }
   // Called at the start of every pump call with its kind, before ticks and scripted events.
-  // While one is set every pump call reaches the host, as in the window (the gate stays open).
+  // While one is set every pump call reaches the host, as in the window (the gate stays open),
+  // and a wait's clock moves on one pump call at a time.
   void SetPumpHook(std::function<void(PumpKind)> hook) { pumpHook_ = std::move(hook); }
 
   // Start-up, then every scripted event in turn (those that start the machine run it),
   // until the script is spent or the program has ended.
   void Run();
 
-  std::uint64_t clock() const { return gate_->executed + waitPumps_; }
+  // The clock stops at kNever, where ticks stop too (a script may use it as "never").
+  static constexpr std::uint64_t kNever = UINT64_MAX;
+  std::uint64_t clock() const {
+    return waitPumps_ > kNever - gate_->executed ? kNever : gate_->executed + waitPumps_;
+  }
   std::uint64_t pumpCalls() const { return pumpCalls_; }
   bool ended() const { return ended_; }
   bool stalled() const { return stalled_; }
@@ -72,16 +74,12 @@ class HeadlessHost final : public Host {
   using Host::Label1;
 
   // Host
-  Surface& Picture1() override { return picture1_; }
-  Surface& Picture2() override { return picture2_; }
-  TextBox& Text1() override { return text1_; }
   void DoEvents(PumpKind kind) override;
   void KeepAlive(bool paused) override;
   void EnableKeyPreview() override { keyPreview_ = true; }
   void SetTimer1Enabled(bool enabled) override { timerEnabled_ = enabled; }
   void MessageBox(const std::string& text, const std::string& title) override;
   std::string OpenFileDialog() override;
-  FileRead ReadFile(const std::string& path, std::size_t maxBytes) override;
   void Randomize() override;
   double Rnd() override;
   void Beep(int hertz, int milliseconds) override {
@@ -99,10 +97,10 @@ class HeadlessHost final : public Host {
   };
   void DeliverScripted(const Scripted& s);
   void UpdateGate();
+  // In a wait where nothing can change before the next event or a tick that changes something,
+  // moves the clock straight there (the pump calls in between would have done nothing).
+  void SkipStillTime();
 
-  Surface picture1_;
-  Surface picture2_;
-  TextBox text1_;
 
   std::vector<Scripted> script_;
   std::size_t nextEvent_ = 0;
@@ -122,8 +120,7 @@ class HeadlessHost final : public Host {
   std::size_t nextRandom_ = 0;
   std::uint64_t rngState_ = 0x9E3779B97F4A7C15ull;
   int randomSeeds_ = 0;
-  std::vector<std::string> dialogAnswers_;
-  std::size_t nextAnswer_ = 0;
+  std::string dialogAnswer_;  // what the open-file dialog gives next; "" is a cancel
   std::vector<Message> messages_;
   std::vector<Tone> tones_;
   std::uint64_t toneCount_ = 0;

@@ -4,16 +4,94 @@
 #include <cstring>
 
 namespace pw {
+namespace {
+
+// The bits of word w that lie in columns x1..x2.
+std::uint64_t SpanMask(int w, int x1, int x2) {
+  const int lo = std::max(x1 - 64 * w, 0), hi = std::min(x2 - 64 * w, 63);
+  const std::uint64_t upTo = hi == 63 ? ~std::uint64_t(0) : (std::uint64_t(1) << (hi + 1)) - 1;
+  return upTo & ~((std::uint64_t(1) << lo) - 1);
+}
+
+}  // namespace
 
 Surface::Surface(int width, int height)
-    : width_(width), height_(height), pixels_(std::size_t(width) * std::size_t(height), 0) {}
+    : width_(width),
+      height_(height),
+      words_((width + 63) / 64),
+      tail_(width % 64 == 0 ? ~std::uint64_t(0) : (std::uint64_t(1) << (width % 64)) - 1),
+      bits_(std::size_t(words_) * std::size_t(height) + 1, 0) {}
+
+// A copy takes the picture, not the expanded cache, so copying costs the bits alone.
+Surface::Surface(const Surface& other)
+    : width_(other.width_),
+      height_(other.height_),
+      words_(other.words_),
+      tail_(other.tail_),
+      asBits_(other.asBits_),
+      lit_(other.lit_),
+      bits_(other.bits_),
+      generation_(other.generation_) {
+  if (!asBits_) pixels_ = other.pixels_;
+}
+
+Surface& Surface::operator=(const Surface& other) {
+  if (this == &other) return *this;
+  width_ = other.width_;
+  height_ = other.height_;
+  words_ = other.words_;
+  tail_ = other.tail_;
+  asBits_ = other.asBits_;
+  lit_ = other.lit_;
+  bits_ = other.bits_;
+  if (!asBits_) pixels_ = other.pixels_;
+  ++generation_;  // a window showing this surface must see the change
+  return *this;
+}
 
 void Surface::Clear() {
-  std::fill(pixels_.begin(), pixels_.end(), Colour(0));
+  std::fill(bits_.begin(), bits_.end(), std::uint64_t(0));
+  asBits_ = true;
   ++generation_;
 }
 
-void Surface::FillBoxClipped(int x1, int y1, int x2, int y2, Colour c) {
+bool Surface::AnyLit() const {
+  return std::any_of(bits_.begin(), bits_.end(), [](std::uint64_t w) { return w != 0; });
+}
+
+void Surface::ToPixels() {
+  pixels_.resize(std::size_t(width_) * std::size_t(height_));
+  for (int y = 0; y < height_; ++y) ExpandRow(y, &pixels_[Index(0, y)]);
+  asBits_ = false;
+}
+
+void Surface::TryBits() {
+  if (asBits_) return;
+  Colour other = 0;
+  for (const Colour p : pixels_) {
+    if (p == 0 || p == other) continue;
+    if (other != 0) return;  // a second colour: stays one colour a pixel
+    other = p;
+  }
+  std::fill(bits_.begin(), bits_.end(), std::uint64_t(0));
+  for (int y = 0; y < height_; ++y) {
+    for (int x = 0; x < width_; ++x) {
+      if (pixels_[Index(x, y)] != 0) bits_[Word(x, y)] |= std::uint64_t(1) << (unsigned(x) & 63u);
+    }
+  }
+  if (other != 0) lit_ = other;
+  asBits_ = true;
+}
+
+bool Surface::TakesBitsOf(const Surface& source) {
+  if (!source.asBits_ || !asBits_) return false;
+  if (source.lit_ == lit_ || !source.AnyLit()) return true;
+  if (AnyLit()) return false;
+  lit_ = source.lit_;
+  return true;
+}
+
+void Surface::FillBox(int x1, int y1, int x2, int y2, Colour c) {
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
   x1 = std::max(x1, 0);
@@ -21,11 +99,48 @@ void Surface::FillBoxClipped(int x1, int y1, int x2, int y2, Colour c) {
   x2 = std::min(x2, width_ - 1);
   y2 = std::min(y2, height_ - 1);
   if (x1 > x2 || y1 > y2) return;
-  for (int y = y1; y <= y2; ++y) {
-    Colour* row = &pixels_[std::size_t(y) * std::size_t(width_)];
-    std::fill(row + x1, row + x2 + 1, c);
+  if (asBits_ && c != 0 && !HoldsAsBits(c)) ToPixels();
+  if (!asBits_) {
+    for (int y = y1; y <= y2; ++y) {
+      Colour* row = &pixels_[Index(0, y)];
+      std::fill(row + x1, row + x2 + 1, c);
+    }
+  } else {
+    for (int y = y1; y <= y2; ++y) {
+      std::uint64_t* row = &bits_[Word(0, y)];
+      for (int w = x1 >> 6; w <= x2 >> 6; ++w) {
+        const std::uint64_t mask = SpanMask(w, x1, x2);
+        row[w] = c != 0 ? row[w] | mask : row[w] & ~mask;
+      }
+    }
   }
   ++generation_;
+}
+
+// Target rows y0..y1-1, columns x0..x1-1 take source pixel (x + dx, y + dy); both held as bits.
+void Surface::CopyBits(const Surface& source, Surface& target, int dx, int dy, int x0, int x1, int y0, int y1) {
+  const std::size_t sw = std::size_t(source.words_), tw = std::size_t(target.words_);
+  if (dx == 0 && x0 == 0 && x1 == target.width_ && source.width_ == target.width_) {
+    // Whole rows: one block of words.
+    std::memcpy(&target.bits_[std::size_t(y0) * tw], &source.bits_[std::size_t(y0 + dy) * sw],
+                std::size_t(y1 - y0) * tw * sizeof(std::uint64_t));
+    return;
+  }
+  // Target word w takes the source's bits from 64 (w + q) + r on.
+  const int q = dx >= 0 ? dx / 64 : -((63 - dx) / 64);
+  const auto r = unsigned(dx - 64 * q);
+  const int wFirst = x0 >> 6, wLast = (x1 - 1) >> 6;
+  for (int y = y0; y < y1; ++y) {
+    const std::uint64_t* s = &source.bits_[std::size_t(y + dy) * sw];
+    std::uint64_t* t = &target.bits_[std::size_t(y) * tw];
+    auto word = [&](int i) { return i >= 0 && std::size_t(i) < sw ? s[i] : std::uint64_t(0); };
+    for (int w = wFirst; w <= wLast; ++w) {
+      std::uint64_t v = word(w + q) >> r;
+      if (r != 0) v |= word(w + q + 1) << (64 - r);
+      const std::uint64_t mask = SpanMask(w, x0, x1 - 1);
+      t[w] = (t[w] & ~mask) | (v & mask);
+    }
+  }
 }
 
 void Surface::CopyImage(const Surface& source, Surface& target, int tx, int ty, int sx, int sy) {
@@ -37,23 +152,46 @@ void Surface::CopyImage(const Surface& source, Surface& target, int tx, int ty, 
   const int y0 = std::max(0, -dy);
   const int y1 = std::min(target.height_, source.height_ - dy);
   if (x0 >= x1 || y0 >= y1) return;
-  const std::size_t n = std::size_t(x1 - x0);
   if (&source == &target) {
-    // Overlapping copy within one image: walk rows in the safe direction.
-    for (int i = 0; i < y1 - y0; ++i) {
-      const int y = dy > 0 ? y0 + i : y1 - 1 - i;
-      std::memmove(&target.pixels_[std::size_t(y) * std::size_t(target.width_) + std::size_t(x0)],
-                   &source.pixels_[std::size_t(y + dy) * std::size_t(source.width_) + std::size_t(x0 + dx)],
-                   n * sizeof(Colour));
-    }
+    // Within one image: copy from a copy, so no pixel is read after it was overwritten.
+    const Surface before(source);
+    CopyImage(before, target, tx, ty, sx, sy);
+    return;
+  }
+  target.TryBits();
+  if (target.TakesBitsOf(source)) {
+    CopyBits(source, target, dx, dy, x0, x1, y0, y1);
   } else {
+    if (target.asBits_) target.ToPixels();
+    const Colour* from = source.pixels();
+    const std::size_t n = std::size_t(x1 - x0);
     for (int y = y0; y < y1; ++y) {
-      std::memcpy(&target.pixels_[std::size_t(y) * std::size_t(target.width_) + std::size_t(x0)],
-                  &source.pixels_[std::size_t(y + dy) * std::size_t(source.width_) + std::size_t(x0 + dx)],
-                  n * sizeof(Colour));
+      std::memcpy(&target.pixels_[target.Index(x0, y)], &from[source.Index(x0 + dx, y + dy)], n * sizeof(Colour));
     }
+    target.TryBits();
   }
   ++target.generation_;
+}
+
+const Colour* Surface::pixels() const {
+  if (!asBits_) return pixels_.data();
+  if (expandedGeneration_ != generation_) {
+    expanded_.resize(std::size_t(width_) * std::size_t(height_));
+    for (int y = 0; y < height_; ++y) ExpandRow(y, &expanded_[Index(0, y)]);
+    expandedGeneration_ = generation_;
+  }
+  return expanded_.data();
+}
+
+void Surface::ExpandRow(int y, Colour* out, Colour extra) const {
+  if (!asBits_) {
+    const Colour* row = &pixels_[Index(0, y)];
+    for (int x = 0; x < width_; ++x) out[x] = row[x] | extra;
+    return;
+  }
+  const std::uint64_t* row = &bits_[Word(0, y)];
+  const Colour off = extra, on = lit_ | extra;
+  for (int x = 0; x < width_; ++x) out[x] = (row[x >> 6] >> (unsigned(x) & 63u)) & 1u ? on : off;
 }
 
 }  // namespace pw

@@ -23,6 +23,13 @@ struct UserEvent {
     Speed,    // the Speed bar (HScroll1) moved to `value`
     Tick,     // the 17 ms timer Timer1
     File,     // path: a file dropped on the window or named on the command line
+    // The debugger's buttons and its breakpoint marks.
+    Break,             // Break: pause, as CPU > Pause does
+    Continue,          // Continue: end the pause
+    Step,              // Step: one instruction, then pause
+    StepOver,          // Step over: a call runs until it returns
+    RunToCursor,       // value: the address to run to
+    ToggleBreakpoint,  // value: the address
   };
   Kind kind = Kind::Tick;
   int value = 0;

@@ -5,16 +5,14 @@
 #include <fstream>
 #include <sstream>
 
-#include <QImage>
 #include <gtest/gtest.h>
 
+#include "tests/support/png_file.h"
 #include "tests/support/process.h"
 #include "tests/support/rig.h"
 
 namespace pw::test {
 namespace {
-
-#ifdef PIXELWREN_BINARY
 
 namespace fs = std::filesystem;
 
@@ -85,6 +83,11 @@ TEST_F(Cli, BadUsageIsStatus64WithAMessage) {
       {{"--headless", rom, "--event", "5:speed:2000"}, "'2000'"},
       {{"--headless", rom, "--event", "5:reset:1"}, "takes no value"},
       {{"--headless", rom, "--trace", "-", "--state", "-"}, "standard output"},
+      {{"--headless", rom, "--trace", "-", "--state", "/dev/stdout"}, "standard output"},
+      {{"--headless", rom, "--max-instructions", "99999999999999999999999"},
+       "needs a whole number from 1 to 18446744073709551615, not '99999999999999999999999'"},
+      {{"--headless", rom, "--event", "99999999999999999999999:reset"},
+       "is not a whole number from 0 to 18446744073709551615"},
       {{"--headless", rom, "--trace", rom}, "would write over the ROM"},
       {{"--headless", rom, "--state", "same", "--memory", "same"}, "the same file"},
       {{"--headless", rom, "--scale", "2"}, "--scale is an option of the window"},
@@ -102,6 +105,17 @@ TEST_F(Cli, BadUsageIsStatus64WithAMessage) {
     EXPECT_EQ(r.out, "") << shown;
   }
   EXPECT_EQ(ReadAll(rom), std::string("\x12\x00", 2));  // not written over
+}
+
+// However many digits a number has, leading zeros count for nothing.
+TEST_F(Cli, ANumberMayHaveAnyNumberOfLeadingZeros) {
+  const std::string rom = Rom({0x70, 0x01, 0x12, 0x00});
+  const std::string state = Path("state.json");
+  Result r = Run({"--headless", rom, "--tick-every", "1", "--max-instructions", std::string(30, '0') + "7",
+                  "--event", std::string(25, '0') + "3:keydown:101", "--state", state});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(ReadAll(state).find("\"instructions\":7,"), std::string::npos) << ReadAll(state);
+  EXPECT_NE(ReadAll(state).find("\"keyPressed\":5,"), std::string::npos) << ReadAll(state);
 }
 
 TEST_F(Cli, ABadRomFileIsStatus1) {
@@ -141,25 +155,22 @@ TEST_F(Cli, TheScreenshotIsTheWholeDrawingAreaOnePixelPerSurfacePixel) {
   ASSERT_EQ(r.status, 0) << r.err;
 
   const char* const sprite[] = {"####", "#..#", "####"};
-  QImage expected(kSurfaceWidth, kSurfaceHeight, QImage::Format_RGB32);
-  expected.fill(qRgb(0, 0, 0));
+  std::vector<std::uint32_t> expected(std::size_t(kSurfaceWidth) * kSurfaceHeight, 0x000000);
   for (int row = 0; row < 3; ++row) {
     for (int col = 0; col < 4; ++col) {
       if (sprite[row][col] != '#') continue;
       const int c = 2 + col, y0 = 4 * (3 + row);
       for (int y = y0; y < y0 + 4; ++y) {
-        for (int x = 1 + 4 * c; x < 5 + 4 * c; ++x) expected.setPixel(x, y, qRgb(0, 200, 255));
+        for (int x = 1 + 4 * c; x < 5 + 4 * c; ++x) expected[std::size_t(y * kSurfaceWidth + x)] = 0x00C8FF;
       }
     }
   }
-  QImage got(QString::fromStdString(png));
-  ASSERT_FALSE(got.isNull());
-  ASSERT_EQ(got.size(), expected.size());
-  got = got.convertToFormat(QImage::Format_RGB32);
+  const PngPicture got = ReadPng(png);
+  ASSERT_TRUE(got.ok()) << got.error;
+  ASSERT_EQ(got.width, kSurfaceWidth);
+  ASSERT_EQ(got.height, kSurfaceHeight);
   int wrong = 0;
-  for (int y = 0; y < got.height(); ++y) {
-    for (int x = 0; x < got.width(); ++x) wrong += got.pixel(x, y) != expected.pixel(x, y);
-  }
+  for (std::size_t i = 0; i < expected.size(); ++i) wrong += got.rgb[i] != expected[i];
   EXPECT_EQ(wrong, 0);
 }
 
@@ -222,7 +233,7 @@ TEST_F(Cli, AFaultIsStatus2AndTheOutputsAreStillWritten) {
   ASSERT_EQ(bytes.size(), 8193u);
   EXPECT_EQ(bytes.substr(0x200, program.size()), std::string(program.begin(), program.end()));
   EXPECT_EQ(std::uint8_t(bytes[0x1000]), 0x60);  // the font
-  EXPECT_FALSE(QImage(QString::fromStdString(png)).isNull());
+  EXPECT_TRUE(ReadPng(png).ok());
 }
 
 // F30A takes the key of clock 5; F40A then waits for a key that no event brings.
@@ -274,18 +285,18 @@ TEST_F(Cli, RunsWithATickEveryAreTheSameByteForByte) {
   EXPECT_NE(outputs[0][2].find("\"V\":[7,"), std::string::npos) << outputs[0][2];  // the second ROM ran
 }
 
+// The run stops at the refused file, and as a failed run it replaces no output: the state file
+// from before stays as it was. The trace on standard output shows where it stopped.
 TEST_F(Cli, AScriptedOpenOfABadFileEndsTheRunWithStatus1) {
   const std::string rom = Rom({0x12, 0x00});
+  const std::string state = Rig::TempFile("state.json", {'o', 'l', 'd'});
   Result r = Run({"--headless", rom, "--tick-every", "1", "--event", "10:open:" + Path("missing.ch8"), "--state",
-                  Path("state.json")});
+                  state, "--trace", "-"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("missing.ch8"), std::string::npos) << r.err;
-  EXPECT_NE(ReadAll(Path("state.json")).find("\"instructions\":10,"), std::string::npos);
+  EXPECT_EQ(Lines(r.out).size(), 10u);
+  EXPECT_EQ(ReadAll(state), "old");
 }
-
-#else
-TEST(Cli, NeedsTheProgram) { GTEST_SKIP() << "the program is built only with the window (PIXELWREN_GUI)"; }
-#endif
 
 }  // namespace
 }  // namespace pw::test

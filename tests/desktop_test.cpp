@@ -103,13 +103,11 @@ TEST(Install, PutsEntryTypeIconsAndBinaryInPlace) {
     EXPECT_EQ(PngSize(share / "icons/hicolor" / folder / "apps/pixelwren.png"), std::make_pair(size, size))
         << folder;
   }
-#ifdef PIXELWREN_INSTALLS_BINARY
   const fs::path binary = prefix / "bin" / "pixelwren";
   ASSERT_TRUE(fs::is_regular_file(binary));
   const Command version = RunCommand(Quoted(binary) + " --version");
   EXPECT_EQ(version.status, 0) << version.output;
   EXPECT_EQ(version.output.rfind("pixelwren ", 0), 0u) << version.output;
-#endif
   fs::remove_all(prefix);
 }
 

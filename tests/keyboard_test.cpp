@@ -1,10 +1,12 @@
 // The machine's sixteen keys: key events, the key instructions and rebinding by the buttons.
 #include <array>
+#include <cstdio>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "common/keypad.h"
+#include "tests/support/memory_in_use.h"
 #include "tests/support/rig.h"
 
 namespace pw::test {
@@ -255,6 +257,73 @@ TEST(Keyboard, ARebindingStartedIdleIsAbandonedByARunThatStartsAndStopsInsideIt)
   EXPECT_TRUE(r.m.faulted);
   EXPECT_EQ(r.m.KeyMap[5], 101);
   EXPECT_EQ(r.host.Command1Caption(4), "5");
+}
+
+// Each click during a rebinding used to start a wait inside the one before: enough clicks
+// overflowed the stack. Now they join the wait, and the next key still binds every button.
+TEST(Keyboard, AHundredThousandClicksDuringARebindingKeepTheDepthAndBindEveryButton) {
+  for (const bool running : {false, true}) {
+    Rig r;
+    r.host.SetHScroll1(1);
+    if (running) r.host.At(0, Kind::Reset);  // a program of zeros: the click comes in a pass's pump call
+    r.host.At(1, Kind::Button, 4);
+    int depthAtThousand = 0;
+    std::size_t heapAtThousand = 0, heapAtEnd = 0;
+    for (int i = 0; i < 100000; ++i) {
+      r.host.At(2, Kind::Button, i % 16);
+      if (i == 999) r.host.AtCall(2, [&] { depthAtThousand = r.host.maxPumpDepth(); heapAtThousand = HeapInUse(); });
+    }
+    std::string labelWhileWaiting;
+    r.host.AtCall(2, [&] { labelWhileWaiting = r.host.Label1(); heapAtEnd = HeapInUse(); });
+    r.host.At(3, Kind::KeyDown, 71);
+    r.host.At(4, Kind::Exit);
+    r.Run(UINT64_MAX);
+    EXPECT_EQ(labelWhileWaiting, "Waiting for key...");
+    EXPECT_EQ(r.host.maxPumpDepth(), depthAtThousand) << "running=" << running;
+    EXPECT_EQ(r.host.maxPumpDepth(), running ? 2 : 1) << "running=" << running;
+    EXPECT_LE(long(heapAtEnd) - long(heapAtThousand), 4096) << "running=" << running;
+    std::printf("clicks (%s): pump depth %d, heap in use %zu bytes after 1,000 clicks, %zu after 100,000\n",
+                running ? "running" : "idle", r.host.maxPumpDepth(), heapAtThousand, heapAtEnd);
+    for (int i = 0; i < 16; ++i) {
+      EXPECT_EQ(r.m.KeyMap[std::size_t(kKeypad[std::size_t(i)].slot)], 71) << i;
+      EXPECT_EQ(r.host.Command1Caption(i), "G") << i;
+    }
+    EXPECT_EQ(r.host.Label1(), "");
+    EXPECT_EQ(r.m.KeyPressed, 0) << "G was no key when it arrived";
+  }
+}
+
+TEST(Keyboard, RunsInsideAnIdleRebindingDoNotDeepenItAndOnlyTheLastButtonBinds) {
+  // While idle a rebinding waits; a Reset there runs the program inside that wait. Here each run
+  // stops at once (a return with an empty stack), then a button is clicked in the same wait,
+  // a thousand times over. Each run abandons the buttons before it.
+  Rig r;
+  r.host.SetEchoMessages(false);
+  r.host.AtCall(0, [&] { r.m.Memory[0x200] = 0x00; r.m.Memory[0x201] = 0xEE; });
+  r.host.At(0, Kind::Button, 4);
+  int cycles = 0, depthAtTen = 0;
+  r.host.SetPumpHook([&](PumpKind kind) {
+    if (kind != PumpKind::Wait || r.m.running) return;
+    if (cycles == 1000) {
+      r.form.Handle(Kind::KeyDown, 71);
+      return;
+    }
+    r.form.Handle(Kind::Reset);
+    r.form.Handle(Kind::Button, cycles % 16);
+    if (++cycles == 10) depthAtTen = r.host.maxPumpDepth();
+  });
+  r.host.AtCall(UINT64_MAX, {});  // the wait ends by the key, not by a spent script
+  r.Run(UINT64_MAX);
+  EXPECT_EQ(cycles, 1000);
+  EXPECT_TRUE(r.m.faulted);
+  EXPECT_EQ(r.host.maxPumpDepth(), depthAtTen);
+  EXPECT_LE(r.host.maxPumpDepth(), 2);
+  const std::size_t last = 999 % 16;
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_EQ(r.host.Command1Caption(i), std::size_t(i) == last ? "G" : std::string(kKeypad[std::size_t(i)].caption)) << i;
+  }
+  EXPECT_EQ(r.m.KeyMap[std::size_t(kKeypad[last].slot)], 71);
+  EXPECT_EQ(r.host.Label1(), "");
 }
 
 }  // namespace

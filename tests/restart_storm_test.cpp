@@ -18,7 +18,7 @@ namespace {
 enum class Place { BetweenInstructions, HandlersFirstPump, WaitingForKey, Rebinding, NestedRebinding };
 constexpr int kPlaces = 5;
 const char* const kPlaceNames[kPlaces] = {"between instructions", "a handler's first pump call",
-                                          "FX0A waiting", "a rebinding", "nested rebindings"};
+                                          "FX0A waiting", "a rebinding", "a rebinding joined by a second button"};
 // How a restart is chosen.
 enum class How { Reset, OpenRomFile, OpenRomCancelled };
 
@@ -57,13 +57,19 @@ class Storm {
         const int want = place == Place::Rebinding ? 1 : 2;
         if (rebinding_ == want && kind == PumpKind::Wait) {
           Restart(place);
-        } else if (rebinding_ < want && (kind == PumpKind::Pass || kind == PumpKind::Wait)) {
+        } else if (rebinding_ == 0 && (kind == PumpKind::Pass || kind == PumpKind::Wait)) {
           const std::uint64_t before = restarts;
-          ++rebinding_;
+          rebinding_ = 1;
           r_.form.Handle(Kind::Button, int(restarts % 16));
-          --rebinding_;
+          rebinding_ = 0;
           // The click returns only once the restart has abandoned its wait.
           if (restarts == before) abandonedWaitResumed = true;
+        } else if (rebinding_ > 0 && rebinding_ < want && kind == PumpKind::Wait) {
+          // A click while a rebinding waits joins that wait and returns at once.
+          const std::uint64_t before = restarts;
+          ++rebinding_;
+          r_.form.Handle(Kind::Button, int((restarts + 5) % 16));
+          if (restarts != before) abandonedWaitResumed = true;
         }
         break;
       }
@@ -91,7 +97,7 @@ class Storm {
   Rig& r_;
   std::uint64_t total_;
   std::string rom_;
-  int rebinding_ = 0;
+  int rebinding_ = 0;  // buttons clicked in the rebinding that waits
 };
 
 // E0A1 (a handler that pumps first), 0000 (no handler), F10A (waits for a key), then back.
@@ -119,9 +125,9 @@ TEST(RestartStorm, HundredThousandRestartsInEveryKindOfPumpCallKeepDepthAndMemor
   EXPECT_EQ(r.m.restarts, total + 1);  // and the first Reset
   EXPECT_EQ(r.m.runDepth, 0);
   EXPECT_FALSE(r.m.running);
-  // Deepest: the loop's pump, a rebinding's wait, a nested rebinding's wait.
+  // Deepest: the loop's pump and a rebinding's wait (a click during it joins that wait).
   EXPECT_EQ(r.host.maxPumpDepth(), storm.depthAtWarm);
-  EXPECT_LE(r.host.maxPumpDepth(), 3);
+  EXPECT_LE(r.host.maxPumpDepth(), 2);
   const long grown = long(storm.heapAtEnd) - long(storm.heapAtWarm);
   std::printf("storm: %llu restarts, pump depth %d, heap in use %zu bytes after %llu restarts, %zu at the end\n",
               static_cast<unsigned long long>(total), r.host.maxPumpDepth(), storm.heapAtWarm,

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -16,8 +17,6 @@
 
 namespace pw::test {
 namespace {
-
-#ifdef PIXELWREN_BINARY
 
 namespace fs = std::filesystem;
 
@@ -32,6 +31,11 @@ class RobustnessCli : public ::testing::Test {
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
   Result Run(const std::vector<std::string>& args) { return RunPixelwren(args, dir_); }
+  // A file of this test's own folder.
+  std::string Put(const std::string& name, const std::string& bytes) {
+    std::ofstream(Path(name), std::ios::binary) << bytes;
+    return Path(name);
+  }
 
   fs::path dir_;
 };
@@ -113,6 +117,137 @@ TEST_F(RobustnessCli, AnOutputThatCannotBeWrittenFailsTheRun) {
   }
 }
 
+// Outputs are compared with the ROMs and with each other by the file they name, not by its name.
+TEST_F(RobustnessCli, AnOutputThatIsTheRomOrAnotherOutputByAnyNameIsRefused) {
+  const std::string rom = Put("game.ch8", std::string("\x60\x01\x12\x02", 4));
+  const std::string other = Put("other.ch8", std::string("\x12\x00", 2));
+  ASSERT_EQ(::link(rom.c_str(), Path("hard link.ch8").c_str()), 0);
+  ASSERT_EQ(::symlink(rom.c_str(), Path("symbolic link.ch8").c_str()), 0);
+  ASSERT_EQ(::link(other.c_str(), Path("other link").c_str()), 0);
+  fs::create_directories(Path("sub"));
+  const struct {
+    std::vector<std::string> args;
+    const char* says;
+  } cases[] = {
+      {{"--trace", Path("hard link.ch8")}, "--trace would write over the ROM"},
+      {{"--memory", Path("symbolic link.ch8")}, "--memory would write over the ROM"},
+      {{"--state", Path("sub/../game.ch8")}, "--state would write over the ROM"},
+      {{"--event", "5:open:" + other, "--screenshot", Path("other link")}, "would write over the ROM of --event open"},
+      {{"--event", "5:open:" + Path("later.ch8"), "--trace", Path("sub/../later.ch8")},
+       "would write over the ROM of --event open"},
+      {{"--state", Path("out"), "--memory", Path("sub/../out")}, "--memory and --state name the same file"},
+      {{"--trace", "-", "--state", "/dev/stdout"}, "only one of --trace and --state can go to standard output"},
+      {{"--trace", "/dev/stdout", "--state", "-"}, "only one of --trace and --state can go to standard output"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"--headless", rom, "--tick-every", "1", "--max-instructions", "50"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    std::string shown;
+    for (const auto& a : c.args) shown += a + " ";
+    Result r = Run(args);
+    EXPECT_EQ(r.status, 64) << shown << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << shown << "\n" << r.err;
+  }
+  EXPECT_EQ(ReadAll(rom), std::string("\x60\x01\x12\x02", 4));
+  EXPECT_EQ(ReadAll(other), std::string("\x12\x00", 2));
+  EXPECT_FALSE(fs::exists(Path("out")) || fs::exists(Path("later.ch8")));
+  // Standard output sent to the ROM itself (as `>> rom` would): "-" is that file too.
+  Result toRom = Run({"--headless", Path("stdout"), "--trace", "-"});
+  EXPECT_EQ(toRom.status, 64) << toRom.err;
+  EXPECT_NE(toRom.err.find("--trace would write over the ROM"), std::string::npos) << toRom.err;
+  // /dev/null holds nothing to lose: any number of outputs may go there.
+  Result r = Run({"--headless", rom, "--tick-every", "1", "--max-instructions", "50", "--trace", "/dev/null",
+                  "--state", "/dev/null", "--memory", "/dev/null", "--screenshot", "/dev/null"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  // /dev/stdout sent to a file writes that very file, not one put in its place.
+  struct stat before {}, after {};
+  Put("stdout", "");
+  ASSERT_EQ(::stat(Path("stdout").c_str(), &before), 0);
+  r = Run({"--headless", rom, "--tick-every", "1", "--max-instructions", "2", "--trace", "/dev/stdout"});
+  ASSERT_EQ(::stat(Path("stdout").c_str(), &after), 0);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(r.out, "200: 6 0 0 1 -> LoadRegWithConstant\r\n202: 1 2 0 2 -> JumpToAddress\r\n");
+}
+
+// Every output goes to a temporary file beside it, put in place only when the run ended well:
+// a refused ROM, a refused scripted ROM or an output that cannot be written leave every existing
+// file as it was, and no temporary file stays behind.
+TEST_F(RobustnessCli, AFailedRunLeavesEveryExistingFileAsItWas) {
+  const std::string rom = Put("game.ch8", std::string("\x60\x01\x12\x02", 4));
+  Put("stdout", "");
+  Put("stderr", "");
+  const std::vector<std::string> names = {"trace.txt", "screen.png", "state.json", "memory.bin"};
+  const auto outputs = [&] {
+    return std::vector<std::string>{"--trace", Path(names[0]), "--screenshot", Path(names[1]),
+                                    "--state", Path(names[2]), "--memory", Path(names[3])};
+  };
+  const auto folder = [&] {
+    std::vector<std::string> in;
+    for (const auto& e : fs::directory_iterator(dir_)) in.push_back(e.path().filename().string());
+    std::sort(in.begin(), in.end());
+    return in;
+  };
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    const char* says;
+  } cases[] = {
+      {"a missing ROM", {"--headless", Path("missing.ch8")}, "missing.ch8"},
+      {"a ROM too large", {"--headless", "/dev/zero"}, "longer than 7681 bytes"},
+      {"a refused scripted ROM", {"--headless", rom, "--event", "20:open:" + dir_.string()}, "a folder"},
+      {"an output on a full disk", {"--headless", rom, "--trace", "/dev/full"}, "No space left on device"},
+      {"an output in no folder", {"--headless", rom, "--trace", Path("gone/t.txt")}, "No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    for (const auto& n : names) Put(n, "old");
+    const auto before = folder();
+    std::vector<std::string> args = c.args;
+    if (args[args.size() - 2] != "--trace") {
+      auto o = outputs();
+      args.insert(args.end(), o.begin(), o.end());
+    } else {
+      auto o = outputs();
+      args.insert(args.end(), o.begin() + 2, o.end());
+    }
+    args.insert(args.end(), {"--tick-every", "1", "--max-instructions", "100"});
+    Result r = Run(args);
+    EXPECT_EQ(r.status, 1) << c.what << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.what << "\n" << r.err;
+    for (const auto& n : names) EXPECT_EQ(ReadAll(Path(n)), "old") << c.what << ": " << n;
+    EXPECT_EQ(folder(), before) << c.what;
+  }
+  // A run that ends well replaces them all; a symbolic link to an output stays a link.
+  ASSERT_EQ(::symlink(Path("state.json").c_str(), Path("state link").c_str()), 0);
+  auto args = outputs();
+  args[5] = Path("state link");
+  args.insert(args.begin(), {"--headless", rom, "--tick-every", "1", "--max-instructions", "100"});
+  const auto before = folder();
+  Result r = Run(args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(folder(), before);
+  EXPECT_TRUE(fs::is_symlink(Path("state link")));
+  EXPECT_NE(ReadAll(Path("state.json")).find("\"instructions\":100,"), std::string::npos);
+  EXPECT_EQ(ReadAll(Path("memory.bin")).size(), 8193u);
+  EXPECT_EQ(ReadAll(Path("screen.png")).substr(1, 3), "PNG");
+  EXPECT_EQ(ReadAll(Path("trace.txt")).substr(0, 37), "200: 6 0 0 1 -> LoadRegWithConstant\r\n");
+  EXPECT_EQ(ReadAll(rom), std::string("\x60\x01\x12\x02", 4));
+}
+
+// With SIGPIPE ignored, a reader that goes away makes every write of the trace fail: the run
+// ends at once with the reason instead of running on to its limit.
+TEST_F(RobustnessCli, ATracePipeWhoseReaderHasGoneEndsTheRun) {
+  const std::string rom = Rig::TempFile("loop.ch8", {0x60, 0x01, 0x12, 0x00});
+  const std::string status = Path("status"), err = Path("err");
+  const std::string script =
+      "trap '' PIPE; { timeout 20 \"$0\" --headless \"$1\" --tick-every 1 --max-instructions "
+      "18446744073709551615 --trace - 2>\"$2\"; echo $? >\"$3\"; } | head -c 100 >/dev/null";
+  Result r = RunCommand({"bash", "-c", script, PIXELWREN_BINARY, rom, err, status}, dir_);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadAll(status), "1\n");
+  EXPECT_NE(ReadAll(err).find("cannot write '-': Broken pipe"), std::string::npos) << ReadAll(err);
+}
+
 TEST_F(RobustnessCli, RandomCommandLinesNeverCrash) {
   // Pieces of real options and values, put together at random: whatever comes out must end
   // with a status the program promises (0, 1, 2 or 64) and never with a signal.
@@ -153,12 +288,6 @@ TEST_F(RobustnessCli, RandomCommandLinesNeverCrash) {
     EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << shown << "\n" << r.err;
   }
 }
-
-#else
-
-TEST(RobustnessCli, NeedsTheCommandLine) { GTEST_SKIP() << "the program is built only with the window (PIXELWREN_GUI)"; }
-
-#endif
 
 }  // namespace
 }  // namespace pw::test

@@ -69,8 +69,7 @@ struct Refusal {
 
 // Each refusal leaves everything as it was: no byte stored, no Reset, the program runs on.
 TEST(RomLoading, AFileThatCannotBeLoadedIsRefusedAndChangesNothing) {
-  const std::string dir = std::filesystem::temp_directory_path() / "pixelwren-tests" / "refusals";
-  std::filesystem::create_directories(dir);
+  const std::string dir = Rig::TestFolder().string();
   const std::string fifo = dir + "/pipe";
   std::filesystem::remove(fifo);
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);

@@ -1,5 +1,7 @@
 #include "host/qt/key_codes.h"
 
+#include <string_view>
+
 namespace pw {
 namespace {
 
@@ -30,9 +32,29 @@ int KeypadCode(int key) {
   }
 }
 
-}  // namespace
+// X11 key codes (evdev codes + 8) of the character keys, row by row from the digits down, and
+// the code of each place: digits and letters as on a US keyboard, the OEM codes for the rest.
+int PlaceCode(unsigned scanCode) {
+  struct Row {
+    unsigned first;
+    const char* codes;
+  };
+  static constexpr Row kRows[] = {
+      {10, "1234567890\xBD\xBB"},  // 10..21, ending in - and =
+      {24, "QWERTYUIOP\xDB\xDD"},  // 24..35, ending in [ and ]
+      {38, "ASDFGHJKL\xBA\xDE\xC0"},  // 38..49: ; ' and the key left of 1
+      {51, "\xDCZXCVBNM\xBC\xBE\xBF"},  // 51..61: the backslash, then , . /
+  };
+  for (const Row& row : kRows) {
+    const std::string_view codes(row.codes);
+    if (scanCode >= row.first && scanCode < row.first + codes.size()) {
+      return static_cast<unsigned char>(codes[scanCode - row.first]);
+    }
+  }
+  return scanCode == 94 ? 226 : 0;  // the key between left Shift and Z on ISO keyboards
+}
 
-int VirtualKeyCode(int key, Qt::KeyboardModifiers modifiers) {
+int TableCode(int key, Qt::KeyboardModifiers modifiers) {
   if (modifiers & Qt::KeypadModifier) {
     if (const int code = KeypadCode(key)) return code;
   }
@@ -105,6 +127,13 @@ int VirtualKeyCode(int key, Qt::KeyboardModifiers modifiers) {
     case Qt::Key_QuoteDbl: return 222;
     default: return 0;
   }
+}
+
+}  // namespace
+
+int VirtualKeyCode(int key, Qt::KeyboardModifiers modifiers, unsigned nativeScanCode) {
+  const int code = TableCode(key, modifiers);
+  return code != 0 || (modifiers & Qt::KeypadModifier) ? code : PlaceCode(nativeScanCode);
 }
 
 }  // namespace pw

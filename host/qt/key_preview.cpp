@@ -33,7 +33,7 @@ bool KeyPreview::eventFilter(QObject* watched, QEvent* event) {
   if (window_ == nullptr || watched != window_->windowHandle()) return false;
   if (QApplication::activePopupWidget() != nullptr) return false;
   auto* key = static_cast<QKeyEvent*>(event);
-  const int code = VirtualKeyCode(key->key(), key->modifiers());
+  const int code = VirtualKeyCode(key->key(), key->modifiers(), key->nativeScanCode());
   if (type == QEvent::KeyPress) {
     // Held keys repeat their key-down, as the program expects of a held key.
     if (code != 0) keyDown_(code);

@@ -17,6 +17,7 @@
 
 #include "common/keypad.h"
 #include "host/qt/picture_box.h"
+#include "host/qt/window_scale.h"
 #include "host/qt/trace_box.h"
 
 // The icon lives in this static library, so it must be pulled in by name.
@@ -129,7 +130,8 @@ void MainWindow::CreateMenus() {
 void MainWindow::ShowCentred() {
   QScreen* screen = QGuiApplication::primaryScreen();
   if (screen != nullptr) {
-    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
+    // Centred with its frame, and wholly on the screen: the title bar and the menus in reach.
+    setGeometry(PlaceOnScreen(size(), screen->availableGeometry()));
     // One repaint a frame at most.
     frame_->setInterval(std::max(1, int(1000.0 / std::max(1.0, screen->refreshRate()))));
   } else {

@@ -20,10 +20,9 @@ void PictureBox::paintEvent(QPaintEvent* event) {
   QFrame::paintEvent(event);
   if (surface_.generation() != painted_) {
     painted_ = surface_.generation();
-    const Colour* src = surface_.pixels();
+    // The surface's bits expanded to the image, opaque, once for each change that is shown.
     for (int y = 0; y < image_.height(); ++y) {
-      auto* row = reinterpret_cast<QRgb*>(image_.scanLine(y));
-      for (int x = 0; x < image_.width(); ++x) row[x] = 0xFF000000u | *src++;
+      surface_.ExpandRow(y, reinterpret_cast<QRgb*>(image_.scanLine(y)), 0xFF000000u);
     }
   }
   QPainter painter(this);

@@ -7,11 +7,12 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
 
-#include "host/file_read.h"
+#include "host/qt/close_request.h"
 #include "host/qt/key_preview.h"
 #include "host/qt/main_window.h"
 #include "host/qt/rom_drop.h"
@@ -23,10 +24,7 @@ QString FromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), qsiz
 
 }  // namespace
 
-QtHost::QtHost()
-    : picture1_(kSurfaceWidth, kSurfaceHeight),
-      picture2_(kSurfaceWidth, kSurfaceHeight),
-      window_(std::make_unique<MainWindow>(picture1_, text1_)) {
+QtHost::QtHost() : window_(std::make_unique<MainWindow>(Picture1(), Text1())) {
   timer1_ = new QTimer(this);
   timer1_->setTimerType(Qt::PreciseTimer);
   timer1_->setInterval(17);
@@ -65,8 +63,15 @@ void QtHost::Connected() {
   w.SetOnClose([this] {
     if (!ended_) Deliver({K::Unload, 0, {}});
   });
+  blockedClose_ = std::make_unique<BlockedCloseRequest>(window_.get(), [this] { RequestCloseAfterDialog(); });
   Host::SetHScroll1(w.hscroll1()->value());
   Host::SetCheck1(w.check1()->isChecked());
+}
+
+void QtHost::DeliverQueued(const UserEvent& event) {
+  QMetaObject::invokeMethod(this, [this, event] {
+    if (!ended_) Deliver(event);
+  }, Qt::QueuedConnection);
 }
 
 void QtHost::DoEvents(PumpKind) {
@@ -128,19 +133,34 @@ void QtHost::ShowCommand1Caption(int index, const std::string& caption) {
 }
 
 void QtHost::MessageBox(const std::string& text, const std::string& title) {
+  if (ended_) return;
   QString shown = FromUtf8(text);
   shown.replace("\r\n", "\n");
+  // A fault's "200: 2 2 0 0." is one item to the reader: no line break inside it.
+  static const QRegularExpression instruction("[0-9A-F]+: [0-9A-F] [0-9A-F] [0-9A-F] [0-9A-F]\\.");
+  for (auto found = instruction.globalMatch(shown); found.hasNext();) {
+    const QRegularExpressionMatch m = found.next();
+    shown.replace(m.capturedStart(), m.capturedLength(), m.captured().replace(' ', QChar::Nbsp));
+  }
   QMessageBox box(QMessageBox::NoIcon, FromUtf8(title), shown, QMessageBox::Ok, window_.get());
   box.setTextFormat(Qt::PlainText);
   box.exec();
+  CloseIfAskedDuringDialog();
 }
 
 std::string QtHost::OpenFileDialog() {
-  if (dialog_) return dialog_();
-  return QFile::encodeName(QFileDialog::getOpenFileName(window_.get())).toStdString();
+  const std::string chosen =
+      dialog_ ? dialog_() : QFile::encodeName(QFileDialog::getOpenFileName(window_.get())).toStdString();
+  CloseIfAskedDuringDialog();
+  return ended_ ? std::string() : chosen;  // a program that has ended loads nothing
 }
 
-FileRead QtHost::ReadFile(const std::string& path, std::size_t maxBytes) { return ReadFileBytes(path, maxBytes); }
+// The window's close, delayed until the dialog that blocked it has gone.
+void QtHost::CloseIfAskedDuringDialog() {
+  if (!closeAfterDialog_) return;
+  closeAfterDialog_ = false;
+  if (!ended_) Deliver({UserEvent::Kind::Unload, 0, {}});
+}
 
 void QtHost::Randomize() {
   random_.seed(std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count()) ^

@@ -16,6 +16,7 @@ class QTimer;
 
 namespace pw {
 
+class BlockedCloseRequest;
 class KeyPreview;
 class RomDrop;
 class MainWindow;
@@ -32,11 +33,14 @@ class QtHost final : public QObject, public Host {
 
   // Tests answer the open-file dialog through this instead of the real dialog.
   void SetOpenFileDialog(std::function<std::string()> dialog) { dialog_ = std::move(dialog); }
+  // Delivers a user action from the event loop itself, as the window's own controls do
+  // (the debugger window's buttons come this way).
+  void DeliverQueued(const UserEvent& event);
+  // The user asked to close the window while a message box or the open dialog blocked it:
+  // the program ends as soon as that dialog is closed.
+  void RequestCloseAfterDialog() { closeAfterDialog_ = true; }
 
   // Host
-  Surface& Picture1() override { return picture1_; }
-  Surface& Picture2() override { return picture2_; }
-  TextBox& Text1() override { return text1_; }
   void DoEvents(PumpKind kind) override;
   void KeepAlive(bool paused) override;
   void EnableKeyPreview() override;
@@ -45,7 +49,6 @@ class QtHost final : public QObject, public Host {
   void SetHScroll1(int value) override;
   void MessageBox(const std::string& text, const std::string& title) override;
   std::string OpenFileDialog() override;
-  FileRead ReadFile(const std::string& path, std::size_t maxBytes) override;
   void Randomize() override;
   double Rnd() override;
   void Beep(int hertz, int milliseconds) override { tone_.Play(hertz, milliseconds); }
@@ -57,17 +60,18 @@ class QtHost final : public QObject, public Host {
   void ShowCommand1Caption(int index, const std::string& caption) override;
 
  private:
-  Surface picture1_;
-  Surface picture2_;
-  TextBox text1_;
+  void CloseIfAskedDuringDialog();
+
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<KeyPreview> keyPreview_;
   std::unique_ptr<RomDrop> romDrop_;
+  std::unique_ptr<BlockedCloseRequest> blockedClose_;
   QTimer* timer1_ = nullptr;
   std::function<std::string()> dialog_;
   Tone tone_;
   std::mt19937_64 random_{0x5EED};
   bool ended_ = false;
+  bool closeAfterDialog_ = false;
 
   // Speed 0: the clock is read only every kKeepAliveCheck calls.
   static constexpr int kKeepAliveCheck = 256;

@@ -53,6 +53,9 @@ bool Tone::Open() {
   std::string error;
   {
     const QuietStderr quiet;
+    // SDL would otherwise take SIGINT and SIGTERM for a quit event nobody reads; the window
+    // handles those signals itself (quit_signals.h).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       error = std::string("no audio: ") + SDL_GetError();
     } else {

@@ -16,6 +16,7 @@ TEST(KeyCodes, QtKeysGiveTheirVirtualKeyCodes) {
     int key;
     Qt::KeyboardModifiers modifiers;
     int code;
+    unsigned scanCode = 0;  // the platform's key code: X11's, as Qt gives it
   };
   const Case cases[] = {
       // The keypad with NumLock on...
@@ -37,11 +38,20 @@ TEST(KeyCodes, QtKeysGiveTheirVirtualKeyCodes) {
       {Qt::Key_Tab, {}, 9}, {Qt::Key_Backtab, Qt::ShiftModifier, 9}, {Qt::Key_Shift, {}, 16},
       {Qt::Key_Control, {}, 17}, {Qt::Key_Alt, {}, 18}, {Qt::Key_Home, {}, 36}, {Qt::Key_Delete, {}, 46},
       {Qt::Key_Minus, {}, 189}, {Qt::Key_Period, {}, 190}, {Qt::Key_Slash, {}, 191},
+      // Keys of other layouts, unknown to the table: the code of their place on the keyboard.
+      {Qt::Key_Udiaeresis, {}, 219, 34}, {Qt::Key_Odiaeresis, {}, 186, 47},
+      {Qt::Key_Adiaeresis, Qt::ShiftModifier, 222, 48}, {Qt::Key_ssharp, {}, 189, 20},
+      {Qt::Key_Eacute, {}, 50, 11}, {0x0419, {}, 81, 24} /* Cyrillic short I */, {Qt::Key_Egrave, {}, 192, 49},
+      {Qt::Key_unknown, {}, 226, 94}, {Qt::Key_unknown, {}, 220, 51}, {Qt::Key_unknown, {}, 191, 61},
+      // The table's own code comes first, wherever the key is.
+      {Qt::Key_Z, {}, 90, 29}, {Qt::Key_Less, {}, 188, 94}, {Qt::Key_Home, pad, 103, 79},
       // No code at all.
-      {Qt::Key_unknown, {}, 0}, {Qt::Key_VolumeUp, {}, 0},
+      {Qt::Key_unknown, {}, 0}, {Qt::Key_VolumeUp, {}, 0}, {Qt::Key_VolumeUp, {}, 0, 123},
+      {Qt::Key_unknown, {}, 0, 9} /* Escape's place */, {Qt::Key_unknown, {}, 0, 62},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(VirtualKeyCode(c.key, c.modifiers), c.code) << std::hex << c.key << " " << int(c.modifiers);
+    EXPECT_EQ(VirtualKeyCode(c.key, c.modifiers, c.scanCode), c.code)
+        << std::hex << c.key << " " << int(c.modifiers) << std::dec << " at " << c.scanCode;
   }
 }
 
@@ -135,6 +145,33 @@ TEST(WindowKeys, AKeypadKeyIsReboundByClickingAButton) {
   EXPECT_EQ(r.w.label1()->text(), "");
   EXPECT_EQ(keypad7, 1) << "slot 15 no longer holds keypad 7";
   EXPECT_EQ(r.m.KeyPressed, 15) << "keypad 5 now plays slot 15 as well as 5, and the higher wins";
+}
+
+// u-umlaut on a German keyboard has no code of its own: it ends the rebinding with the code of
+// its place (the US [ key), and then plays the slot.
+TEST(WindowKeys, ALetterOfAnotherLayoutEndsARebindingAndPlaysItsSlot) {
+  WindowRig r;
+  const auto key = [&r](QEvent::Type type) {
+    QKeyEvent event(type, Qt::Key_Udiaeresis, Qt::NoModifier, 34, 0xFC, 0, QString::fromUtf8("\u00FC"));
+    QCoreApplication::sendEvent(r.w.windowHandle(), &event);
+  };
+  std::int32_t played = -1;
+  r.Run({
+      Do([&] { r.w.command1(4)->click(); }),  // "5", slot 5
+      [&] { return r.host.Label1() == "Waiting for key..."; },
+      Do([&] {
+        key(QEvent::KeyPress);
+        key(QEvent::KeyRelease);
+      }),
+      [&] { return r.host.Label1().empty(); },
+      Do([&] {
+        key(QEvent::KeyPress);
+        played = r.m.KeyPressed;
+        key(QEvent::KeyRelease);
+      }),
+  });
+  EXPECT_EQ(r.m.KeyMap[5], 219);
+  EXPECT_EQ(played, 5);
 }
 
 TEST(WindowKeys, AButtonCaptionShowsTheKeysCharacterAsItIs) {

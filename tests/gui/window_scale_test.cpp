@@ -10,7 +10,7 @@
 #include <QPixmap>
 
 #include "host/qt/picture_box.h"
-#include "host/qt/start_options.h"
+#include "host/qt/window_scale.h"
 #include "tests/gui/window_rig.h"
 
 namespace pw::test {
@@ -76,6 +76,41 @@ TEST(WindowScale, EachScaleFrom2To4DrawsTheWholeWindowLargerAndSharp) {
     qunsetenv("QT_SCALE_FACTOR");
   } else {
     qputenv("QT_SCALE_FACTOR", QByteArray::fromStdString(saved));
+  }
+}
+
+// The scale steps down until the window and room for its frame fit; placing keeps the frame on
+// the screen, centring when there is room.
+TEST(WindowScale, TheLargestScaleThatFitsIsUsedAndTheWindowStaysOnTheScreen) {
+  const QSize window(623, 345);
+  struct Fit {
+    int asked;
+    QSize available;
+    int used;
+  };
+  const Fit fits[] = {
+      {4, {1600, 1000}, 2}, {3, {1600, 1000}, 2}, {2, {1600, 1000}, 2}, {4, {3840, 2160}, 4},
+      {3, {1885, 1075}, 3}, {3, {1884, 1075}, 2}, {3, {1885, 1074}, 2}, {2, {800, 600}, 1},
+      {1, {320, 200}, 1},   {0, {320, 200}, 0},
+  };
+  for (const Fit& f : fits) {
+    EXPECT_EQ(LargestFittingScale(f.asked, window, f.available), f.used) << f.asked << " in " << f.available.width();
+  }
+  const QRect screen(0, 0, 1600, 1000);
+  EXPECT_EQ(PlaceOnScreen(window, screen).center(), screen.center()) << "room enough: centred";
+  const QRect left(-1920, 0, 1920, 1080);  // a screen left of the primary one
+  EXPECT_LE((PlaceOnScreen(window * 2, left).center() - left.center()).manhattanLength(), 1);
+  for (const QRect& available : {screen, left, QRect(0, 0, 1250, 700), QRect(0, 0, 600, 300)}) {
+    for (const int s : {1, 2, 3, 4}) {
+      const QRect r = PlaceOnScreen(window * s, available);
+      const QRect frame = r + kFrameAllowance;
+      EXPECT_EQ(r.size(), window * s);
+      EXPECT_GE(frame.top(), available.top()) << "the title bar stays in reach";
+      EXPECT_GE(frame.left(), available.left());
+      if (frame.width() <= available.width() && frame.height() <= available.height()) {
+        EXPECT_TRUE(available.contains(frame)) << s << " in " << available.width();
+      }
+    }
   }
 }
 

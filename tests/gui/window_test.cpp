@@ -1,4 +1,7 @@
 // The window as a user meets it: layout, captions, menus, the About box, closing.
+#include <filesystem>
+#include <fstream>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -8,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextLayout>
 
 #include "common/keypad.h"
 #include "host/qt/picture_box.h"
@@ -241,6 +245,89 @@ TEST(Window, ExitEndsTheProgramFromInsideAKeyWait) {
   EXPECT_TRUE(r.host.ended());
   EXPECT_FALSE(r.m.running);
   EXPECT_EQ(r.m.KeyMap[1], 103) << "the abandoned wait bound nothing";
+}
+
+// Qt drops a close request (the title bar's button) while a dialog blocks the window; the window
+// system's message reaches RequestCloseAfterDialog instead, and the program ends once the dialog
+// is closed, not before and not never.
+TEST(Window, AskingToCloseWhileADialogIsOpenEndsTheProgramOnceItIsClosed) {
+  for (const bool openDialog : {false, true}) {
+    WindowRig r;
+    bool boxStayed = false, scriptWentOn = false;
+    if (openDialog) {
+      r.host.SetOpenFileDialog([&] {
+        r.host.RequestCloseAfterDialog();
+        boxStayed = !r.host.ended();
+        return std::string("/no/such/rom.ch8");  // chosen, but the program ends first
+      });
+    }
+    r.Run({
+        Do([&] { (openDialog ? r.w.openROM() : r.w.about())->trigger(); }),
+        [&] {
+          if (openDialog) return true;
+          auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+          if (box == nullptr) return false;
+          r.host.RequestCloseAfterDialog();
+          QApplication::processEvents();
+          boxStayed = box->isVisible() && !r.host.ended();
+          box->button(QMessageBox::Ok)->click();
+          return true;
+        },
+        Do([&] { scriptWentOn = true; }),  // never reached once the program has ended
+    });
+    EXPECT_TRUE(boxStayed) << openDialog;
+    EXPECT_TRUE(r.host.ended()) << openDialog;
+    EXPECT_TRUE(r.m.ending) << openDialog;
+    EXPECT_FALSE(scriptWentOn) << "the program went on after the dialog: " << openDialog;
+    EXPECT_FALSE(r.w.isVisible()) << openDialog;
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no box about the ROM after the end";
+  }
+}
+
+// The fault's box wraps its text where it must, but never inside "200: 2 2 0 0.": the address
+// and the instruction's four digits are read together, whatever width the box's font and the
+// screen give it.
+TEST(Window, AFaultsBoxKeepsTheAddressAndTheDigitsOnOneLine) {
+  const std::vector<std::uint8_t> roms[] = {
+      {0x22, 0x00},  // calls itself until the stack is full
+      {0x00, 0xEE},  // a return with an empty stack
+  };
+  for (const auto& rom : roms) {
+    WindowRig r;
+    const std::string path = std::filesystem::temp_directory_path() / "pixelwren-gui-fault.ch8";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(rom.data()), std::streamsize(rom.size()));
+    r.host.SetOpenFileDialog([path] { return path; });
+    QString text;
+    QFont font;
+    r.Run({
+        Do([&] { r.w.openROM()->trigger(); }),
+        [&] {
+          auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+          if (box == nullptr) return false;
+          auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+          text = label->text();
+          font = label->font();
+          box->button(QMessageBox::Ok)->click();
+          return true;
+        },
+    });
+    ASSERT_TRUE(text.startsWith("The program stopped: ")) << text.toStdString();
+    const QString tail = text.mid(text.lastIndexOf(" at ") + 4);  // "200: 2 2 0 0." and its blanks
+    EXPECT_EQ(tail.size(), 13) << tail.toStdString();
+    const QFontMetrics metrics(font);
+    for (int width = metrics.horizontalAdvance(tail) + 1; width < metrics.horizontalAdvance(text); ++width) {
+      QTextLayout layout(text, font);
+      bool together = false;
+      layout.beginLayout();
+      for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        together = together || text.mid(line.textStart(), line.textLength()).contains(tail);
+      }
+      layout.endLayout();
+      EXPECT_TRUE(together) << tail.toStdString() << " is broken at a width of " << width;
+      if (!together) break;
+    }
+  }
 }
 
 }  // namespace

@@ -20,22 +20,9 @@ std::string ReadAll(const std::filesystem::path& path) {
   return s.str();
 }
 
-ProcessResult RunPixelwren(const std::vector<std::string>& args, const std::filesystem::path& dir) {
-#ifdef PIXELWREN_BINARY
-  return RunProgram(PIXELWREN_BINARY, args, dir);
-#else
-  (void)args;
-  (void)dir;
-  ADD_FAILURE() << "pixelwren is built only with the window";
-  return {};
-#endif
-}
-
-ProcessResult RunProgram(const std::string& binary, const std::vector<std::string>& args,
-                         const std::filesystem::path& dir) {
+ProcessResult RunCommand(const std::vector<std::string>& args, const std::filesystem::path& dir) {
   ProcessResult r;
-  std::vector<std::string> all = {"timeout", "-k", "5", "60", binary};
-  all.insert(all.end(), args.begin(), args.end());
+  std::vector<std::string> all = args;
   std::vector<char*> argv;
   for (auto& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -46,9 +33,9 @@ ProcessResult RunProgram(const std::string& binary, const std::vector<std::strin
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, "timeout", &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  EXPECT_EQ(spawned, 0) << binary;
+  EXPECT_EQ(spawned, 0) << args[0];
   if (spawned != 0) return r;
   int wstatus = 0;
   waitpid(pid, &wstatus, 0);
@@ -57,6 +44,17 @@ ProcessResult RunProgram(const std::string& binary, const std::vector<std::strin
   r.out = ReadAll(out);
   r.err = ReadAll(err);
   return r;
+}
+
+ProcessResult RunPixelwren(const std::vector<std::string>& args, const std::filesystem::path& dir) {
+  return RunProgram(PIXELWREN_BINARY, args, dir);
+}
+
+ProcessResult RunProgram(const std::string& binary, const std::vector<std::string>& args,
+                         const std::filesystem::path& dir) {
+  std::vector<std::string> all = {"timeout", "-k", "5", "60", binary};
+  all.insert(all.end(), args.begin(), args.end());
+  return RunCommand(all, dir);
 }
 
 }  // namespace pw::test

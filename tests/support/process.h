@@ -19,6 +19,9 @@ ProcessResult RunPixelwren(const std::vector<std::string>& args, const std::file
 ProcessResult RunProgram(const std::string& binary, const std::vector<std::string>& args,
                          const std::filesystem::path& dir);
 
+// Runs any command the same way (argv[0] looked up on PATH), with no time limit of its own.
+ProcessResult RunCommand(const std::vector<std::string>& argv, const std::filesystem::path& dir);
+
 // The whole content of a file, or "" when it cannot be read.
 std::string ReadAll(const std::filesystem::path& path);
 

@@ -5,9 +5,28 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 namespace pw::test {
+namespace {
+
+// Every test process has a folder of its own, removed when it ends, so that test runs side by
+// side (two builds, two checkouts) never write into each other's files.
+const std::filesystem::path& ProcessFolder() {
+  static const struct Folder {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / "pixelwren-tests" / std::to_string(::getpid());
+    ~Folder() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  } folder;
+  return folder.path;
+}
+
+}  // namespace
 
 Rig& Rig::Program(const std::vector<std::uint8_t>& bytes) {
   host.AtCall(0, [this, bytes] { std::copy(bytes.begin(), bytes.end(), m.Memory.begin() + kProgramStart); });
@@ -22,8 +41,8 @@ void Rig::Run(std::uint64_t instructions) {
 
 std::filesystem::path Rig::TestFolder(const std::string& suffix, bool fresh) {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "pixelwren-tests" /
-                                    (std::string(info->test_suite_name()) + "." + info->name() + suffix);
+  const std::filesystem::path dir =
+      ProcessFolder() / (std::string(info->test_suite_name()) + "." + info->name() + suffix);
   if (fresh) std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;

@@ -2,30 +2,25 @@
 
 #include <algorithm>
 
+#include "common/text.h"
 #include "tools/asm/assembler.h"
 #include "tools/asm/forms.h"
 
 namespace pw::asm_ {
 namespace {
 
-constexpr char kDigits[] = "0123456789ABCDEF";
-
-void AppendHexDigits(std::string& out, unsigned value, int digits) {
-  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += kDigits[(value >> shift) & 0xF];
-}
-
 std::string ByteText(unsigned byte) {
   std::string out = "0x";
-  AppendHexDigits(out, byte, 2);
+  AppendHex(out, byte, 2);
   return out;
 }
 
 void AppendOperand(std::string& out, char shape, std::uint16_t word) {
   switch (shape) {
-    case 'x': out += 'V'; out += kDigits[(word >> 8) & 0xF]; break;
-    case 'y': out += 'V'; out += kDigits[(word >> 4) & 0xF]; break;
+    case 'x': out += 'V'; out += HexDigit(unsigned(word) >> 8); break;
+    case 'y': out += 'V'; out += HexDigit(unsigned(word) >> 4); break;
     case '0': out += "V0"; break;
-    case 'a': out += "0x"; AppendHexDigits(out, word & 0xFFFu, 3); break;
+    case 'a': out += "0x"; AppendHex(out, word & 0xFFFu, 3); break;
     case 'b': out += ByteText(word & 0xFFu); break;
     case 'n': out += std::to_string(word & 0xF); break;
     case 'I': out += 'I'; break;
@@ -67,12 +62,12 @@ std::string Disassemble(std::span<const std::uint8_t> program) {
     line += pair ? DisassembleBytes(program[at], program[at + 1]) : "DB " + ByteText(program[at]);
     line.resize(std::max<std::size_t>(line.size() + 1, 32), ' ');
     line += "; ";
-    AppendHexDigits(line, unsigned(kOrigin + int(at)), 4);
+    AppendHex(line, unsigned(kOrigin + int(at)), 4);
     line += ": ";
-    AppendHexDigits(line, program[at], 2);
+    AppendHex(line, program[at], 2);
     if (pair) {
       line += ' ';
-      AppendHexDigits(line, program[at + 1], 2);
+      AppendHex(line, program[at + 1], 2);
     }
     out += line;
     out += '\n';

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/text.h"
+
 namespace pw::asm_ {
 
 inline bool IsIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '.'; }
@@ -34,13 +36,8 @@ std::string Cat(const Parts&... parts) {
 // 0x2A4, or -0x80.
 inline std::string Hex(std::int64_t v) {
   const bool negative = v < 0;
-  std::uint64_t u = negative ? std::uint64_t(-(v + 1)) + 1 : std::uint64_t(v);
-  std::string out;
-  do {
-    out.insert(out.begin(), "0123456789ABCDEF"[u & 0xF]);
-    u >>= 4;
-  } while (u != 0);
-  out.insert(0, negative ? "-0x" : "0x");
+  std::string out = negative ? "-0x" : "0x";
+  AppendHex(out, negative ? std::uint64_t(-(v + 1)) + 1 : std::uint64_t(v));
   return out;
 }
 

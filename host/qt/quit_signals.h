@@ -1,0 +1,32 @@
+// Ctrl+C, kill and logout: SIGINT, SIGTERM and SIGHUP end the window program as File > Exit
+// does. The handler only writes the signal's number to a pipe; the event loop reads it, so the
+// program ends from whatever pump call is running, never from inside the signal.
+#pragma once
+#include <functional>
+
+#include <QObject>
+
+class QSocketNotifier;
+
+namespace pw {
+
+class QuitSignals final : public QObject {
+ public:
+  // Installs the handlers; `quit` runs on the event loop once one of the signals has arrived.
+  explicit QuitSignals(std::function<void()> quit);
+  ~QuitSignals() override;
+  QuitSignals(const QuitSignals&) = delete;
+  QuitSignals& operator=(const QuitSignals&) = delete;
+
+  // The signal that asked the program to end, or 0.
+  int received() const { return received_; }
+
+ private:
+  void Drain();
+
+  std::function<void()> quit_;
+  QSocketNotifier* notifier_ = nullptr;
+  int received_ = 0;
+};
+
+}  // namespace pw

@@ -1,0 +1,92 @@
+// The headless runner's --break and the step and continue events, through the program's own process.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/process.h"
+#include "tests/support/program.h"
+#include "tests/support/recursive_program.h"
+#include "tests/support/rig.h"
+
+namespace pw::test {
+namespace {
+
+bool Has(const std::string& json, const std::string& part) { return json.find(part) != std::string::npos; }
+
+TEST(DebuggerCli, BreakStopsTheRunWithTheStateAtThatMoment) {
+  const auto dir = Rig::TestFolder("", true);
+  const std::string rom = Rig::TempFile("program.ch8", Asm(kRecursiveProgram));
+  const std::string state = (dir / "state.json").string(), trace = (dir / "trace.txt").string();
+  const std::string memory = (dir / "memory.bin").string();
+  // Two addresses; the first reached stops the run, before its instruction.
+  ProcessResult r = RunPixelwren({"--headless", rom, "--break", "0x208", "--break", "518", "--state", state,
+                                  "--trace", trace, "--memory", memory},
+                                 dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string json = ReadAll(state);
+  EXPECT_TRUE(Has(json, "\"PC\":520,")) << json;
+  EXPECT_TRUE(Has(json, "\"V\":[3,")) << json;  // ADD V0, -1 has not run
+  EXPECT_TRUE(Has(json, "\"stack\":[516]")) << json;
+  EXPECT_TRUE(Has(json, "\"paused\":true")) << json;
+  EXPECT_TRUE(Has(json, "\"stop\":\"break\",\"stopAt\":520,")) << json;
+  EXPECT_EQ(ReadAll(trace), "200: 6 0 0 3 -> LoadRegWithConstant\r\n202: 2 2 0 8 -> JumpToSub\r\n");
+  EXPECT_EQ(ReadAll(memory).size(), 8193u);
+
+  // An address the program never reaches: the run ends as without it.
+  r = RunPixelwren({"--headless", rom, "--break", "0x300", "--max-instructions", "100", "--state", state}, dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(Has(ReadAll(state), "\"stop\":\"limit\",\"stopAt\":null,"));
+}
+
+TEST(DebuggerCli, StepAndContinueEventsActAsTheButtons) {
+  const auto dir = Rig::TestFolder("", true);
+  const std::string rom = Rig::TempFile("program.ch8", Asm(kRecursiveProgram));
+  const std::string state = (dir / "state.json").string();
+  struct Case {
+    std::vector<std::string> args;
+    const char* expect;  // a part of the state
+  } cases[] = {
+      // Stopped at 0x208 at clock 2; paused passes move the clock on; Continue goes to the next level.
+      {{"--break", "0x208", "--event", "10:continue"}, "\"PC\":520,\"I\":0,\"SP\":2,\"V\":[2,"},
+      // Step from the stop: one instruction.
+      {{"--break", "0x208", "--event", "10:step"}, "\"PC\":522,\"I\":0,\"SP\":1,\"V\":[2,"},
+      // Paused with CPU > Pause after one instruction, then a step runs the call: the run ends at
+      // the step's stop.
+      {{"--event", "1:pause", "--event", "10:step"}, "\"instructions\":2,\"clock\":11,\"stop\":\"step\",\"stopAt\":520,"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--headless", rom, "--state", state};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    SCOPED_TRACE(c.args[1] + " " + c.args[3]);
+    const ProcessResult r = RunPixelwren(args, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(ReadAll(state), c.expect)) << ReadAll(state);
+  }
+}
+
+TEST(DebuggerCli, ABadBreakAddressIsBadUsage) {
+  const auto dir = Rig::TestFolder("", true);
+  const std::string rom = Rig::TempFile("program.ch8", Asm(kRecursiveProgram));
+  const struct {
+    std::vector<std::string> args;
+    const char* says;
+  } cases[] = {
+      {{"--headless", rom, "--break", "0x2001"}, "--break needs an address from 0 to 0x2000"},
+      {{"--headless", rom, "--break", "8193"}, "not '8193'"},
+      {{"--headless", rom, "--break", "0x"}, "not '0x'"},
+      {{"--headless", rom, "--break", "2O0"}, "not '2O0'"},
+      {{"--headless", rom, "--break"}, "--break needs a value"},
+      {{"--headless", rom, "--event", "5:step:1"}, "step takes no value"},
+      {{"--break", "0x200", rom}, "--break needs --headless or --debugger"},
+      {{"--headless", rom, "--debugger"}, "--debugger is an option of the window"},
+  };
+  for (const auto& c : cases) {
+    const ProcessResult r = RunPixelwren(c.args, dir);
+    EXPECT_EQ(r.status, 64) << c.says;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+}
+
+}  // namespace
+}  // namespace pw::test
