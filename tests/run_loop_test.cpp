@@ -273,7 +273,7 @@ TEST(RunLoop, TheQuickPassAndTheFullPassRunEveryProgramAlike) {
       if (ways[w].everyPump) r.host.SetPumpHook([](PumpKind) {});
       r.host.AtCall(0, [&r, debug = ways[w].debug] { r.host.SetCheck1(debug); });
       std::vector<std::uint8_t> rom(kMaxRomSize);
-      for (std::size_t a = 0; a < rom.size(); a += 2) {
+      for (std::size_t a = 0; a + 1 < rom.size(); a += 2) {
         std::uint16_t word = std::uint16_t(random());
         if (below(3) != 0) {
           const std::uint16_t form = forms[below(std::size(forms))];
