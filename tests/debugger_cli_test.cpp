@@ -25,8 +25,8 @@ const char* const kProgram =
 bool Has(const std::string& json, const std::string& part) { return json.find(part) != std::string::npos; }
 
 TEST(DebuggerCli, BreakStopsTheRunWithTheStateAtThatMoment) {
-  const auto dir = Rig::TestFolder("", true);
-  const std::string rom = Rig::TempFile("program.ch8", Asm(kProgram));
+  const auto dir = TestFolder("", true);
+  const std::string rom = TempFile("program.ch8", Asm(kProgram));
   const std::string state = (dir / "state.json").string(), trace = (dir / "trace.txt").string();
   const std::string memory = (dir / "memory.bin").string();
   // Two addresses; the first reached stops the run, before its instruction.
@@ -50,8 +50,8 @@ TEST(DebuggerCli, BreakStopsTheRunWithTheStateAtThatMoment) {
 }
 
 TEST(DebuggerCli, StepAndContinueEventsActAsTheButtons) {
-  const auto dir = Rig::TestFolder("", true);
-  const std::string rom = Rig::TempFile("program.ch8", Asm(kProgram));
+  const auto dir = TestFolder("", true);
+  const std::string rom = TempFile("program.ch8", Asm(kProgram));
   const std::string state = (dir / "state.json").string();
   struct Case {
     std::vector<std::string> args;
@@ -76,8 +76,8 @@ TEST(DebuggerCli, StepAndContinueEventsActAsTheButtons) {
 }
 
 TEST(DebuggerCli, ABadBreakAddressIsBadUsage) {
-  const auto dir = Rig::TestFolder("", true);
-  const std::string rom = Rig::TempFile("program.ch8", Asm(kProgram));
+  const auto dir = TestFolder("", true);
+  const std::string rom = TempFile("program.ch8", Asm(kProgram));
   const struct {
     std::vector<std::string> args;
     const char* says;

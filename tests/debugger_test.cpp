@@ -169,7 +169,7 @@ TEST(Debugger, BreakIsPauseAndIsReportedAtTheNextPass) {
 }
 
 TEST(Debugger, AResetOrOpenRomKeepsTheBreakpointsAndThePauseAndCancelsAStep) {
-  const std::string rom = Rig::TempFile("program.ch8", Asm(kProgram));
+  const std::string rom = TempFile("program.ch8", Asm(kProgram));
   for (bool open : {false, true}) {
     for (bool stepping : {false, true}) {
       SCOPED_TRACE(std::string(open ? "Open ROM" : "Reset") + (stepping ? " during a step" : " while stopped"));
