@@ -13,8 +13,6 @@ TraceBox::TraceBox(const TextBox& box, QWidget* parent) : QPlainTextEdit(parent)
   setUndoRedoEnabled(false);
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  // The box's complete lines and the one being written.
-  setMaximumBlockCount(int(TextBox::kMaxLines) + 1);
   QFont font;
   font.setFamilies({"Courier New", "Liberation Mono", "Courier", "Nimbus Mono PS", "Noto Sans Mono"});
   font.setStyleHint(QFont::TypeWriter);
@@ -51,9 +49,14 @@ void TraceBox::SyncNow() {
   if (shown_ < box_.keptStart()) {
     // More arrived than the box keeps: start the view afresh from the kept text.
     setPlainText(text);
-  } else if (!text.isEmpty()) {
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(text);
+    viewStart_ = box_.keptStart();
+    lineEndsBeforeView_ = box_.lineEndsDropped();
+  } else {
+    if (!text.isEmpty()) {
+      cursor.movePosition(QTextCursor::End);
+      cursor.insertText(text);
+    }
+    DropWhatTheBoxDropped();
   }
   shown_ = end;
   cursor.movePosition(QTextCursor::End);
@@ -63,6 +66,18 @@ void TraceBox::SyncNow() {
   }
   setTextCursor(cursor);
   ensureCursorVisible();
+}
+
+void TraceBox::DropWhatTheBoxDropped() {
+  const std::uint64_t kept = box_.keptStart();
+  if (kept <= viewStart_) return;
+  // The view shows each CR LF as one line break, every other character as itself.
+  const std::uint64_t lineEnds = box_.lineEndsDropped() - lineEndsBeforeView_;
+  QTextCursor cut(document());
+  cut.setPosition(int(kept - viewStart_ - lineEnds), QTextCursor::KeepAnchor);
+  cut.removeSelectedText();
+  viewStart_ = kept;
+  lineEndsBeforeView_ = box_.lineEndsDropped();
 }
 
 }  // namespace pw

@@ -1,5 +1,6 @@
 // The trace box: a read-only text view that follows the program's TextBox, brought up to
-// date at most once a frame with only what was appended since.
+// date at most once a frame with only what was appended since; it drops from its start what
+// the box drops (whole lines, or the oldest characters), so it holds the same text.
 #pragma once
 #include <chrono>
 #include <cstdint>
@@ -21,8 +22,13 @@ class TraceBox final : public QPlainTextEdit {
   void SyncNow();
 
  private:
+  // Removes from the view's start what the box has dropped since the last time.
+  void DropWhatTheBoxDropped();
+
   const TextBox& box_;
   std::uint64_t shown_ = 0;           // position in the box up to which the view holds the text
+  std::uint64_t viewStart_ = 0;       // position in the box of the view's first character
+  std::uint64_t lineEndsBeforeView_ = 0;  // the box's CR LF pairs before viewStart_
   std::uint64_t generation_ = ~std::uint64_t(0);
   std::chrono::steady_clock::time_point notBefore_{};
 };
