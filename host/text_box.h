@@ -36,8 +36,6 @@ class TextBox {
   std::uint64_t end() const { return base_ + text_.size(); }
   // The kept text from position `from` on (from its start when `from` was dropped).
   std::string_view TextFrom(std::uint64_t from) const;
-  // How many CR LF line ends lie before keptStart(): everything dropped so far held that many.
-  std::uint64_t lineEndsDropped() const { Settle(); return lineEndsDropped_; }
 
   // Receives every appended piece as it is appended (the headless runner streams it).
   void SetStream(std::function<void(std::string_view)> stream) { stream_ = std::move(stream); }
@@ -53,7 +51,6 @@ class TextBox {
   mutable std::size_t head_ = 0;              // start of the kept text within text_
   mutable std::size_t settled_ = 0;           // text_ before this has had its lines counted
   mutable std::deque<std::uint64_t> lineEnds_;  // positions just past each kept CR LF
-  mutable std::uint64_t lineEndsDropped_ = 0;
   bool selectedAll_ = false;
   std::uint64_t generation_ = 0;
   std::function<void(std::string_view)> stream_;

@@ -151,6 +151,10 @@ TEST_F(RobustnessCli, AnOutputThatIsTheRomOrAnotherOutputByAnyNameIsRefused) {
   EXPECT_EQ(ReadAll(rom), std::string("\x60\x01\x12\x02", 4));
   EXPECT_EQ(ReadAll(other), std::string("\x12\x00", 2));
   EXPECT_FALSE(fs::exists(Path("out")) || fs::exists(Path("later.ch8")));
+  // Standard output sent to the ROM itself (as `>> rom` would): "-" is that file too.
+  Result toRom = Run({"--headless", Path("stdout"), "--trace", "-"});
+  EXPECT_EQ(toRom.status, 64) << toRom.err;
+  EXPECT_NE(toRom.err.find("--trace would write over the ROM"), std::string::npos) << toRom.err;
   // /dev/null holds nothing to lose: any number of outputs may go there.
   Result r = Run({"--headless", rom, "--tick-every", "1", "--max-instructions", "50", "--trace", "/dev/null",
                   "--state", "/dev/null", "--memory", "/dev/null", "--screenshot", "/dev/null"});

@@ -176,7 +176,6 @@ TEST(Trace, TheBoxKeepsAtMostItsCharactersCuttingTheOldestText) {
     EXPECT_EQ(box.size(), TextBox::kMaxChars);
     EXPECT_EQ(box.Text(), all.substr(all.size() - TextBox::kMaxChars));
     EXPECT_EQ(box.completeLines(), 0u);
-    EXPECT_EQ(box.lineEndsDropped(), 1u);
     EXPECT_EQ(box.keptStart(), all.size() - TextBox::kMaxChars);
     box.Append("\r\n202: 0 0 0 0 -> \r\n");  // the line ends at last; lines follow as before
     EXPECT_EQ(box.completeLines(), 2u);
@@ -189,7 +188,7 @@ TEST(Trace, TheBoxKeepsAtMostItsCharactersCuttingTheOldestText) {
     box.Append("a\r\n");
     box.Append(std::string(TextBox::kMaxChars - 1, 'y'));
     EXPECT_EQ(box.Text(), std::string(TextBox::kMaxChars - 1, 'y'));
-    EXPECT_EQ(box.lineEndsDropped(), 1u);
+    EXPECT_EQ(box.keptStart(), 3u);
   }
 }
 
