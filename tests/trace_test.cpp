@@ -100,7 +100,7 @@ TEST(Trace, ResetAndOpenRomKeepTheTrace) {
   Rig r;
   r.Program({0x6A, 0x02});
   r.host.At(1, Kind::Reset);
-  r.host.AtOpen(2, Rig::TempFile("rom.ch8", {0x81, 0x21}));
+  r.host.AtOpen(2, TempFile("rom.ch8", {0x81, 0x21}));
   r.Run(3);
   EXPECT_EQ(r.host.Text1().Text(),
             "200: 6 A 0 2 -> LoadRegWithConstant\r\n"
