@@ -16,8 +16,6 @@ TraceBox::TraceBox(const TextBox& box, QWidget* parent) : QPlainTextEdit(parent)
   setUndoRedoEnabled(false);
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  // The box's complete lines and the one being written.
-  setMaximumBlockCount(int(TextBox::kMaxLines) + 1);
   QFont font;
   font.setFamilies({"Courier New", "Liberation Mono", "Courier", "Nimbus Mono PS", "Noto Sans Mono"});
   font.setStyleHint(QFont::TypeWriter);
@@ -89,13 +87,40 @@ void TraceBox::Sync(std::size_t budget) {
   if (afresh) {
     setPlainText(Shown(fresh));
     viewStart_ = std::max(from, box_.keptStart());
-  } else if (!fresh.empty()) {
-    QTextCursor cursor(document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(Shown(fresh));
+  } else {
+    if (!fresh.empty()) {
+      QTextCursor cursor(document());
+      cursor.movePosition(QTextCursor::End);
+      cursor.insertText(Shown(fresh));
+    }
+    DropWhatTheBoxDropped();
   }
   shown_ = end;
   ShowSelection();
+}
+
+// The view's text from its start up to where the box's kept text now begins. The view shows
+// each line end (CR LF in the box) as the end of a block, every other character as itself; the
+// box never cuts between a CR and its LF.
+void TraceBox::DropWhatTheBoxDropped() {
+  const std::uint64_t kept = box_.keptStart();
+  if (kept <= viewStart_) return;
+  std::uint64_t left = kept - viewStart_;
+  int upTo = 0;
+  for (QTextBlock b = document()->firstBlock(); left > 0 && b.isValid(); b = b.next()) {
+    const std::uint64_t whole = std::uint64_t(b.length()) + 1;  // its text and CR LF
+    if (left >= whole && b.next().isValid()) {
+      upTo += b.length();
+      left -= whole;
+    } else {
+      upTo += int(left);
+      left = 0;
+    }
+  }
+  QTextCursor cut(document());
+  cut.setPosition(upTo, QTextCursor::KeepAnchor);
+  cut.removeSelectedText();
+  viewStart_ = kept;
 }
 
 // The older kept lines above the view's first, at most `budget` characters of them.

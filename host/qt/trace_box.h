@@ -1,5 +1,7 @@
 // The trace box: a read-only text view that follows the program's TextBox, brought up to
-// date at most once a frame with only what was appended since.
+// date at most once a frame with only what was appended since. It drops from its start what
+// the box drops (the oldest lines, or the oldest characters of a long line), so that it never
+// holds more than the box.
 #pragma once
 #include <chrono>
 #include <cstddef>
@@ -33,6 +35,7 @@ class TraceBox final : public QPlainTextEdit {
   void Sync(std::size_t budget);
   void Backfill(std::size_t budget);
   void ShowSelection();
+  void DropWhatTheBoxDropped();
 
   const TextBox& box_;
   std::uint64_t shown_ = 0;           // position in the box up to which the view holds the text

@@ -73,6 +73,32 @@ TEST(TraceBox, KeepsTheSameNewestHundredThousandLinesAsTheProgram) {
   EXPECT_EQ(r.w.text1()->blockCount(), int(TextBox::kMaxLines) + 1);
 }
 
+TEST(TraceBox, KeepsTheSameCharactersAsTheProgramWhenLongLinesReachItsBound) {
+  WindowRig r;
+  TextBox& box = r.host.Text1();
+  const std::string line = std::string(998, 'x') + "\r\n";  // longer than any trace line
+  auto lines = [&](int count, char mark) {
+    std::string piece;
+    for (int i = 0; i < count; ++i) piece += mark + line;
+    box.Append(piece);
+    box.SelectAll();
+  };
+  lines(10000, 'a');
+  Shown s = Show(r);
+  EXPECT_EQ(s.text, WithQtLineEnds(box.Text()));
+  lines(7000, 'b');  // past the bound: the view drops its oldest text as the box does
+  box.Append("c, a line still being written");
+  s = Show(r);
+  EXPECT_EQ(box.size(), TextBox::kMaxChars);
+  EXPECT_EQ(s.text, WithQtLineEnds(box.Text()));
+  EXPECT_TRUE(s.caretAtEnd);
+  lines(3000, 'd');  // and again (each cut falls inside a line)
+  s = Show(r);
+  EXPECT_EQ(s.text, WithQtLineEnds(box.Text()));
+  EXPECT_TRUE(s.allSelected);
+  EXPECT_LE(r.w.text1()->document()->characterCount(), int(TextBox::kMaxChars));
+}
+
 // A machine tracing at full speed fills more than the box keeps between two frames. One frame
 // copies at most its budget (the newest lines, so the box shows where the program is), and the
 // frames in which the trace does not grow fill in the older lines until the view holds the whole
