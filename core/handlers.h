@@ -6,7 +6,7 @@
 // the display and key handlers and the trace are declared here and defined in display/ and
 // frontend/, so core names no header of theirs.
 #pragma once
-#include <string_view>
+#include <cstdint>
 
 namespace pw {
 
@@ -74,7 +74,8 @@ void WaitForKeyPress(Machine& m);        // FX0A
 // around the dispatch: the prefix ("200: 6 A 0 2 -> "), the handler's name before it runs, the
 // line end after it. The prefix and the name follow each other with no event between them, so
 // they are one append.
-void TracePrefixAndName(Machine& m, std::string_view name);  // "200: 6 A 0 2 -> LoadRegWithConstant"
+// "200: 6 A 0 2 -> LoadRegWithConstant", with the trace name of dispatch row `row`
+void TracePrefixAndName(Machine& m, std::uint8_t row);
 void TraceLineEnd(Machine& m);                               // CR LF, then the whole text selected
 // The whole line of an instruction that matches no row: "206: 0 0 0 0 -> " and CR LF.
 void TraceLineWithoutName(Machine& m);

@@ -74,7 +74,7 @@ inline void FinishInstruction(Machine& m) {
     gate.CountExecuted();
     return;
   }
-  if (gate.marks & PumpGate::kTracing) TracePrefixAndName(m, kInstructions[row].traceName);
+  if (gate.marks & PumpGate::kTracing) TracePrefixAndName(m, row);
   CallHandler(m, row);
   if (gate.marks & (PumpGate::kUnwind | PumpGate::kTracing)) {
     FinishInstruction(m);

@@ -57,21 +57,39 @@ void PumpAfterPass(Machine& m) {
   return true;
 }
 
-// Passes while no mark is set: not paused, Debug off, Speed 0, the delay timer at most 1, no
-// pump due, nothing to stop or unwind. They are the marked pass without the steps that then do
-// nothing: no delay-timer step, no trace, no pump in the handlers, none after the pass until
-// the gate opens. Only the handler can set a mark (a fault, FX15, or the events a wait for a
-// key handles); the rest of that pass then follows the marked pass's rules.
+// Passes while no mark is set but, with Traced, Debug's: not paused, Speed 0, the delay timer at
+// most 1, no pump due, nothing to stop or unwind. They are the marked pass without the steps
+// that then do nothing: no delay-timer step, no pump in the handlers, none after the pass until
+// the gate opens. A mark can come only from the handler (a fault, FX15, or the events a wait
+// for a key handles) or from the trace (its output failing ends the program); the rest of that
+// pass then follows the marked pass's rules.
+template <bool Traced>
 void QuickPasses(Machine& m) {
   PumpGate& gate = m.gate;
-  while (gate.marks == 0) {
+  constexpr std::uint32_t kMarks = Traced ? std::uint32_t(PumpGate::kTracing) : 0u;
+  while (gate.marks == kMarks) {
     const int op = getopcode(m);
     if (op < 0) return;
-    CallHandler(m, kDecodeRows[std::uint16_t(op)]);
-    if (gate.marks != 0) [[unlikely]] {
-      FinishInstruction(m);
+    const std::uint8_t row = kDecodeRows[std::uint16_t(op)];
+    if constexpr (Traced) {
+      if (row == kNoRow) {
+        TraceLineWithoutName(m);
+      } else {
+        TracePrefixAndName(m, row);
+      }
+    }
+    CallHandler(m, row);
+    if (gate.marks != kMarks) [[unlikely]] {
+      if (row == kNoRow) {
+        gate.CountExecuted();
+      } else {
+        FinishInstruction(m);
+      }
       if (!m.Abandoned()) PumpAfterPass(m);
       return;
+    }
+    if constexpr (Traced) {
+      if (row != kNoRow) TraceLineEnd(m);
     }
     gate.CountExecuted();
     if (gate.marks & PumpGate::kOpen) {
@@ -89,7 +107,9 @@ void start_cpu(Machine& m) {
   m.RefreshMarks();
   for (;;) {
     if (m.gate.marks == 0) {
-      QuickPasses(m);
+      QuickPasses<false>(m);
+    } else if (m.gate.marks == PumpGate::kTracing) {
+      QuickPasses<true>(m);
     } else if (!MarkedPass(m)) {
       break;
     }
