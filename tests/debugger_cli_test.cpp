@@ -15,8 +15,8 @@ namespace {
 bool Has(const std::string& json, const std::string& part) { return json.find(part) != std::string::npos; }
 
 TEST(DebuggerCli, BreakStopsTheRunWithTheStateAtThatMoment) {
-  const auto dir = Rig::TestFolder("", true);
-  const std::string rom = Rig::TempFile("program.ch8", Asm(kRecursiveProgram));
+  const auto dir = TestFolder("", true);
+  const std::string rom = TempFile("program.ch8", Asm(kRecursiveProgram));
   const std::string state = (dir / "state.json").string(), trace = (dir / "trace.txt").string();
   const std::string memory = (dir / "memory.bin").string();
   // Two addresses; the first reached stops the run, before its instruction.
@@ -40,8 +40,8 @@ TEST(DebuggerCli, BreakStopsTheRunWithTheStateAtThatMoment) {
 }
 
 TEST(DebuggerCli, StepAndContinueEventsActAsTheButtons) {
-  const auto dir = Rig::TestFolder("", true);
-  const std::string rom = Rig::TempFile("program.ch8", Asm(kRecursiveProgram));
+  const auto dir = TestFolder("", true);
+  const std::string rom = TempFile("program.ch8", Asm(kRecursiveProgram));
   const std::string state = (dir / "state.json").string();
   struct Case {
     std::vector<std::string> args;
@@ -66,8 +66,8 @@ TEST(DebuggerCli, StepAndContinueEventsActAsTheButtons) {
 }
 
 TEST(DebuggerCli, ABadBreakAddressIsBadUsage) {
-  const auto dir = Rig::TestFolder("", true);
-  const std::string rom = Rig::TempFile("program.ch8", Asm(kRecursiveProgram));
+  const auto dir = TestFolder("", true);
+  const std::string rom = TempFile("program.ch8", Asm(kRecursiveProgram));
   const struct {
     std::vector<std::string> args;
     const char* says;

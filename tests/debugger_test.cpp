@@ -159,7 +159,7 @@ TEST(Debugger, BreakIsPauseAndIsReportedAtTheNextPass) {
 }
 
 TEST(Debugger, AResetOrOpenRomKeepsTheBreakpointsAndThePauseAndCancelsAStep) {
-  const std::string rom = Rig::TempFile("program.ch8", Asm(kRecursiveProgram));
+  const std::string rom = TempFile("program.ch8", Asm(kRecursiveProgram));
   for (bool open : {false, true}) {
     for (bool stepping : {false, true}) {
       SCOPED_TRACE(std::string(open ? "Open ROM" : "Reset") + (stepping ? " during a step" : " while stopped"));

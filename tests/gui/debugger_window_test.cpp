@@ -2,8 +2,6 @@
 // an address typed, the stop shown with its registers and stack, the keys F5 F6 F10 F11, the
 // memory view's marks and go-to field, and refreshes only while shown, at most ten a second.
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -14,6 +12,7 @@
 #include "host/qt/debugger_stack.h"
 #include "host/qt/debugger_window.h"
 #include "tests/gui/window_rig.h"
+#include "tests/support/files.h"
 #include "tests/support/recursive_program.h"
 #include "tools/asm/assembler.h"
 #include "tools/asm/disassembler.h"
@@ -22,14 +21,7 @@ namespace pw::test {
 namespace {
 
 
-std::string RomFile() {
-  const auto dir = std::filesystem::temp_directory_path() / "pixelwren-gui-tests";
-  std::filesystem::create_directories(dir);
-  const auto path = dir / "debugger.ch8";
-  const auto bytes = asm_::Assemble(kRecursiveProgram);
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  return path.string();
-}
+std::string RomFile() { return TempFile("debugger.ch8", asm_::Assemble(kRecursiveProgram)); }
 
 struct DebuggerRig : WindowRig {
   DebuggerWindow dbg{form.debugger(), asm_::DisassembleBytes, [this](const UserEvent& e) { host.DeliverQueued(e); }};
