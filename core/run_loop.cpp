@@ -29,7 +29,10 @@ void start_cpu(Machine& m) {
       if (m.Paused || m.gate.executed >= m.gate.due) m.host.KeepAlive(m.Paused);
     } else {
       for (int i = 0; i < s; ++i) {
-        if (!m.Pump(m.Paused ? PumpKind::Wait : PumpKind::Pass)) break;
+        const PumpKind kind = m.Paused ? PumpKind::Wait : PumpKind::Pass;
+        // A pass's pump call before the gate is due does nothing, and so would all the rest.
+        if (kind == PumpKind::Pass && m.gate.executed < m.gate.due) break;
+        if (!m.Pump(kind)) break;
       }
     }
   }

@@ -68,6 +68,12 @@ void QtHost::Connected() {
   Host::SetCheck1(w.check1()->isChecked());
 }
 
+void QtHost::DeliverQueued(const UserEvent& event) {
+  QMetaObject::invokeMethod(this, [this, event] {
+    if (!ended_) Deliver(event);
+  }, Qt::QueuedConnection);
+}
+
 void QtHost::DoEvents(PumpKind) {
   if (ended_) return;
   ++pumps_;

@@ -33,6 +33,9 @@ class QtHost final : public QObject, public Host {
 
   // Tests answer the open-file dialog through this instead of the real dialog.
   void SetOpenFileDialog(std::function<std::string()> dialog) { dialog_ = std::move(dialog); }
+  // Delivers a user action from the event loop itself, as the window's own controls do
+  // (the debugger window's buttons come this way).
+  void DeliverQueued(const UserEvent& event);
   // The user asked to close the window while a message box or the open dialog blocked it:
   // the program ends as soon as that dialog is closed.
   void RequestCloseAfterDialog() { closeAfterDialog_ = true; }
