@@ -20,7 +20,7 @@ Surface::Surface(int width, int height)
       height_(height),
       words_((width + 63) / 64),
       tail_(width % 64 == 0 ? ~std::uint64_t(0) : (std::uint64_t(1) << (width % 64)) - 1),
-      bits_(std::size_t(words_) * std::size_t(height) + 1, 0) {}
+      bits_(std::size_t(words_) * std::size_t(height) + 2, 0) {}
 
 // A copy takes the picture, not the expanded cache, so copying costs the bits alone.
 Surface::Surface(const Surface& other)
@@ -106,12 +106,18 @@ void Surface::FillBox(int x1, int y1, int x2, int y2, Colour c) {
       std::fill(row + x1, row + x2 + 1, c);
     }
   } else {
+    const int wFirst = x1 >> 6, wLast = x2 >> 6;
+    const std::uint64_t firstMask = SpanMask(wFirst, x1, x2), lastMask = SpanMask(wLast, x1, x2);
+    const std::uint64_t all = c != 0 ? ~std::uint64_t(0) : 0;
     for (int y = y1; y <= y2; ++y) {
       std::uint64_t* row = &bits_[Word(0, y)];
-      for (int w = x1 >> 6; w <= x2 >> 6; ++w) {
-        const std::uint64_t mask = SpanMask(w, x1, x2);
-        row[w] = c != 0 ? row[w] | mask : row[w] & ~mask;
+      if (wFirst == wLast) {
+        row[wFirst] = (row[wFirst] & ~(firstMask & lastMask)) | (all & firstMask & lastMask);
+        continue;
       }
+      row[wFirst] = (row[wFirst] & ~firstMask) | (all & firstMask);
+      for (int w = wFirst + 1; w < wLast; ++w) row[w] = all;
+      row[wLast] = (row[wLast] & ~lastMask) | (all & lastMask);
     }
   }
   ++generation_;
@@ -122,24 +128,38 @@ void Surface::CopyBits(const Surface& source, Surface& target, int dx, int dy, i
   const std::size_t sw = std::size_t(source.words_), tw = std::size_t(target.words_);
   if (dx == 0 && x0 == 0 && x1 == target.width_ && source.width_ == target.width_) {
     // Whole rows: one block of words.
-    std::memcpy(&target.bits_[std::size_t(y0) * tw], &source.bits_[std::size_t(y0 + dy) * sw],
+    std::memcpy(&target.bits_[target.Word(0, y0)], &source.bits_[source.Word(0, y0 + dy)],
                 std::size_t(y1 - y0) * tw * sizeof(std::uint64_t));
     return;
   }
-  // Target word w takes the source's bits from 64 (w + q) + r on.
+  // Target word w takes the source's bits from 64 (w + q) + r on: from source words w + q and
+  // w + q + 1, merged into the target under the word's mask of columns x0..x1-1.
   const int q = dx >= 0 ? dx / 64 : -((63 - dx) / 64);
   const auto r = unsigned(dx - 64 * q);
   const int wFirst = x0 >> 6, wLast = (x1 - 1) >> 6;
-  for (int y = y0; y < y1; ++y) {
-    const std::uint64_t* s = &source.bits_[std::size_t(y + dy) * sw];
-    std::uint64_t* t = &target.bits_[std::size_t(y) * tw];
-    auto word = [&](int i) { return i >= 0 && std::size_t(i) < sw ? s[i] : std::uint64_t(0); };
-    for (int w = wFirst; w <= wLast; ++w) {
-      std::uint64_t v = word(w + q) >> r;
-      if (r != 0) v |= word(w + q + 1) << (64 - r);
-      const std::uint64_t mask = SpanMask(w, x0, x1 - 1);
-      t[w] = (t[w] & ~mask) | (v & mask);
+  const auto merge = [r](std::uint64_t& t, std::uint64_t lo, std::uint64_t hi, std::uint64_t mask) {
+    const std::uint64_t v = (lo >> r) | ((hi << 1) << (63 - r));
+    t = (t & ~mask) | (v & mask);
+  };
+  if (q < -1 || q > 0 || source.words_ != target.words_) {
+    // Far or between images of other sizes: each word fetched with its bounds checked.
+    for (int y = y0; y < y1; ++y) {
+      const std::uint64_t* s = &source.bits_[source.Word(0, y + dy)];
+      std::uint64_t* t = &target.bits_[target.Word(0, y)];
+      auto at = [&](int i) { return i >= 0 && std::size_t(i) < sw ? s[i] : std::uint64_t(0); };
+      for (int w = wFirst; w <= wLast; ++w) merge(t[w], at(w + q), at(w + q + 1), SpanMask(w, x0, x1 - 1));
     }
+    return;
+  }
+  // Fewer than 64 columns: the words that take a pixel read source words -1 .. sw of their row.
+  // Those outside the row are the last word of the row before and the first of the row after
+  // (or the spare words), and give only pixels that the masks leave out.
+  std::vector<std::uint64_t> masks(tw, 0);
+  for (int w = wFirst; w <= wLast; ++w) masks[std::size_t(w)] = SpanMask(w, x0, x1 - 1);
+  for (int y = y0; y < y1; ++y) {
+    const std::uint64_t* s = &source.bits_[source.Word(0, y + dy)] + q;
+    std::uint64_t* t = &target.bits_[target.Word(0, y)];
+    for (std::size_t w = 0; w < tw; ++w) merge(t[w], s[w], s[w + 1], masks[w]);
   }
 }
 
