@@ -1,6 +1,7 @@
 #include "host/surface.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace pw {
@@ -209,9 +210,25 @@ void Surface::ExpandRow(int y, Colour* out, Colour extra) const {
     for (int x = 0; x < width_; ++x) out[x] = row[x] | extra;
     return;
   }
+  // Four pixels at a time: each nibble of the bits picks which of its four pixels take on.
+  static constexpr auto kPicks = [] {
+    std::array<std::array<Colour, 4>, 16> t{};
+    for (unsigned n = 0; n < 16; ++n) {
+      for (unsigned i = 0; i < 4; ++i) t[n][i] = (n >> i) & 1u ? ~Colour(0) : 0;
+    }
+    return t;
+  }();
   const std::uint64_t* row = &bits_[Word(0, y)];
-  const Colour off = extra, on = lit_ | extra;
-  for (int x = 0; x < width_; ++x) out[x] = (row[x >> 6] >> (unsigned(x) & 63u)) & 1u ? on : off;
+  const Colour off = extra, flip = lit_;
+  int x = 0;
+  for (; x + 64 <= width_; x += 64) {
+    std::uint64_t bits = row[x >> 6];
+    for (int n = 0; n < 16; ++n, bits >>= 4) {
+      const auto& pick = kPicks[bits & 15u];
+      for (int i = 0; i < 4; ++i) out[x + 4 * n + i] = off | (flip & pick[std::size_t(i)]);
+    }
+  }
+  for (; x < width_; ++x) out[x] = (row[x >> 6] >> (unsigned(x) & 63u)) & 1u ? lit_ | extra : off;
 }
 
 }  // namespace pw
