@@ -110,15 +110,18 @@ void Surface::FillBox(int x1, int y1, int x2, int y2, Colour c) {
     const int wFirst = x1 >> 6, wLast = x2 >> 6;
     const std::uint64_t firstMask = SpanMask(wFirst, x1, x2), lastMask = SpanMask(wLast, x1, x2);
     const std::uint64_t all = c != 0 ? ~std::uint64_t(0) : 0;
-    for (int y = y1; y <= y2; ++y) {
-      std::uint64_t* row = &bits_[Word(0, y)];
-      if (wFirst == wLast) {
-        row[wFirst] = (row[wFirst] & ~(firstMask & lastMask)) | (all & firstMask & lastMask);
-        continue;
+    std::uint64_t* row = &bits_[Word(0, y1)];
+    const auto stride = std::size_t(words_);
+    if (wFirst == wLast) {
+      // A box within one word of each row, such as a scroll's two-column strip.
+      const std::uint64_t mask = firstMask & lastMask, paint = all & mask;
+      for (int y = y1; y <= y2; ++y, row += stride) row[wFirst] = (row[wFirst] & ~mask) | paint;
+    } else {
+      for (int y = y1; y <= y2; ++y, row += stride) {
+        row[wFirst] = (row[wFirst] & ~firstMask) | (all & firstMask);
+        for (int w = wFirst + 1; w < wLast; ++w) row[w] = all;
+        row[wLast] = (row[wLast] & ~lastMask) | (all & lastMask);
       }
-      row[wFirst] = (row[wFirst] & ~firstMask) | (all & firstMask);
-      for (int w = wFirst + 1; w < wLast; ++w) row[w] = all;
-      row[wLast] = (row[wLast] & ~lastMask) | (all & lastMask);
     }
   }
   ++generation_;
@@ -155,12 +158,35 @@ void Surface::CopyBits(const Surface& source, Surface& target, int dx, int dy, i
   // Fewer than 64 columns: the words that take a pixel read source words -1 .. sw of their row.
   // Those outside the row are the last word of the row before and the first of the row after
   // (or the spare words), and give only pixels that the masks leave out.
-  std::vector<std::uint64_t> masks(tw, 0);
-  for (int w = wFirst; w <= wLast; ++w) masks[std::size_t(w)] = SpanMask(w, x0, x1 - 1);
-  for (int y = y0; y < y1; ++y) {
-    const std::uint64_t* s = &source.bits_[source.Word(0, y + dy)] + q;
-    std::uint64_t* t = &target.bits_[target.Word(0, y)];
-    for (std::size_t w = 0; w < tw; ++w) merge(t[w], s[w], s[w + 1], masks[w]);
+  const std::uint64_t firstMask = SpanMask(wFirst, x0, x1 - 1), lastMask = SpanMask(wLast, x0, x1 - 1);
+  const std::size_t rows = std::size_t(y1 - y0);
+  std::uint64_t* t = &target.bits_[target.Word(0, y0)];
+  const std::uint64_t* s = &source.bits_[source.Word(0, y0 + dy)] + q;
+  if (wFirst == 0 && wLast == target.words_ - 1 && wLast > 0) {
+    // Every word of the rows takes pixels, as in a scroll: the rows as one run of words, then
+    // the edge words of each row merged with what they held where the copy leaves them. A last
+    // word whose columns are all copied only drops what the run shifted past the right edge.
+    const bool keepFirst = firstMask != ~std::uint64_t(0), keepLast = x1 < target.width_;
+    std::vector<std::uint64_t> kept(keepFirst || keepLast ? 2 * rows : 0);
+    for (std::size_t y = 0; y < kept.size() / 2; ++y) {
+      kept[2 * y] = t[y * tw];
+      kept[2 * y + 1] = t[y * tw + tw - 1];
+    }
+    for (std::size_t k = 0; k < rows * tw; ++k) t[k] = (s[k] >> r) | ((s[k + 1] << 1) << (63 - r));
+    for (std::size_t y = 0; y < rows; ++y) {
+      std::uint64_t& first = t[y * tw];
+      if (keepFirst) first = (kept[2 * y] & ~firstMask) | (first & firstMask);
+      std::uint64_t& last = t[y * tw + tw - 1];
+      last = keepLast ? (kept[2 * y + 1] & ~lastMask) | (last & lastMask) : last & lastMask;
+    }
+    return;
+  }
+  for (std::size_t y = 0; y < rows; ++y, t += tw, s += sw) {
+    for (int w = wFirst; w <= wLast; ++w) {
+      const auto i = std::size_t(w);
+      const std::uint64_t all = ~std::uint64_t(0);
+      merge(t[i], s[i], s[i + 1], (w == wFirst ? firstMask : all) & (w == wLast ? lastMask : all));
+    }
   }
 }
 
