@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <system_error>
 
 namespace pw {
 namespace {
@@ -28,14 +27,13 @@ FileIdentity IdentityOf(const std::string& path, bool dashIsStandardOutput) {
   if (dashIsStandardOutput && path == "-") return StandardOutputIdentity();
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0) return Of(st);
-  // Not there yet: the folder it would be made in, and its name there.
-  std::error_code ec;
-  const std::filesystem::path full = std::filesystem::weakly_canonical(path, ec);
-  if (ec) return {};
-  const std::filesystem::path folder = full.has_parent_path() ? full.parent_path() : std::filesystem::path(".");
+  // Not there yet: the folder it would be made in, as named (the system resolves a ".." only
+  // after a folder that exists), and its name there.
+  const std::filesystem::path p(path);
+  const std::filesystem::path folder = p.has_parent_path() ? p.parent_path() : std::filesystem::path(".");
   if (::stat(folder.c_str(), &st) != 0) return {};
   FileIdentity id = Of(st);
-  id.name = full.filename().string();
+  id.name = p.filename().string();
   return id;
 }
 

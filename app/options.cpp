@@ -7,7 +7,7 @@
 namespace pw {
 
 std::string UsageText() {
-  return "usage: pixelwren [ROM]\n"
+  return "usage: pixelwren [--debugger] [ROM]\n"
          "       pixelwren --headless ROM [options]\n"
          "       pixelwren --help | --version\n"
          "\n"
@@ -16,6 +16,9 @@ std::string UsageText() {
          "Window options:\n"
          "  --keys keypad|laptop      the keys the machine's sixteen keys start bound to (default keypad)\n"
          "  --scale N                 the window N times its own size, 1 to 4\n"
+         "  --debugger                the debugger's window beside it: registers, stack, disassembly,\n"
+         "                            breakpoints, memory, Break, Continue, Step, Step over, Run to cursor\n"
+         "  --break ADDR              with --debugger: a breakpoint from the start (repeatable)\n"
          "\n"
          "Headless runner: runs ROM without a window, from a script of events on a clock that counts\n"
          "executed instructions and the pump calls made while the machine waits (for a key, or paused).\n"
@@ -270,9 +273,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     };
     const bool headlessOnly = a == "--max-instructions" || a == "--speed" || a == "--no-debug" ||
                               a == "--tick-every" || a == "--event" || a == "--trace" ||
-                              a == "--screenshot" || a == "--state" || a == "--memory" ||
-                              a == "--break";
-    const bool windowOnly = a == "--keys" || a == "--scale";
+                              a == "--screenshot" || a == "--state" || a == "--memory";
+    const bool windowOnly = a == "--keys" || a == "--scale" || a == "--debugger";
     if (headlessOnly && firstHeadlessOnly.empty()) firstHeadlessOnly = a;
     if (windowOnly && firstWindowOnly.empty()) firstWindowOnly = a;
 
@@ -294,6 +296,9 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
         return false;
       }
       options.keys = v;
+    } else if (a == "--debugger") {
+      if (!noValue()) return false;
+      options.debugger = true;
     } else if (a == "--scale") {
       if (!number(1, 4, n)) return false;
       options.scale = int(n);
@@ -359,6 +364,10 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
   }
   if (!firstHeadlessOnly.empty()) {
     error = firstHeadlessOnly + " is an option of the headless runner: add --headless";
+    return false;
+  }
+  if (!options.breakpoints.empty() && !options.debugger) {
+    error = "--break needs --headless or --debugger";
     return false;
   }
   return true;

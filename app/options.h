@@ -21,6 +21,7 @@ struct Options {
   // The window
   std::string keys = "keypad";  // or "laptop"
   int scale = 0;                // 0: the layout's own size; 1..4: that many times larger
+  bool debugger = false;        // the debugger's window beside the main window
   // The headless runner
   bool headless = false;
   std::uint64_t maxInstructions = 10000000;

@@ -26,11 +26,13 @@ std::string Reason(const std::string& path, int errorNumber) {
   return "cannot write '" + path + "': " + std::strerror(errorNumber);
 }
 
-// The file a rename must replace: the end of any symbolic links, so that a link stays a link.
+// The file a rename must replace: for one that exists, the end of any symbolic links, so that a
+// link stays a link; else the path as given, whose folder must exist as it is named (a ".."
+// after a folder that is not there does not lead anywhere).
 std::string TargetOf(const std::string& path) {
   std::error_code ec;
-  const std::filesystem::path full = std::filesystem::weakly_canonical(path, ec);
-  return ec ? path : full.string();
+  const std::filesystem::path real = std::filesystem::canonical(path, ec);
+  return ec ? path : real.string();
 }
 
 }  // namespace

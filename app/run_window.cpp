@@ -4,14 +4,18 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <memory>
+
 #include "app/options.h"
 #include "frontend/form1.h"
 #include "frontend/laptop_keys.h"
+#include "host/qt/debugger_window.h"
 #include "host/qt/display_check.h"
 #include "host/qt/main_window.h"
 #include "host/qt/qt_host.h"
 #include "host/qt/quit_signals.h"
-#include "host/qt/start_options.h"
+#include "host/qt/window_scale.h"
+#include "tools/asm/disassembler.h"
 
 namespace pw {
 
@@ -28,6 +32,13 @@ int RunWindow(int argc, char** argv, const Options& options) {
   const QuitSignals quitSignals([&form] { form.Handle(UserEvent::Kind::Exit); });
   if (options.keys == "laptop") BindLaptopKeys(form.machine());
   host.window().ShowCentred();
+  std::unique_ptr<DebuggerWindow> debugger;
+  if (options.debugger) {
+    for (std::int32_t address : options.breakpoints) form.debugger().SetBreakpoint(address, true);
+    debugger = std::make_unique<DebuggerWindow>(form.debugger(), asm_::DisassembleBytes,
+                                                [&host](const UserEvent& e) { host.DeliverQueued(e); });
+    debugger->ShowBeside(host.window());
+  }
   if (!options.rom.empty()) {
     QTimer::singleShot(0, &host, [&form, &options] { form.Handle({UserEvent::Kind::File, 0, options.rom}); });
   }

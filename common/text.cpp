@@ -2,13 +2,6 @@
 
 namespace pw {
 
-std::size_t WriteHex(char* out, std::uint64_t value) {
-  std::size_t n = 1;
-  for (std::uint64_t rest = value >> 4; rest != 0; rest >>= 4) ++n;
-  for (std::size_t k = n; k > 0; --k, value >>= 4) out[k - 1] = HexDigit(unsigned(value));
-  return n;
-}
-
 void AppendHex(std::string& out, std::uint64_t value, std::size_t minDigits) {
   char buf[kMaxHexDigits];
   const std::size_t n = WriteHex(buf, value);

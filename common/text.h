@@ -13,8 +13,18 @@ constexpr char HexDigit(unsigned value) { return "0123456789ABCDEF"[value & 0xFu
 inline constexpr std::size_t kMaxHexDigits = 16;
 
 // Upper-case digits, no leading zeros, no prefix: 0x2A4 gives "2A4". WriteHex puts them at out
-// (room for kMaxHexDigits) and returns how many it wrote.
-std::size_t WriteHex(char* out, std::uint64_t value);
+// (room for kMaxHexDigits) and returns how many it wrote; inline, since the trace writes an
+// address with it for every instruction.
+inline std::size_t WriteHex(char* out, std::uint64_t value) {
+  char reversed[kMaxHexDigits];
+  std::size_t n = 0;
+  do {
+    reversed[n++] = HexDigit(unsigned(value));
+    value >>= 4;
+  } while (value != 0);
+  for (std::size_t k = 0; k < n; ++k) out[k] = reversed[n - 1 - k];
+  return n;
+}
 std::string HexText(std::uint64_t value);
 // Appends the same text to out without allocating when out has room; with minDigits, leading
 // zeros make it at least that long (0x2A4 with 4 gives "02A4").

@@ -29,13 +29,24 @@ void start_cpu(Machine& m) {
       if (m.Paused || m.gate.executed >= m.gate.due) m.host.KeepAlive(m.Paused);
     } else {
       for (int i = 0; i < s; ++i) {
-        if (!m.Pump(m.Paused ? PumpKind::Wait : PumpKind::Pass)) break;
+        const PumpKind kind = m.Paused ? PumpKind::Wait : PumpKind::Pass;
+        // A pass's pump call before the gate is due does nothing, and so would all the rest.
+        if (kind == PumpKind::Pass && m.gate.executed < m.gate.due) break;
+        if (!m.Pump(kind)) break;
       }
     }
   }
   --m.runDepth;
   m.running = false;
   m.restartPending = false;
+}
+
+WaitChanges WhatAWaitChanges(const Machine& m) {
+  // A wait pump call with the machine not paused is FX0A's or a rebinding's: no pass comes
+  // until it ends. While paused it may be a pass's own.
+  if (m.DelayTimer > 1 && m.Paused) return WaitChanges::EveryPass;
+  if (m.DelayTimer > 0 || m.SoundTimer > 0) return WaitChanges::AtTicks;
+  return WaitChanges::Nothing;
 }
 
 void Timer1_Timer(Machine& m) {

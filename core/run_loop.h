@@ -1,4 +1,5 @@
 #pragma once
+#include "host/host.h"
 
 namespace pw {
 
@@ -8,6 +9,8 @@ struct Machine;
 // program ends or the running program is stopped by a fault; a Reset inside any pump
 // call starts a new pass instead of nesting a second loop.
 void start_cpu(Machine& m);
+// What a wait pump call made now may see change without an event (see WaitChanges).
+WaitChanges WhatAWaitChanges(const Machine& m);
 // The 17 ms timer.
 void Timer1_Timer(Machine& m);
 // The CPU menu's Pause item.

@@ -16,10 +16,3 @@ foreach(size IN LISTS PIXELWREN_ICON_SIZES)
   install(FILES ${PIXELWREN_ICON_SOURCE}/icon_${size}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME pixelwren.png)
 endforeach()
-
-# The desktop test installs the build into a folder of its own and looks at what arrived.
-if(TARGET pixelwren_tests)
-  target_compile_definitions(pixelwren_tests PRIVATE
-    PIXELWREN_BINARY_DIR="${PROJECT_BINARY_DIR}"
-    PIXELWREN_CMAKE_COMMAND="${CMAKE_COMMAND}")
-endif()

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "common/text.h"
+#include "core/dispatch.h"
 
 namespace pw {
 
@@ -101,6 +102,26 @@ bool Debugger::RunToCursor(std::int32_t address) {
   m_.stops.untilDepth = std::numeric_limits<std::int32_t>::max();
   m_.stops.Rearm();
   return true;
+}
+
+std::string Debugger::HandlerName(std::uint16_t instruction) const {
+  const Instruction* row = Decode(instruction);
+  return row ? std::string(row->traceName) : std::string();
+}
+
+std::string Debugger::Status() const {
+  if (m_.faulted) return m_.faultMessage;
+  const std::string at = "0x" + HexText(std::uint64_t(std::max(m_.ProgramCounter, 0)));
+  if (!m_.running) return "Not running";
+  if (!m_.Paused) return "Running";
+  if (m_.ProgramCounter != m_.stops.stopAddress) return "Paused at " + at;
+  switch (m_.stops.reason) {
+    case StopReason::Breakpoint: return "Stopped at the breakpoint at " + at;
+    case StopReason::Step: return "Stopped after a step, at " + at;
+    case StopReason::Break:
+    case StopReason::None: break;
+  }
+  return "Stopped at " + at;
 }
 
 Snapshot Debugger::Take() const {

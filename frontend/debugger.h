@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/machine.h"
+#include "host/debug_view.h"
 
 namespace pw {
 
@@ -26,29 +27,20 @@ struct Snapshot {
   bool operator==(const Snapshot&) const = default;
 };
 
-// One line of the registers view.
-struct RegisterField {
-  std::string name;     // "V0".."VF", "I", "PC", "SP", "DT", "ST", "KeyPressed", "LastKeyCode", "Screen", "Paused"
-  std::int64_t value = 0;
-  int hexDigits = 2;    // 0: not a number (Screen, Paused), `text` says it
-  std::string text;     // the value as the view shows it: "0x2A4  676", "128x64", "yes"
-  bool changed = false; // since the last stop
-};
-
-class Debugger {
+class Debugger final : public DebugView {
  public:
   explicit Debugger(Machine& m);
-  ~Debugger();
+  ~Debugger() override;
   Debugger(const Debugger&) = delete;
   Debugger& operator=(const Debugger&) = delete;
 
   // Told of every stop, after the model has taken the state at it.
-  void SetStopListener(std::function<void()> listener) { listener_ = std::move(listener); }
+  void SetStopListener(std::function<void()> listener) override { listener_ = std::move(listener); }
 
   // Breakpoints: any address of memory, 0 to 0x2000. False for an address outside it.
   bool ToggleBreakpoint(std::int32_t address);
   bool SetBreakpoint(std::int32_t address, bool on);
-  bool HasBreakpoint(std::int32_t address) const;
+  bool HasBreakpoint(std::int32_t address) const override;
   std::vector<std::int32_t> Breakpoints() const;
 
   // The buttons. Break pauses as CPU > Pause does; Continue ends the pause; Step runs one
@@ -63,13 +55,21 @@ class Debugger {
 
   // The machine as it is now, and as it was at the last stop and the one before.
   Snapshot Take() const;
-  bool Stopped() const;  // paused at a stop, or stopped by a fault
+  bool Stopped() const override;
   StopReason LastReason() const { return m_.stops.reason; }
   std::int32_t LastStopAddress() const { return m_.stops.stopAddress; }
   // The registers view: stopped, the state at the stop against the one before; running, the
   // state now against the last stop.
-  std::vector<RegisterField> Registers() const;
+  std::vector<RegisterField> Registers() const override;
   static std::vector<RegisterField> Registers(const Snapshot& now, const Snapshot& before);
+
+  // DebugView
+  std::vector<std::int16_t> ReturnStack() const override { return Take().stack; }
+  std::int32_t ProgramCounter() const override { return m_.ProgramCounter; }
+  std::int64_t IndexRegister() const override { return m_.Index; }
+  std::span<const std::uint8_t> MemoryBytes() const override { return m_.Memory; }
+  std::string HandlerName(std::uint16_t instruction) const override;
+  std::string Status() const override;
 
   Machine& machine() { return m_; }
 

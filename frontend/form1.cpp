@@ -39,6 +39,8 @@ void Form1::Handle(const UserEvent& event) {
   }
 }
 
+WaitChanges Form1::WhatAWaitChanges() const { return pw::WhatAWaitChanges(m_); }
+
 const std::string& Form1::AboutText() {
   static const std::string text =
       "Pixelwren, an interpreter\r\n"

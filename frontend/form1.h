@@ -20,6 +20,7 @@ class Form1 final : public HostEvents {
   // Each user action to the procedure of the program named for it.
   void Handle(const UserEvent& event) override;
   void Handle(UserEvent::Kind kind, int value = 0) { Handle(UserEvent{kind, value, {}}); }
+  WaitChanges WhatAWaitChanges() const override;
 
   static const std::string& AboutText();
 

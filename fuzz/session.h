@@ -266,6 +266,7 @@ class Session {
     if (m.DelayTimer < 0 || m.DelayTimer > 255) Problem("DelayTimer is " + std::to_string(m.DelayTimer));
     if (m.SoundTimer < 0 || m.SoundTimer > 255) Problem("SoundTimer is " + std::to_string(m.SoundTimer));
     if (host_->Text1().completeLines() > TextBox::kMaxLines) Problem("the trace box holds too many lines");
+    if (host_->Text1().size() > TextBox::kMaxChars) Problem("the trace box holds too many characters");
     if (m.faulted && m.faultMessage.rfind("The program stopped: ", 0) != 0) Problem("fault message: " + m.faultMessage);
     // Only a key-map button nests, once: its wait pumps inside the pump call that delivered the
     // click (a click during that wait joins it). A Reset in a wait begun while the machine was

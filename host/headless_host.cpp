@@ -7,9 +7,6 @@
 
 namespace pw {
 
-HeadlessHost::HeadlessHost()
-    : picture1_(kSurfaceWidth, kSurfaceHeight), picture2_(kSurfaceWidth, kSurfaceHeight) {}
-
 HeadlessHost& HeadlessHost::At(std::uint64_t clock, UserEvent event) {
   Scripted s;
   s.at = clock;
@@ -54,17 +51,19 @@ void HeadlessHost::Act(UserEvent event) {
 }
 
 void HeadlessHost::DoEvents(PumpKind kind) {
-  if (kind == PumpKind::Wait) ++waitPumps_;
+  ++pumpCalls_;
+  if (kind == PumpKind::Wait && clock() < kNever) ++waitPumps_;
   maxDepth_ = std::max(maxDepth_, ++depth_);
   if (pumpHook_ && !ended_) pumpHook_(kind);
   if (!ended_ && gate_->executed >= maxInstructions_) {
     stoppedAtLimit_ = true;
     Deliver({Kind::Exit, 0, {}});
   }
+  if (!ended_ && kind == PumpKind::Wait) SkipStillTime();
   if (!ended_ && timerEnabled_) {
     if (tickEvery_ > 0) {
-      while (!ended_ && clock() >= nextTick_) {
-        nextTick_ += tickEvery_;
+      while (!ended_ && nextTick_ != kNever && clock() >= nextTick_) {
+        nextTick_ = nextTick_ > kNever - tickEvery_ ? kNever : nextTick_ + tickEvery_;
         Deliver({Kind::Tick, 0, {}});
       }
     } else {
@@ -92,6 +91,28 @@ void HeadlessHost::DoEvents(PumpKind kind) {
   UpdateGate();
 }
 
+void HeadlessHost::SkipStillTime() {
+  // With the script spent there is nothing to move on to; the stall below ends the run. A pump
+  // hook may change anything at any pump call, so with one the clock moves a call at a time.
+  if (nextEvent_ >= script_.size() || pumpHook_) return;
+  const WaitChanges changes = events_->WhatAWaitChanges();
+  if (changes == WaitChanges::EveryPass) return;  // each pump call may end a pass that changes it
+  std::uint64_t to = script_[nextEvent_].at;
+  const bool ticksChange = timerEnabled_ && changes == WaitChanges::AtTicks;
+  if (ticksChange) {
+    if (tickEvery_ == 0) return;  // the real 17 ms timer: its time must pass
+    to = std::min(to, nextTick_);
+  }
+  const std::uint64_t now = clock();
+  if (to <= now) return;
+  waitPumps_ += to - now;
+  if (timerEnabled_ && tickEvery_ > 0 && !ticksChange && nextTick_ <= to) {
+    // The ticks passed over, and one due now, change nothing: they count as done.
+    const std::uint64_t passed = (to - nextTick_) / tickEvery_ + 1;
+    nextTick_ = passed > (kNever - nextTick_) / tickEvery_ ? kNever : nextTick_ + passed * tickEvery_;
+  }
+}
+
 void HeadlessHost::KeepAlive(bool paused) { DoEvents(paused ? PumpKind::Wait : PumpKind::Pass); }
 
 void HeadlessHost::UpdateGate() {
@@ -101,7 +122,9 @@ void HeadlessHost::UpdateGate() {
   }
   std::uint64_t dueClock = UINT64_MAX;
   if (nextEvent_ < script_.size()) dueClock = script_[nextEvent_].at;
-  if (timerEnabled_) dueClock = std::min(dueClock, tickEvery_ > 0 ? nextTick_ : clock() + 1024);
+  if (timerEnabled_) {
+    dueClock = std::min(dueClock, tickEvery_ > 0 ? nextTick_ : clock() > kNever - 1024 ? kNever : clock() + 1024);
+  }
   std::uint64_t due = dueClock <= waitPumps_ ? 0 : dueClock - waitPumps_;
   gate_->due = std::min(due, maxInstructions_);
 }

@@ -1,6 +1,7 @@
 // A host with no window: everything a user would do comes from a script of events on a
 // virtual clock. The clock counts executed instructions, and also every pump call made
-// while the machine waits (for a key, or paused), so that a later event can end a wait.
+// while the machine waits (for a key, or paused), so that a later event can end a wait;
+// where such pump calls could change nothing, the clock moves on to the next event at once.
 // Tests drive the program through it, and so does the command line's headless runner.
 #pragma once
 #include <chrono>
@@ -16,8 +17,6 @@ namespace pw {
 class HeadlessHost final : public Host {
  public:
   using Kind = UserEvent::Kind;
-
-  HeadlessHost();
 
   // The script. Events are delivered in the order they are added, each once its time has come
   // (at the first pump call once the clock has reached it), as Act delivers them.
@@ -42,14 +41,20 @@ class HeadlessHost final : public Host {
   // Message boxes are also written to standard error when this is on.
   void SetEchoMessages(bool on) { echoMessages_ = on; }
   // Called at the start of every pump call with its kind, before ticks and scripted events.
-  // While one is set every pump call reaches the host, as in the window (the gate stays open).
+  // While one is set every pump call reaches the host, as in the window (the gate stays open),
+  // and a wait's clock moves on one pump call at a time.
   void SetPumpHook(std::function<void(PumpKind)> hook) { pumpHook_ = std::move(hook); }
 
   // Start-up, then every scripted event in turn (those that start the machine run it),
   // until the script is spent or the program has ended.
   void Run();
 
-  std::uint64_t clock() const { return gate_->executed + waitPumps_; }
+  // The clock stops at kNever, where ticks stop too (a script may use it as "never").
+  static constexpr std::uint64_t kNever = UINT64_MAX;
+  std::uint64_t clock() const {
+    return waitPumps_ > kNever - gate_->executed ? kNever : gate_->executed + waitPumps_;
+  }
+  std::uint64_t pumpCalls() const { return pumpCalls_; }
   bool ended() const { return ended_; }
   bool stalled() const { return stalled_; }
   bool stoppedAtLimit() const { return stoppedAtLimit_; }
@@ -69,9 +74,6 @@ class HeadlessHost final : public Host {
   using Host::Label1;
 
   // Host
-  Surface& Picture1() override { return picture1_; }
-  Surface& Picture2() override { return picture2_; }
-  TextBox& Text1() override { return text1_; }
   void DoEvents(PumpKind kind) override;
   void KeepAlive(bool paused) override;
   void EnableKeyPreview() override { keyPreview_ = true; }
@@ -95,10 +97,10 @@ class HeadlessHost final : public Host {
   };
   void DeliverScripted(const Scripted& s);
   void UpdateGate();
+  // In a wait where nothing can change before the next event or a tick that changes something,
+  // moves the clock straight there (the pump calls in between would have done nothing).
+  void SkipStillTime();
 
-  Surface picture1_;
-  Surface picture2_;
-  TextBox text1_;
 
   std::vector<Scripted> script_;
   std::size_t nextEvent_ = 0;
@@ -107,6 +109,7 @@ class HeadlessHost final : public Host {
   std::chrono::steady_clock::time_point lastRealTick_;
   std::uint64_t maxInstructions_ = UINT64_MAX;
   std::uint64_t waitPumps_ = 0;
+  std::uint64_t pumpCalls_ = 0;
   int depth_ = 0;
   int maxDepth_ = 0;
   bool ended_ = false;

@@ -18,11 +18,18 @@ namespace pw {
 // (a key wait, or a paused pass) so that a scripted event can end a wait.
 enum class PumpKind : std::uint8_t { Pass, Handler, Wait };
 
+// What can still change the machine while it waits for an event (a key, or a resume): the
+// run loop's paused passes count the delay timer down to 1, and a Timer1 tick takes it to 0
+// and turns the sound timer into a tone.
+enum class WaitChanges : std::uint8_t { EveryPass, AtTicks, Nothing };
+
 // What the window's logic receives: every user action, one at a time (Form1 implements it).
 class HostEvents {
  public:
   virtual ~HostEvents() = default;
   virtual void Handle(const UserEvent& event) = 0;
+  // Asked during a wait by a host whose clock may skip the time in which nothing can change.
+  virtual WaitChanges WhatAWaitChanges() const { return WaitChanges::EveryPass; }
 };
 
 // The result of reading a file: its first bytes (at most the limit asked for), or why not.
@@ -52,10 +59,10 @@ class Host {
   }
 
   // The two drawing surfaces: the machine's screen and the scratch image for scrolling.
-  virtual Surface& Picture1() = 0;
-  virtual Surface& Picture2() = 0;
+  Surface& Picture1() { return picture1_; }
+  Surface& Picture2() { return picture2_; }
   // The trace box's content.
-  virtual TextBox& Text1() = 0;
+  TextBox& Text1() { return text1_; }
 
   // Handles every pending event, the handlers included, and returns.
   virtual void DoEvents(PumpKind kind) = 0;
@@ -100,7 +107,7 @@ class Host {
   virtual void EndProgram() = 0;
 
  protected:
-  Host() {
+  Host() : picture1_(kSurfaceWidth, kSurfaceHeight), picture2_(kSurfaceWidth, kSurfaceHeight) {
     for (std::size_t i = 0; i < kKeypad.size(); ++i) captions_[i] = kKeypad[i].caption;
   }
   virtual void Connected() {}
@@ -117,6 +124,9 @@ class Host {
   int hscroll1_ = 500;
 
  private:
+  Surface picture1_;
+  Surface picture2_;
+  TextBox text1_;
   std::string label1_;
   std::string captions_[16];
 };

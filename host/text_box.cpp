@@ -26,6 +26,13 @@ void TextBox::Settle() const {
     head_ = std::size_t(lineEnds_[drop - 1] - base_);
     lineEnds_.erase(lineEnds_.begin(), lineEnds_.begin() + std::ptrdiff_t(drop));
   }
+  if (text_.size() - head_ > kMaxChars) {
+    // Only long lines get here: the cut falls where it must, inside a line, but never between
+    // the CR and the LF of a line end.
+    head_ = text_.size() - kMaxChars;
+    if (text_[head_] == '\n' && text_[head_ - 1] == '\r') ++head_;
+    while (!lineEnds_.empty() && lineEnds_.front() <= base_ + head_) lineEnds_.pop_front();
+  }
   // Compact now and then, so dropping lines costs a constant amount per character.
   if (head_ > (1u << 20) && head_ > text_.size() / 2) {
     text_.erase(0, head_);

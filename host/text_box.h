@@ -1,6 +1,8 @@
 // The content of the trace box: appended to in pieces, shown by the window.
 // Appending costs the same however long the text is; the box keeps the newest
-// kMaxLines complete lines and drops older ones whole. An append only adds the piece:
+// kMaxLines complete lines and drops older ones whole, and keeps at most kMaxChars
+// characters, cutting the oldest text (a line that never got its line end can grow
+// by a piece at every restart). An append only adds the piece:
 // the lines are counted and the old ones dropped a block at a time, and always before
 // anything looks at the text, so what can be seen is the same as if done at each append.
 #pragma once
@@ -15,6 +17,8 @@ namespace pw {
 class TextBox {
  public:
   static constexpr std::size_t kMaxLines = 100000;
+  // 16 Mi characters: 100,000 lines of up to 167 characters, four times the longest trace line.
+  static constexpr std::size_t kMaxChars = std::size_t(1) << 24;
 
   void Append(std::string_view piece);
   // Selection from the start of the text over all of it: the caret stands at the end.
@@ -38,7 +42,8 @@ class TextBox {
 
  private:
   static constexpr std::size_t kSettleEvery = 1 << 16;  // characters appended between settles
-  // Counts the lines appended since the last time, drops the oldest beyond kMaxLines.
+  // Counts the lines appended since the last time, drops the oldest beyond kMaxLines,
+  // then the oldest characters beyond kMaxChars.
   void Settle() const;
 
   mutable std::string text_;

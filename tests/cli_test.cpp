@@ -21,12 +21,12 @@ using Result = ProcessResult;
 class Cli : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = Rig::TestFolder("", /*fresh=*/true);
+    dir_ = TestFolder("", /*fresh=*/true);
   }
 
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
   std::string Rom(const std::vector<std::uint8_t>& bytes, const std::string& name = "rom.ch8") {
-    return Rig::TempFile(name, bytes);
+    return TempFile(name, bytes);
   }
 
   Result Run(const std::vector<std::string>& args) { return RunPixelwren(args, dir_); }
@@ -289,7 +289,7 @@ TEST_F(Cli, RunsWithATickEveryAreTheSameByteForByte) {
 // from before stays as it was. The trace on standard output shows where it stopped.
 TEST_F(Cli, AScriptedOpenOfABadFileEndsTheRunWithStatus1) {
   const std::string rom = Rom({0x12, 0x00});
-  const std::string state = Rig::TempFile("state.json", {'o', 'l', 'd'});
+  const std::string state = TempFile("state.json", {'o', 'l', 'd'});
   Result r = Run({"--headless", rom, "--tick-every", "1", "--event", "10:open:" + Path("missing.ch8"), "--state",
                   state, "--trace", "-"});
   EXPECT_EQ(r.status, 1);

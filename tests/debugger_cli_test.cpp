@@ -6,29 +6,17 @@
 
 #include "tests/support/process.h"
 #include "tests/support/program.h"
+#include "tests/support/recursive_program.h"
 #include "tests/support/rig.h"
 
 namespace pw::test {
 namespace {
 
-#ifdef PIXELWREN_BINARY
-
-// A subroutine that calls itself until V0 reaches 0.
-const char* const kProgram =
-    "        LD V0, 3        ; 200\n"
-    "        CALL sub        ; 202\n"
-    "        LD V2, 2        ; 204\n"
-    "end:    JP end          ; 206\n"
-    "sub:    ADD V0, -1      ; 208\n"
-    "        SE V0, 0        ; 20A\n"
-    "        CALL sub        ; 20C\n"
-    "        RET             ; 20E\n";
-
 bool Has(const std::string& json, const std::string& part) { return json.find(part) != std::string::npos; }
 
 TEST(DebuggerCli, BreakStopsTheRunWithTheStateAtThatMoment) {
-  const auto dir = Rig::TestFolder("", true);
-  const std::string rom = Rig::TempFile("program.ch8", Asm(kProgram));
+  const auto dir = TestFolder("", true);
+  const std::string rom = TempFile("program.ch8", Asm(kRecursiveProgram));
   const std::string state = (dir / "state.json").string(), trace = (dir / "trace.txt").string();
   const std::string memory = (dir / "memory.bin").string();
   // Two addresses; the first reached stops the run, before its instruction.
@@ -52,8 +40,8 @@ TEST(DebuggerCli, BreakStopsTheRunWithTheStateAtThatMoment) {
 }
 
 TEST(DebuggerCli, StepAndContinueEventsActAsTheButtons) {
-  const auto dir = Rig::TestFolder("", true);
-  const std::string rom = Rig::TempFile("program.ch8", Asm(kProgram));
+  const auto dir = TestFolder("", true);
+  const std::string rom = TempFile("program.ch8", Asm(kRecursiveProgram));
   const std::string state = (dir / "state.json").string();
   struct Case {
     std::vector<std::string> args;
@@ -78,8 +66,8 @@ TEST(DebuggerCli, StepAndContinueEventsActAsTheButtons) {
 }
 
 TEST(DebuggerCli, ABadBreakAddressIsBadUsage) {
-  const auto dir = Rig::TestFolder("", true);
-  const std::string rom = Rig::TempFile("program.ch8", Asm(kProgram));
+  const auto dir = TestFolder("", true);
+  const std::string rom = TempFile("program.ch8", Asm(kRecursiveProgram));
   const struct {
     std::vector<std::string> args;
     const char* says;
@@ -90,7 +78,8 @@ TEST(DebuggerCli, ABadBreakAddressIsBadUsage) {
       {{"--headless", rom, "--break", "2O0"}, "not '2O0'"},
       {{"--headless", rom, "--break"}, "--break needs a value"},
       {{"--headless", rom, "--event", "5:step:1"}, "step takes no value"},
-      {{"--break", "0x200", rom}, "add --headless"},
+      {{"--break", "0x200", rom}, "--break needs --headless or --debugger"},
+      {{"--headless", rom, "--debugger"}, "--debugger is an option of the window"},
   };
   for (const auto& c : cases) {
     const ProcessResult r = RunPixelwren(c.args, dir);
@@ -98,8 +87,6 @@ TEST(DebuggerCli, ABadBreakAddressIsBadUsage) {
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
   }
 }
-
-#endif
 
 }  // namespace
 }  // namespace pw::test

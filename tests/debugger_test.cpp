@@ -11,22 +11,12 @@
 #include "frontend/debugger.h"
 #include "frontend/rom_loading.h"
 #include "tests/support/program.h"
+#include "tests/support/recursive_program.h"
 #include "tests/support/rig.h"
 
 namespace pw::test {
 namespace {
 
-// A subroutine that calls itself until V0 reaches 0: the return address 0x20C is reached
-// once per level, the outermost last.
-const char* const kProgram =
-    "        LD V0, 3        ; 200\n"
-    "        CALL sub        ; 202\n"
-    "        LD V2, 2        ; 204\n"
-    "end:    JP end          ; 206\n"
-    "sub:    ADD V0, -1      ; 208\n"
-    "        SE V0, 0        ; 20A\n"
-    "        CALL sub        ; 20C\n"
-    "        RET             ; 20E\n";
 
 constexpr std::uint64_t kNever = std::uint64_t(1) << 60;
 
@@ -46,7 +36,7 @@ struct DebugRig : Rig {
     });
     host.SetPumpHook([this](PumpKind kind) { Act(kind); });
     for (std::int32_t a : breakpoints) EXPECT_TRUE(dbg.SetBreakpoint(a, true));
-    Program(Asm(kProgram));
+    Program(Asm(kRecursiveProgram));
     host.At(kNever, Kind::Exit);  // the script is never spent: the host never takes a stop for a stall
   }
   // Paused with no action left, the run ends; the script is otherwise spent, and the host
@@ -169,7 +159,7 @@ TEST(Debugger, BreakIsPauseAndIsReportedAtTheNextPass) {
 }
 
 TEST(Debugger, AResetOrOpenRomKeepsTheBreakpointsAndThePauseAndCancelsAStep) {
-  const std::string rom = Rig::TempFile("program.ch8", Asm(kProgram));
+  const std::string rom = TempFile("program.ch8", Asm(kRecursiveProgram));
   for (bool open : {false, true}) {
     for (bool stepping : {false, true}) {
       SCOPED_TRACE(std::string(open ? "Open ROM" : "Reset") + (stepping ? " during a step" : " while stopped"));

@@ -90,13 +90,13 @@ TEST(Disassembler, TheListingReadsAsTheAssemblersSyntax) {
 }
 
 TEST(Disassembler, TheToolListsAFileAndRefusesOneThatCannotFit) {
-  const auto dir = Rig::TestFolder("", true);
-  const std::string rom = Rig::TempFile("two.ch8", {0x12, 0x00});
+  const auto dir = TestFolder("", true);
+  const std::string rom = TempFile("two.ch8", {0x12, 0x00});
   ProcessResult r = RunProgram(PIXELWREN_ASM_BINARY, {"--disassemble", rom}, dir);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "; " + rom + "\n        JP 0x200                ; 0200: 12 00\n");
 
-  const std::string large = Rig::TempFile("large.ch8", Bytes(kMaxProgram + 1));
+  const std::string large = TempFile("large.ch8", Bytes(kMaxProgram + 1));
   r = RunProgram(PIXELWREN_ASM_BINARY, {"--disassemble", large}, dir);
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("larger than the 7681 bytes"), std::string::npos) << r.err;

@@ -111,7 +111,7 @@ TEST(RestartStorm, HundredThousandRestartsInEveryKindOfPumpCallKeepDepthAndMemor
   r.host.SetCheck1(false);
   r.host.AtCall(0, [&] { r.host.SetCheck1(false); });  // start-up ticks Debug; the trace has its own test
   r.Program(kProgram);
-  Storm storm(r, total, Rig::TempFile("storm.ch8", kProgram));
+  Storm storm(r, total, TempFile("storm.ch8", kProgram));
   r.host.AtCall(UINT64_MAX, {});  // the storm ends the run, not the end of the script
   r.Run(UINT64_MAX);
 

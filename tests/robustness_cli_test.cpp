@@ -25,7 +25,7 @@ using Result = ProcessResult;
 class RobustnessCli : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = Rig::TestFolder(" with blanks", /*fresh=*/true);
+    dir_ = TestFolder(" with blanks", /*fresh=*/true);
   }
 
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
@@ -50,7 +50,7 @@ TEST_F(RobustnessCli, TheHeadlessRunnerRefusesEveryBadRomWithStatus1AndWritesNot
   } cases[] = {
       {Path("missing.ch8"), "No such file or directory"},
       {Path("a folder.ch8"), "it is a folder, not a file"},
-      {Rig::TempFile("long.ch8", std::vector<std::uint8_t>(7682, 0x12)), "is 7682 bytes long"},
+      {TempFile("long.ch8", std::vector<std::uint8_t>(7682, 0x12)), "is 7682 bytes long"},
       {"/dev/zero", "is longer than 7681 bytes"},
       {pipe, "it is a pipe or socket, not a file"},
       {Path("Spiel für Jürgen – ½ Länge.ch8"), "No such file or directory"},
@@ -67,7 +67,7 @@ TEST_F(RobustnessCli, TheHeadlessRunnerRefusesEveryBadRomWithStatus1AndWritesNot
 }
 
 TEST_F(RobustnessCli, ABadFileOpenedByTheScriptEndsTheRunWithStatus1) {
-  const std::string rom = Rig::TempFile("loop.ch8", {0x12, 0x00});
+  const std::string rom = TempFile("loop.ch8", {0x12, 0x00});
   for (const std::string& bad : {std::string("/dev/zero"), Path("missing.ch8"), dir_.string()}) {
     Result r = Run({"--headless", rom, "--tick-every", "1", "--event", "50:open:" + bad});
     EXPECT_EQ(r.status, 1) << bad << "\n" << r.err;
@@ -76,9 +76,9 @@ TEST_F(RobustnessCli, ABadFileOpenedByTheScriptEndsTheRunWithStatus1) {
 }
 
 TEST_F(RobustnessCli, GoodRomsAtTheEdgesRun) {
-  const std::string full = Rig::TempFile("full.ch8", std::vector<std::uint8_t>(7681, 0x00));
-  const std::string odd = Rig::TempFile("Spiel für Jürgen – ½ Länge.ch8", {0x12, 0x00});
-  const std::string empty = Rig::TempFile("empty.ch8", {});
+  const std::string full = TempFile("full.ch8", std::vector<std::uint8_t>(7681, 0x00));
+  const std::string odd = TempFile("Spiel für Jürgen – ½ Länge.ch8", {0x12, 0x00});
+  const std::string empty = TempFile("empty.ch8", {});
   for (const std::string& rom : {full, odd, empty}) {
     Result r = Run({"--headless", rom, "--tick-every", "1", "--max-instructions", "100"});
     EXPECT_EQ(r.status, 0) << rom << "\n" << r.err;
@@ -86,7 +86,7 @@ TEST_F(RobustnessCli, GoodRomsAtTheEdgesRun) {
 }
 
 TEST_F(RobustnessCli, BadValuesAreStatus64) {
-  const std::string rom = Rig::TempFile("loop.ch8", {0x12, 0x00});
+  const std::string rom = TempFile("loop.ch8", {0x12, 0x00});
   const std::vector<std::vector<std::string>> cases = {
       {"--max-instructions", "-5"}, {"--max-instructions", "abc"}, {"--max-instructions", ""},
       {"--max-instructions", "1e6"}, {"--max-instructions", "99999999999999999999999999"},
@@ -108,7 +108,7 @@ TEST_F(RobustnessCli, BadValuesAreStatus64) {
 
 // A full disk (/dev/full) under each output: the run reports it and fails, whatever it was.
 TEST_F(RobustnessCli, AnOutputThatCannotBeWrittenFailsTheRun) {
-  const std::string rom = Rig::TempFile("loop.ch8", {0x60, 0x01, 0x12, 0x02});
+  const std::string rom = TempFile("loop.ch8", {0x60, 0x01, 0x12, 0x02});
   for (const char* option : {"--trace", "--screenshot", "--state", "--memory"}) {
     Result r = Run({"--headless", rom, "--tick-every", "1", "--max-instructions", "100", option, "/dev/full"});
     EXPECT_EQ(r.status, 1) << option << "\n" << r.err;
@@ -151,6 +151,10 @@ TEST_F(RobustnessCli, AnOutputThatIsTheRomOrAnotherOutputByAnyNameIsRefused) {
   EXPECT_EQ(ReadAll(rom), std::string("\x60\x01\x12\x02", 4));
   EXPECT_EQ(ReadAll(other), std::string("\x12\x00", 2));
   EXPECT_FALSE(fs::exists(Path("out")) || fs::exists(Path("later.ch8")));
+  // Standard output sent to the ROM itself (as `>> rom` would): "-" is that file too.
+  Result toRom = Run({"--headless", Path("stdout"), "--trace", "-"});
+  EXPECT_EQ(toRom.status, 64) << toRom.err;
+  EXPECT_NE(toRom.err.find("--trace would write over the ROM"), std::string::npos) << toRom.err;
   // /dev/null holds nothing to lose: any number of outputs may go there.
   Result r = Run({"--headless", rom, "--tick-every", "1", "--max-instructions", "50", "--trace", "/dev/null",
                   "--state", "/dev/null", "--memory", "/dev/null", "--screenshot", "/dev/null"});
@@ -233,7 +237,7 @@ TEST_F(RobustnessCli, AFailedRunLeavesEveryExistingFileAsItWas) {
 // With SIGPIPE ignored, a reader that goes away makes every write of the trace fail: the run
 // ends at once with the reason instead of running on to its limit.
 TEST_F(RobustnessCli, ATracePipeWhoseReaderHasGoneEndsTheRun) {
-  const std::string rom = Rig::TempFile("loop.ch8", {0x60, 0x01, 0x12, 0x00});
+  const std::string rom = TempFile("loop.ch8", {0x60, 0x01, 0x12, 0x00});
   const std::string status = Path("status"), err = Path("err");
   const std::string script =
       "trap '' PIPE; { timeout 20 \"$0\" --headless \"$1\" --tick-every 1 --max-instructions "
@@ -247,7 +251,7 @@ TEST_F(RobustnessCli, ATracePipeWhoseReaderHasGoneEndsTheRun) {
 TEST_F(RobustnessCli, RandomCommandLinesNeverCrash) {
   // Pieces of real options and values, put together at random: whatever comes out must end
   // with a status the program promises (0, 1, 2 or 64) and never with a signal.
-  const std::string rom = Rig::TempFile("loop.ch8", {0x60, 0x01, 0x12, 0x00});
+  const std::string rom = TempFile("loop.ch8", {0x60, 0x01, 0x12, 0x00});
   const std::vector<std::string> pieces = {
       "--headless", rom, "--max-instructions", "--speed", "--tick-every", "--event", "--trace", "--state",
       "--memory", "--screenshot", "--no-debug", "--help", "--version", "--keys", "--scale", "-", "--",

@@ -64,14 +64,14 @@ struct BadFile {
   const char* reason;                 // part of the message that says why
 };
 
-std::string Dir() { return Rig::TestFolder(" bad files").string(); }
+std::string Dir() { return TestFolder(" bad files").string(); }
 
 std::vector<BadFile> BadFiles() {
   return {
       {"missing", [] { return Dir() + "/no such rom.ch8"; }, "No such file or directory"},
       {"a folder", [] { fs::create_directories(Dir() + "/games.ch8"); return Dir() + "/games.ch8"; },
        "it is a folder, not a file"},
-      {"7682 bytes", [] { return Rig::TempFile("long.ch8", std::vector<std::uint8_t>(7682, 0xAB)); },
+      {"7682 bytes", [] { return TempFile("long.ch8", std::vector<std::uint8_t>(7682, 0xAB)); },
        "is 7682 bytes long, and a ROM can be at most 7681 bytes long"},
       {"endless (a character device)", [] { return std::string("/dev/zero"); },
        "is longer than 7681 bytes, and a ROM can be at most 7681 bytes long"},
@@ -119,7 +119,7 @@ TEST(RobustnessFiles, EveryBadFileIsRefusedWithAMessageAndChangesNothing) {
 
 TEST(RobustnessFiles, AFileTheUserMayNotReadIsRefused) {
   if (::geteuid() == 0) GTEST_SKIP() << "running as root, who may read any file";
-  const std::string path = Rig::TempFile("locked.ch8", {0x12, 0x00});
+  const std::string path = TempFile("locked.ch8", {0x12, 0x00});
   ASSERT_EQ(::chmod(path.c_str(), 0), 0);
   Rig r;
   bool same = false;
@@ -146,7 +146,7 @@ TEST(RobustnessFiles, A7681ByteFileFillsMemoryToTheLastAddress) {
   for (std::size_t i = 0; i < rom.size(); ++i) rom[i] = std::uint8_t(i * 7 + 1);
   Rig r;
   r.host.At(0, Kind::Pause);
-  r.host.AtOpen(0, Rig::TempFile("full.ch8", rom));
+  r.host.AtOpen(0, TempFile("full.ch8", rom));
   r.host.At(1, Kind::Exit);
   r.Run(10);
   EXPECT_TRUE(r.host.messages().empty());
@@ -161,7 +161,7 @@ TEST(RobustnessFiles, A7681ByteFileFillsMemoryToTheLastAddress) {
 TEST(RobustnessFiles, AnEmptyFileLoadsNothingAndResetsOverWhatMemoryHeld) {
   Rig r;
   r.host.AtCall(0, [&] { r.m.Memory[0x200] = 0x6A; r.m.Memory[0x201] = 0x07; });
-  r.host.AtOpen(0, Rig::TempFile("empty.ch8", {}));
+  r.host.AtOpen(0, TempFile("empty.ch8", {}));
   r.host.At(1, Kind::Exit);
   r.Run(10);
   EXPECT_TRUE(r.host.messages().empty());
@@ -172,7 +172,7 @@ TEST(RobustnessFiles, AnEmptyFileLoadsNothingAndResetsOverWhatMemoryHeld) {
 
 TEST(RobustnessFiles, APathWithSpacesAndLettersBeyondAsciiLoads) {
   Rig r;
-  const std::string path = Rig::TempFile("Spiel für Jürgen – ½ Länge.ch8", {0xAA, 0xBB, 0xCC});
+  const std::string path = TempFile("Spiel für Jürgen – ½ Länge.ch8", {0xAA, 0xBB, 0xCC});
   r.host.AtCall(0, [&] { r.m.Memory[0x203] = 0x5D; });
   r.host.At(0, Kind::Pause);
   r.host.AtOpen(0, path);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "fuzz/cli_session.h"
 #include "fuzz/session.h"
 
 namespace pw::test {
@@ -37,6 +38,20 @@ TEST(RobustnessFuzz, SeedsAndKeptFindingsRunCleanAndTheSameTwice) {
   ASSERT_FALSE(Inputs("corpus").empty());
   Replay("corpus");
   Replay("regressions");
+}
+
+// The command line's target: its seeds and kept findings keep every promise about files.
+TEST(RobustnessFuzz, CommandLineSeedsAndKeptFindingsKeepEveryPromise) {
+  ASSERT_FALSE(Inputs("cli_corpus").empty());
+  fuzz::cli::Session session;
+  for (const char* folder : {"cli_corpus", "cli_regressions"}) {
+    for (const auto& path : Inputs(folder)) {
+      std::ifstream in(path, std::ios::binary);
+      const std::vector<std::uint8_t> data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+      const std::vector<std::string> problems = session.Run(data.data(), data.size());
+      EXPECT_TRUE(problems.empty()) << path.filename() << ": " << problems.front();
+    }
+  }
 }
 
 }  // namespace

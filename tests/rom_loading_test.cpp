@@ -24,7 +24,7 @@ void FillMemory(Machine& m) {
 
 TEST(RomLoading, AThreeByteFileLandsAt0x200AndTheRestOfMemoryStays) {
   Rig r;
-  const std::string path = Rig::TempFile("three.ch8", {0xAA, 0xBB, 0xCC});
+  const std::string path = TempFile("three.ch8", {0xAA, 0xBB, 0xCC});
   std::array<std::uint8_t, kMemorySize> before{};
   r.host.AtCall(0, [&] { FillMemory(r.m); before = r.m.Memory; });
   r.host.AtOpen(0, path);
@@ -47,7 +47,7 @@ TEST(RomLoading, AThreeByteFileLandsAt0x200AndTheRestOfMemoryStays) {
 TEST(RomLoading, A7681ByteFileFillsMemoryToItsLastAddress) {
   Rig r;
   const std::vector<std::uint8_t> rom = Bytes(7681, 3);
-  r.host.AtOpen(0, Rig::TempFile("full.ch8", rom));
+  r.host.AtOpen(0, TempFile("full.ch8", rom));
   r.host.At(0, Kind::Pause);  // inside the first instruction: nothing more runs
   r.host.At(5, Kind::Exit);
   r.Run(100);
@@ -69,7 +69,7 @@ struct Refusal {
 
 // Each refusal leaves everything as it was: no byte stored, no Reset, the program runs on.
 TEST(RomLoading, AFileThatCannotBeLoadedIsRefusedAndChangesNothing) {
-  const std::string dir = Rig::TestFolder().string();
+  const std::string dir = TestFolder().string();
   const std::string fifo = dir + "/pipe";
   std::filesystem::remove(fifo);
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -83,7 +83,7 @@ TEST(RomLoading, AFileThatCannotBeLoadedIsRefusedAndChangesNothing) {
   for (Refusal& c : cases) {
     Rig r;
     r.host.SetHScroll1(1);
-    if (c.path.empty()) c.path = Rig::TempFile("long.ch8", Bytes(7682, 9));
+    if (c.path.empty()) c.path = TempFile("long.ch8", Bytes(7682, 9));
     r.host.AtCall(0, [&] {
       FillMemory(r.m);
       r.m.Memory[0x200] = 0x12;  // 1200: the running program jumps to itself
@@ -117,8 +117,8 @@ TEST(RomLoading, AShorterRomOverALongerOneKeepsTheLongerOnesTail) {
   Rig r;
   const auto longer = Bytes(500, 1);
   const auto shorter = Bytes(100, 200);
-  r.host.AtOpen(0, Rig::TempFile("long.ch8", longer));
-  r.host.AtOpen(3, Rig::TempFile("short.ch8", shorter));
+  r.host.AtOpen(0, TempFile("long.ch8", longer));
+  r.host.AtOpen(3, TempFile("short.ch8", shorter));
   r.host.At(6, Kind::Exit);
   r.Run(100);
   EXPECT_EQ(r.m.restarts, 2u);
@@ -135,7 +135,7 @@ TEST(RomLoading, AnEmptyFileOrACancelStoresNothingAndResetsAllTheSame) {
     if (cancel) {
       r.host.At(0, Kind::OpenROM);  // the dialog gives the empty name
     } else {
-      r.host.AtOpen(0, Rig::TempFile("empty.ch8", {}));
+      r.host.AtOpen(0, TempFile("empty.ch8", {}));
     }
     r.host.At(0, Kind::Pause);
     r.host.At(2, Kind::Exit);
@@ -157,7 +157,7 @@ TEST(RomLoading, LoadingDoesNotTouchRegistersStackOrTimers) {
     r.m.DelayTimer = 0;
     r.m.SoundTimer = 9;
   });
-  r.host.AtOpen(0, Rig::TempFile("rom.ch8", {0x00, 0x00}));
+  r.host.AtOpen(0, TempFile("rom.ch8", {0x00, 0x00}));
   r.host.At(0, Kind::Exit);
   r.Run(100);
   EXPECT_EQ(r.m.Reg[4], 44);

@@ -71,6 +71,54 @@ TEST(RunLoop, APumpCallThatResumesMakesTheRestOfItsPassRunOn) {
   }
 }
 
+TEST(RunLoop, AWaitForAFarEventEndsAfterAFewPumpCallsWithTheSameOutcome) {
+  // The clock counts the pump calls of a wait; it moves straight on to the next event or to a
+  // tick that changes something, so the wait costs pump calls for what happens, not for the time.
+  constexpr std::uint64_t kFar = UINT64_MAX, kNear = 1000000;
+  const struct {
+    const char* what;
+    bool paused;  // else FX0A waits for the key
+    std::int32_t delay, sound;
+    std::uint64_t tickEvery, at;
+    std::size_t tones;
+  } cases[] = {
+      {"FX0A, timers at rest", false, 0, 0, std::uint64_t(1) << 62, kFar, 0},
+      {"FX0A, both timers running", false, 5, 3, 1000, kFar, 1},
+      {"FX0A, the same with a near key", false, 5, 3, 1000, kNear, 1},
+      {"FX0A, no timer ticks at all", false, 0, 4, 0, kFar, 0},
+      {"paused: the passes count the delay timer down first", true, 200, 0, 100000, kFar, 0},
+      {"paused, the same with a near resume", true, 200, 0, 100000, kNear, 0},
+  };
+  for (const auto& c : cases) {
+    Rig r;
+    r.host.SetHScroll1(5);
+    if (c.tickEvery == 0) r.host.AtCall(0, [&] { r.host.SetTimer1Enabled(false); });
+    else r.host.SetTickEvery(c.tickEvery);
+    r.host.AtCall(0, [&] { r.m.DelayTimer = c.delay; r.m.SoundTimer = c.sound; r.m.Paused = c.paused; });
+    if (c.paused) r.Program({0x00, 0x00});  // a program of zeros
+    else r.Program({0xF3, 0x0A});     // then zeros
+    std::uint64_t clockAtEvent = 0;
+    std::int32_t delayAtEvent = -1;
+    // A wait that crept on one pump call at a time would be stopped here, long before the event.
+    r.host.AtCall(200000, [&] { if (r.host.pumpCalls() > 100000) r.form.Handle(Kind::Exit); });
+    if (c.paused) r.host.At(c.at, Kind::Pause);
+    else r.host.At(c.at, Kind::KeyDown, 102);  // keypad 6: slot 6
+    r.host.AtCall(c.at, [&] { clockAtEvent = r.host.clock(); delayAtEvent = r.m.DelayTimer; });
+    r.Run(3);
+    EXPECT_TRUE(r.host.stoppedAtLimit()) << c.what;
+    EXPECT_LT(r.host.pumpCalls(), 2000u) << c.what;
+    EXPECT_EQ(clockAtEvent, c.at) << c.what;
+    EXPECT_EQ(delayAtEvent, c.tickEvery == 0 ? c.delay : 0) << c.what;
+    EXPECT_EQ(r.host.toneCount(), c.tones) << c.what;
+    if (c.tones > 0) {
+      EXPECT_EQ(r.host.tones()[0].milliseconds, 5 * c.sound) << c.what;
+    }
+    if (!c.paused) {
+      EXPECT_EQ(r.m.Reg[3], 6) << c.what;
+    }
+  }
+}
+
 TEST(RunLoop, PauseBeforeTheFirstResetMakesTheRunStartPaused) {
   Rig r;
   r.host.At(0, Kind::Pause);

@@ -100,7 +100,7 @@ TEST(Trace, ResetAndOpenRomKeepTheTrace) {
   Rig r;
   r.Program({0x6A, 0x02});
   r.host.At(1, Kind::Reset);
-  r.host.AtOpen(2, Rig::TempFile("rom.ch8", {0x81, 0x21}));
+  r.host.AtOpen(2, TempFile("rom.ch8", {0x81, 0x21}));
   r.Run(3);
   EXPECT_EQ(r.host.Text1().Text(),
             "200: 6 A 0 2 -> LoadRegWithConstant\r\n"
@@ -159,6 +159,37 @@ TEST(Trace, AMillionLinesKeepTheTextBoundedAndTheNewestLinesIntact) {
   const std::string_view tail = box.TextFrom(box.end() - 18);
   EXPECT_EQ(tail.size(), 18u);
   EXPECT_EQ(tail.substr(tail.size() - 2), "\r\n");
+}
+
+TEST(Trace, TheBoxKeepsAtMostItsCharactersCuttingTheOldestText) {
+  // A line that never gets its line end grows by a piece at each restart inside a handler's
+  // first pump call; the box cuts the oldest text to keep its bound.
+  {
+    TextBox box;
+    std::string all = "200: 0 0 0 0 -> \r\n";
+    box.Append(all);
+    const std::string piece = "200: F 3 0 A -> WaitForKeyPress";
+    while (all.size() <= TextBox::kMaxChars + 100000) {
+      box.Append(piece);
+      all += piece;
+    }
+    EXPECT_EQ(box.size(), TextBox::kMaxChars);
+    EXPECT_EQ(box.Text(), all.substr(all.size() - TextBox::kMaxChars));
+    EXPECT_EQ(box.completeLines(), 0u);
+    EXPECT_EQ(box.keptStart(), all.size() - TextBox::kMaxChars);
+    box.Append("\r\n202: 0 0 0 0 -> \r\n");  // the line ends at last; lines follow as before
+    EXPECT_EQ(box.completeLines(), 2u);
+    EXPECT_EQ(box.Text().substr(box.size() - 20), "\r\n202: 0 0 0 0 -> \r\n");
+    EXPECT_EQ(box.size(), TextBox::kMaxChars);
+  }
+  {
+    // A cut that would fall between a line end's CR and LF drops the whole line end.
+    TextBox box;
+    box.Append("a\r\n");
+    box.Append(std::string(TextBox::kMaxChars - 1, 'y'));
+    EXPECT_EQ(box.Text(), std::string(TextBox::kMaxChars - 1, 'y'));
+    EXPECT_EQ(box.keptStart(), 3u);
+  }
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 
 #include "common/keypad.h"
 #include "host/qt/picture_box.h"
-#include "host/qt/start_options.h"
+#include "host/qt/window_scale.h"
 #include "host/qt/trace_box.h"
 
 // The icon lives in this static library, so it must be pulled in by name.

@@ -24,10 +24,7 @@ QString FromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), qsiz
 
 }  // namespace
 
-QtHost::QtHost()
-    : picture1_(kSurfaceWidth, kSurfaceHeight),
-      picture2_(kSurfaceWidth, kSurfaceHeight),
-      window_(std::make_unique<MainWindow>(picture1_, text1_)) {
+QtHost::QtHost() : window_(std::make_unique<MainWindow>(Picture1(), Text1())) {
   timer1_ = new QTimer(this);
   timer1_->setTimerType(Qt::PreciseTimer);
   timer1_->setInterval(17);
@@ -69,6 +66,12 @@ void QtHost::Connected() {
   blockedClose_ = std::make_unique<BlockedCloseRequest>(window_.get(), [this] { RequestCloseAfterDialog(); });
   Host::SetHScroll1(w.hscroll1()->value());
   Host::SetCheck1(w.check1()->isChecked());
+}
+
+void QtHost::DeliverQueued(const UserEvent& event) {
+  QMetaObject::invokeMethod(this, [this, event] {
+    if (!ended_) Deliver(event);
+  }, Qt::QueuedConnection);
 }
 
 void QtHost::DoEvents(PumpKind) {

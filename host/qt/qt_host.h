@@ -33,14 +33,14 @@ class QtHost final : public QObject, public Host {
 
   // Tests answer the open-file dialog through this instead of the real dialog.
   void SetOpenFileDialog(std::function<std::string()> dialog) { dialog_ = std::move(dialog); }
+  // Delivers a user action from the event loop itself, as the window's own controls do
+  // (the debugger window's buttons come this way).
+  void DeliverQueued(const UserEvent& event);
   // The user asked to close the window while a message box or the open dialog blocked it:
   // the program ends as soon as that dialog is closed.
   void RequestCloseAfterDialog() { closeAfterDialog_ = true; }
 
   // Host
-  Surface& Picture1() override { return picture1_; }
-  Surface& Picture2() override { return picture2_; }
-  TextBox& Text1() override { return text1_; }
   void DoEvents(PumpKind kind) override;
   void KeepAlive(bool paused) override;
   void EnableKeyPreview() override;
@@ -62,9 +62,6 @@ class QtHost final : public QObject, public Host {
  private:
   void CloseIfAskedDuringDialog();
 
-  Surface picture1_;
-  Surface picture2_;
-  TextBox text1_;
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<KeyPreview> keyPreview_;
   std::unique_ptr<RomDrop> romDrop_;

@@ -1,5 +1,8 @@
 #include "host/qt/trace_box.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include <QFont>
 #include <QPalette>
 #include <QScrollBar>
@@ -13,8 +16,6 @@ TraceBox::TraceBox(const TextBox& box, QWidget* parent) : QPlainTextEdit(parent)
   setUndoRedoEnabled(false);
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  // The box's complete lines and the one being written.
-  setMaximumBlockCount(int(TextBox::kMaxLines) + 1);
   QFont font;
   font.setFamilies({"Courier New", "Liberation Mono", "Courier", "Nimbus Mono PS", "Noto Sans Mono"});
   font.setStyleHint(QFont::TypeWriter);
@@ -28,34 +29,119 @@ TraceBox::TraceBox(const TextBox& box, QWidget* parent) : QPlainTextEdit(parent)
   setPalette(p);
 }
 
+namespace {
+
+QString Shown(std::string_view text) {
+  QString shown = QString::fromLatin1(text.data(), qsizetype(text.size()));
+  shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  return shown;
+}
+
+// The first position at or after `from` where a line starts (a line is never shown cut).
+std::uint64_t LineStart(const TextBox& box, std::uint64_t from) {
+  if (from <= box.keptStart()) return box.keptStart();
+  const std::string_view rest = box.TextFrom(from - 1);
+  const std::size_t lf = rest.find('\n');
+  return lf == std::string_view::npos ? from : from - 1 + lf + 1;
+}
+
+}  // namespace
+
 void TraceBox::Refresh(std::chrono::steady_clock::time_point now) {
-  if (box_.generation() == generation_ || now < notBefore_) return;
-  SyncNow();
+  if (now < notBefore_) return;
+  const bool grew = box_.generation() != generation_;
+  if (!grew && Complete()) return;
+  if (grew) {
+    Sync(kFrameBudget);
+  } else {
+    Backfill(kFrameBudget);
+  }
   const auto cost = std::chrono::steady_clock::now() - now;
   notBefore_ = now + 4 * cost;
 }
 
 void TraceBox::SyncNow() {
+  Sync(~std::size_t(0));
+  Backfill(~std::size_t(0));
+}
+
+bool TraceBox::Complete() const { return viewStart_ <= box_.keptStart(); }
+
+void TraceBox::Sync(std::size_t budget) {
   if (box_.generation() == generation_) return;
   generation_ = box_.generation();
   std::uint64_t end = box_.end();
-  std::string_view fresh = box_.TextFrom(shown_);
+  std::uint64_t from = shown_;
+  // More arrived than the box keeps, or than one frame copies: start the view afresh.
+  bool afresh = from < box_.keptStart();
+  if (end - std::max(from, box_.keptStart()) > budget) {
+    from = LineStart(box_, end - budget);
+    afresh = true;
+  }
+  std::string_view fresh = box_.TextFrom(from);
   // A CR whose LF has not come yet waits for it.
   if (!fresh.empty() && fresh.back() == '\r') {
     fresh.remove_suffix(1);
     --end;
   }
-  QString text = QString::fromLatin1(fresh.data(), qsizetype(fresh.size()));
-  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  QTextCursor cursor(document());
-  if (shown_ < box_.keptStart()) {
-    // More arrived than the box keeps: start the view afresh from the kept text.
-    setPlainText(text);
-  } else if (!text.isEmpty()) {
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(text);
+  if (afresh) {
+    setPlainText(Shown(fresh));
+    viewStart_ = std::max(from, box_.keptStart());
+  } else {
+    if (!fresh.empty()) {
+      QTextCursor cursor(document());
+      cursor.movePosition(QTextCursor::End);
+      cursor.insertText(Shown(fresh));
+    }
+    DropWhatTheBoxDropped();
   }
   shown_ = end;
+  ShowSelection();
+}
+
+// The view's text from its start up to where the box's kept text now begins. The view shows
+// each line end (CR LF in the box) as the end of a block, every other character as itself; the
+// box never cuts between a CR and its LF.
+void TraceBox::DropWhatTheBoxDropped() {
+  const std::uint64_t kept = box_.keptStart();
+  if (kept <= viewStart_) return;
+  std::uint64_t left = kept - viewStart_;
+  int upTo = 0;
+  for (QTextBlock b = document()->firstBlock(); left > 0 && b.isValid(); b = b.next()) {
+    const std::uint64_t whole = std::uint64_t(b.length()) + 1;  // its text and CR LF
+    if (left >= whole && b.next().isValid()) {
+      upTo += b.length();
+      left -= whole;
+    } else {
+      upTo += int(left);
+      left = 0;
+    }
+  }
+  QTextCursor cut(document());
+  cut.setPosition(upTo, QTextCursor::KeepAnchor);
+  cut.removeSelectedText();
+  viewStart_ = kept;
+}
+
+// The older kept lines above the view's first, at most `budget` characters of them.
+void TraceBox::Backfill(std::size_t budget) {
+  if (Complete()) return;
+  const std::uint64_t kept = box_.keptStart();
+  std::uint64_t from = kept;
+  if (viewStart_ - kept > budget) {
+    from = LineStart(box_, viewStart_ - budget);
+    if (from >= viewStart_) from = viewStart_ - budget;  // a line longer than a frame's copy: in pieces
+  }
+  const std::string_view older = box_.TextFrom(from).substr(0, std::size_t(viewStart_ - from));
+  QTextCursor cursor(document());
+  cursor.movePosition(QTextCursor::Start);
+  cursor.insertText(Shown(older));
+  viewStart_ = from;
+  ShowSelection();
+}
+
+void TraceBox::ShowSelection() {
+  QTextCursor cursor(document());
   cursor.movePosition(QTextCursor::End);
   if (box_.selectedAll()) {
     cursor.setPosition(0);

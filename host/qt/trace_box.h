@@ -1,7 +1,10 @@
 // The trace box: a read-only text view that follows the program's TextBox, brought up to
-// date at most once a frame with only what was appended since.
+// date at most once a frame with only what was appended since. It drops from its start what
+// the box drops (the oldest lines, or the oldest characters of a long line), so that it never
+// holds more than the box.
 #pragma once
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 
 #include <QPlainTextEdit>
@@ -12,17 +15,31 @@ namespace pw {
 
 class TraceBox final : public QPlainTextEdit {
  public:
+  // The most characters one frame copies into the view, a few milliseconds of work: however
+  // fast the trace grows, the window's events never wait long behind the box.
+  static constexpr std::size_t kFrameBudget = 64 * 1024;
+
   TraceBox(const TextBox& box, QWidget* parent);
 
-  // Copies what is new; when copying takes long (a fast machine tracing every instruction),
-  // the next copy waits a few times as long, so the machine never spends most of its time here.
+  // Copies what is new, at most kFrameBudget characters: when more has arrived, the view
+  // starts afresh from the newest lines, and frames in which the trace has not grown fill in the
+  // older kept lines above them. When copying takes long, the next copy waits a few times as
+  // long, so the machine never spends most of its time here.
   void Refresh(std::chrono::steady_clock::time_point now);
-  // Brings the view up to date now (tests read it right after the program has run).
+  // Brings the view up to date now, all of the kept text (tests read it right after the
+  // program has run).
   void SyncNow();
 
  private:
+  bool Complete() const;
+  void Sync(std::size_t budget);
+  void Backfill(std::size_t budget);
+  void ShowSelection();
+  void DropWhatTheBoxDropped();
+
   const TextBox& box_;
   std::uint64_t shown_ = 0;           // position in the box up to which the view holds the text
+  std::uint64_t viewStart_ = 0;       // position in the box where the view's text begins
   std::uint64_t generation_ = ~std::uint64_t(0);
   std::chrono::steady_clock::time_point notBefore_{};
 };

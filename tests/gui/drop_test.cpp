@@ -1,8 +1,6 @@
 // Files dropped on the window load as File > Open ROM loads them, refusals included;
 // a drag of anything but a local file is refused.
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,18 +10,10 @@
 
 #include "host/qt/trace_box.h"
 #include "tests/gui/window_rig.h"
+#include "tests/support/files.h"
 
 namespace pw::test {
 namespace {
-
-std::string DropFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-  const auto dir = std::filesystem::temp_directory_path() / "pixelwren-gui-tests" / "drop";
-  std::filesystem::create_directories(dir);
-  const auto path = dir / name;
-  std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  return path.string();
-}
 
 std::unique_ptr<QMimeData> Files(const std::vector<QUrl>& urls) {
   auto data = std::make_unique<QMimeData>();
@@ -50,7 +40,7 @@ bool DragAndDrop(WindowRig& r, const QMimeData& data) {
 
 TEST(WindowDrop, ADroppedFileIsLoadedAtTheStartOfProgramsAndRuns) {
   WindowRig r;
-  const std::string path = DropFile("drop.ch8", {0xA2, 0x2A, 0x6A, 0x02, 0x12, 0x04});
+  const std::string path = TempFile("drop.ch8", {0xA2, 0x2A, 0x6A, 0x02, 0x12, 0x04});
   int asked = 0;
   r.host.SetOpenFileDialog([&] { ++asked; return std::string(); });
   const auto data = Files({QUrl("https://example.invalid/elsewhere.ch8"), QUrl::fromLocalFile(
@@ -71,8 +61,8 @@ TEST(WindowDrop, ADroppedFileIsLoadedAtTheStartOfProgramsAndRuns) {
 TEST(WindowDrop, ATooLongFileDroppedOnARunningProgramIsRefusedAndTheProgramGoesOn) {
   WindowRig r;
   // 7 V0 += 1, jump back: counts for ever.
-  const std::string counting = DropFile("count.ch8", {0x70, 0x01, 0x12, 0x00});
-  const std::string tooLong = DropFile("long.ch8", std::vector<std::uint8_t>(7682, 0xEE));
+  const std::string counting = TempFile("count.ch8", {0x70, 0x01, 0x12, 0x00});
+  const std::string tooLong = TempFile("long.ch8", std::vector<std::uint8_t>(7682, 0xEE));
   const auto first = Files({QUrl::fromLocalFile(QString::fromStdString(counting))});
   const auto second = Files({QUrl::fromLocalFile(QString::fromStdString(tooLong))});
   QString title, text;

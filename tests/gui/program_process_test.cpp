@@ -1,23 +1,19 @@
 // The window program as its own process, as a user's shell or desktop starts and ends it.
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-extern char** environ;
+#include "tests/support/process.h"
 
 namespace pw::test {
 namespace {
@@ -26,63 +22,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path TestFolder() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  const fs::path dir = fs::temp_directory_path() /
-                       ("pixelwren-gui-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
-                        std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
+// pixelwren under `timeout` with the environment changed as given.
+pid_t Start(const std::vector<std::string>& args, const Environment& env, const fs::path& dir) {
+  return StartCommand(UnderTimeout(PIXELWREN_BINARY, args, 20), dir, env);
 }
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// pixelwren under `timeout` (a program that does not end fails the test instead of hanging it),
-// with the environment changed as given (an empty value removes the variable), standard input
-// from /dev/null and both outputs in files of dir.
-pid_t Start(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
-            const fs::path& dir) {
-  std::vector<std::string> all = {"timeout", "-k", "5", "20", PIXELWREN_BINARY};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> vars;
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string var = *e;
-    if (!env.contains(var.substr(0, var.find('=')))) vars.push_back(var);
-  }
-  for (const auto& [name, value] : env) {
-    if (!value.empty()) vars.push_back(name + "=" + value);
-  }
-  std::vector<char*> envp;
-  for (auto& v : vars) envp.push_back(v.data());
-  envp.push_back(nullptr);
-  const std::string out = (dir / "stdout").string(), err = (dir / "stderr").string();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, "timeout", &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  EXPECT_EQ(spawned, 0);
-  return spawned == 0 ? pid : -1;
-}
-
-// The exit status, or 128 + the signal that ended the process.
-int Finish(pid_t pid) {
-  int wstatus = 0;
-  if (pid <= 0 || ::waitpid(pid, &wstatus, 0) != pid) return -1;
-  return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-}
+int Finish(pid_t pid, const fs::path& dir) { return FinishCommand(pid, dir).status; }
 
 // Starts pixelwren with the ROM of `rom` bytes and the arguments, waits until its audio runs (SDL's
 // disk driver writes the sound to a named pipe, so the first bytes read from it say so), sends
@@ -111,7 +56,7 @@ int SignalOnceTheAudioRuns(const fs::path& dir, std::vector<std::string> args, i
     }
   });
   ::kill(pid, signal);  // timeout passes it on to pixelwren
-  const int status = Finish(pid);
+  const int status = Finish(pid, dir);
   drain.join();
   ::close(audio);
   return status;
@@ -120,7 +65,7 @@ int SignalOnceTheAudioRuns(const fs::path& dir, std::vector<std::string> args, i
 // Once SDL's audio has started it must not keep the signals from the program: each of them ends
 // the window as File > Exit does.
 TEST(WindowProcess, CtrlCKillAndLogoutEndTheWindowAfterItsFirstTone) {
-  const fs::path dir = TestFolder();
+  const fs::path dir = TestFolder("", /*fresh=*/true);
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
     EXPECT_EQ(SignalOnceTheAudioRuns(dir, {}, signal), 0) << "signal " << signal << "\n" << ReadAll(dir / "stderr");
   }
@@ -128,7 +73,7 @@ TEST(WindowProcess, CtrlCKillAndLogoutEndTheWindowAfterItsFirstTone) {
 
 // The offscreen screen is 800 x 800: the window (623 x 345 with its menu bar) fits once, not twice.
 TEST(WindowProcess, AScaleTooLargeForTheScreenFallsBackToOneThatFitsAndSaysSo) {
-  const fs::path dir = TestFolder();
+  const fs::path dir = TestFolder("", /*fresh=*/true);
   EXPECT_EQ(SignalOnceTheAudioRuns(dir, {"--scale", "3"}, SIGTERM), 0);
   EXPECT_NE(ReadAll(dir / "stderr").find("pixelwren: --scale 3 does not fit the screen (800x800 available); "
                                          "using --scale 1\n"), std::string::npos)
@@ -138,15 +83,15 @@ TEST(WindowProcess, AScaleTooLargeForTheScreenFallsBackToOneThatFitsAndSaysSo) {
 // With no display to open, one line says so and the status is 1, not Qt's abort (134) and its
 // advice to reinstall.
 TEST(WindowProcess, WithNoDisplayTheWindowSaysSoAndEndsWithStatus1) {
-  const fs::path dir = TestFolder();
-  const std::map<std::string, std::string> cases[] = {
+  const fs::path dir = TestFolder("", /*fresh=*/true);
+  const Environment cases[] = {
       {{"DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}, {"WAYLAND_DISPLAY", ""}, {"XDG_SESSION_TYPE", ""}},
       {{"DISPLAY", ":97531"}, {"QT_QPA_PLATFORM", ""}, {"WAYLAND_DISPLAY", ""}, {"XDG_SESSION_TYPE", ""}},
       {{"DISPLAY", ""}, {"QT_QPA_PLATFORM", "xcb"}},
       {{"QT_QPA_PLATFORM", "no-such-platform"}},  // Qt's own start-up failure
   };
   for (const auto& env : cases) {
-    const int status = Finish(Start({}, env, dir));
+    const int status = Finish(Start({}, env, dir), dir);
     const std::string err = ReadAll(dir / "stderr");
     const std::string shown = "DISPLAY=" + (env.contains("DISPLAY") ? env.at("DISPLAY") : "(as it was)") +
                               " QT_QPA_PLATFORM=" + env.at("QT_QPA_PLATFORM") + "\n" + err;

@@ -1,27 +1,19 @@
 // Open ROM through the window: the dialog's answer is loaded at 0x200 and runs, traced.
 #include <filesystem>
-#include <fstream>
 
 #include <QFileDialog>
 
 #include "host/qt/picture_box.h"
 #include "host/qt/trace_box.h"
 #include "tests/gui/window_rig.h"
+#include "tests/support/files.h"
 
 namespace pw::test {
 namespace {
 
-std::string TempRom(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-  const auto dir = std::filesystem::temp_directory_path() / "pixelwren-gui-tests";
-  std::filesystem::create_directories(dir);
-  const auto path = dir / name;
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  return path.string();
-}
-
 TEST(WindowRom, OpenRomLoadsTheChosenFileAndRunsItTraced) {
   WindowRig r;
-  const std::string path = TempRom("two.ch8", {0xA2, 0x2A, 0x6A, 0x02});
+  const std::string path = TempFile("two.ch8", {0xA2, 0x2A, 0x6A, 0x02});
   int asked = 0;
   r.host.SetOpenFileDialog([&] { ++asked; return path; });
   std::string text, shown;
@@ -54,7 +46,7 @@ TEST(WindowRom, TheChosenRomIsDrawnInTheWindow) {
   // D015 at 0x200 draws the five bytes at Index (0 since start-up) at (V0, V1) = (0, 0).
   const std::uint8_t glyph[5] = {0xF0, 0x90, 0x90, 0x90, 0xF0};
   std::copy(glyph, glyph + 5, r.m.Memory.begin());
-  r.host.SetOpenFileDialog([path = TempRom("draw.ch8", {0xD0, 0x15})] { return path; });
+  r.host.SetOpenFileDialog([path = TempFile("draw.ch8", {0xD0, 0x15})] { return path; });
   QImage shot;
   r.Run({
       Do([&] { r.w.openROM()->trigger(); }),
@@ -89,7 +81,7 @@ TEST(WindowRom, TheChosenRomIsDrawnInTheWindow) {
 
 TEST(WindowRom, TheRealDialogAnsweredByTheUser) {
   WindowRig r;
-  const std::string path = TempRom("three.ch8", {0xAA, 0xBB, 0xCC});
+  const std::string path = TempFile("three.ch8", {0xAA, 0xBB, 0xCC});
   bool answered = false;
   r.Run({
       Do([&] { r.w.openROM()->trigger(); }),
@@ -111,7 +103,7 @@ TEST(WindowRom, TheRealDialogAnsweredByTheUser) {
 
 TEST(WindowRom, AFileThatCannotBeReadIsRefusedInABox) {
   WindowRig r;
-  const std::string folder = std::filesystem::temp_directory_path().string();
+  const std::string folder = TestFolder().string();
   r.host.SetOpenFileDialog([&] { return folder; });
   QString title, text;
   r.Run({

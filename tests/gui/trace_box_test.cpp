@@ -1,4 +1,6 @@
 // The trace box shows exactly the program's trace text, however it arrives between frames.
+#include <chrono>
+
 #include <QTextBlock>
 
 #include "host/qt/trace_box.h"
@@ -69,6 +71,72 @@ TEST(TraceBox, KeepsTheSameNewestHundredThousandLinesAsTheProgram) {
   EXPECT_EQ(s.text, WithQtLineEnds(box.Text()));
   EXPECT_EQ(s.text.substr(0, 5), "17: 0");
   EXPECT_EQ(r.w.text1()->blockCount(), int(TextBox::kMaxLines) + 1);
+}
+
+TEST(TraceBox, KeepsTheSameCharactersAsTheProgramWhenLongLinesReachItsBound) {
+  WindowRig r;
+  TextBox& box = r.host.Text1();
+  const std::string line = std::string(998, 'x') + "\r\n";  // longer than any trace line
+  auto lines = [&](int count, char mark) {
+    std::string piece;
+    for (int i = 0; i < count; ++i) piece += mark + line;
+    box.Append(piece);
+    box.SelectAll();
+  };
+  lines(10000, 'a');
+  Shown s = Show(r);
+  EXPECT_EQ(s.text, WithQtLineEnds(box.Text()));
+  lines(7000, 'b');  // past the bound: the view drops its oldest text as the box does
+  box.Append("c, a line still being written");
+  s = Show(r);
+  EXPECT_EQ(box.size(), TextBox::kMaxChars);
+  EXPECT_EQ(s.text, WithQtLineEnds(box.Text()));
+  EXPECT_TRUE(s.caretAtEnd);
+  lines(3000, 'd');  // and again (each cut falls inside a line)
+  s = Show(r);
+  EXPECT_EQ(s.text, WithQtLineEnds(box.Text()));
+  EXPECT_TRUE(s.allSelected);
+  EXPECT_LE(r.w.text1()->document()->characterCount(), int(TextBox::kMaxChars));
+}
+
+// A machine tracing at full speed fills more than the box keeps between two frames. One frame
+// copies at most its budget (the newest lines, so the box shows where the program is), and the
+// frames in which the trace does not grow fill in the older lines until the view holds the whole
+// kept text again: the window never waits long behind the box.
+TEST(TraceBox, EachFrameCopiesABoundedPieceAndTheViewFillsInOnceTheTraceRests) {
+  WindowRig r;
+  TextBox& box = r.host.Text1();
+  std::string lines;
+  for (int i = 0; i < int(TextBox::kMaxLines) + 500; ++i) lines += std::to_string(i) + ": 0 0 0 0 -> \r\n";
+  box.Append(lines);
+  box.Append("X: 1 2 3 4 -> ");  // the newest line, still open
+  box.SelectAll();
+  const std::string all = WithQtLineEnds(box.Text());
+  TraceBox& view = *r.w.text1();
+  auto frame = std::chrono::steady_clock::now();
+  const auto next = [&] {
+    frame += std::chrono::hours(1);  // long after the last copy, whatever it cost
+    view.Refresh(frame);
+    return view.toPlainText().toStdString();
+  };
+  std::string shown = next();
+  EXPECT_LE(shown.size(), TraceBox::kFrameBudget);
+  EXPECT_GT(shown.size(), TraceBox::kFrameBudget / 2);
+  EXPECT_EQ(all.substr(all.size() - shown.size()), shown) << "the newest lines, whole";
+  EXPECT_EQ(all[all.size() - shown.size() - 1], '\n') << "the view begins at a line's start";
+  std::size_t frames = 1;
+  while (shown != all && frames < 200) {
+    const std::size_t before = shown.size();
+    shown = next();
+    ++frames;
+    ASSERT_GT(shown.size(), before) << "each resting frame fills in more";
+    EXPECT_LE(shown.size() - before, TraceBox::kFrameBudget);
+    EXPECT_EQ(all.substr(all.size() - shown.size()), shown);
+  }
+  EXPECT_EQ(shown, all);
+  EXPECT_GE(frames, all.size() / TraceBox::kFrameBudget);
+  const QTextCursor c = view.textCursor();
+  EXPECT_TRUE(c.selectionStart() == 0 && c.selectionEnd() == int(all.size())) << "the whole text selected";
 }
 
 }  // namespace

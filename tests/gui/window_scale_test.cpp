@@ -10,7 +10,7 @@
 #include <QPixmap>
 
 #include "host/qt/picture_box.h"
-#include "host/qt/start_options.h"
+#include "host/qt/window_scale.h"
 #include "tests/gui/window_rig.h"
 
 namespace pw::test {

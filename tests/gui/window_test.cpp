@@ -1,6 +1,5 @@
 // The window as a user meets it: layout, captions, menus, the About box, closing.
 #include <filesystem>
-#include <fstream>
 
 #include <QAction>
 #include <QApplication>
@@ -17,6 +16,7 @@
 #include "host/qt/picture_box.h"
 #include "host/qt/trace_box.h"
 #include "tests/gui/window_rig.h"
+#include "tests/support/files.h"
 
 namespace pw::test {
 namespace {
@@ -294,8 +294,7 @@ TEST(Window, AFaultsBoxKeepsTheAddressAndTheDigitsOnOneLine) {
   };
   for (const auto& rom : roms) {
     WindowRig r;
-    const std::string path = std::filesystem::temp_directory_path() / "pixelwren-gui-fault.ch8";
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(rom.data()), std::streamsize(rom.size()));
+    const std::string path = TempFile("fault.ch8", rom);
     r.host.SetOpenFileDialog([path] { return path; });
     QString text;
     QFont font;

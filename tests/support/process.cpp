@@ -4,28 +4,29 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <fstream>
-#include <sstream>
-
 #include <gtest/gtest.h>
 
 extern char** environ;
 
 namespace pw::test {
 
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-ProcessResult RunCommand(const std::vector<std::string>& args, const std::filesystem::path& dir) {
-  ProcessResult r;
+pid_t StartCommand(const std::vector<std::string>& args, const std::filesystem::path& dir,
+                   const Environment& env) {
   std::vector<std::string> all = args;
   std::vector<char*> argv;
   for (auto& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
+  std::vector<std::string> vars;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string var = *e;
+    if (!env.contains(var.substr(0, var.find('=')))) vars.push_back(var);
+  }
+  for (const auto& [name, value] : env) {
+    if (!value.empty()) vars.push_back(name + "=" + value);
+  }
+  std::vector<char*> envp;
+  for (auto& v : vars) envp.push_back(v.data());
+  envp.push_back(nullptr);
   const std::string out = (dir / "stdout").string(), err = (dir / "stderr").string();
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -33,28 +34,41 @@ ProcessResult RunCommand(const std::vector<std::string>& args, const std::filesy
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   EXPECT_EQ(spawned, 0) << args[0];
-  if (spawned != 0) return r;
+  return spawned == 0 ? pid : -1;
+}
+
+ProcessResult FinishCommand(pid_t pid, const std::filesystem::path& dir) {
+  ProcessResult r;
   int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
+  if (pid <= 0 || ::waitpid(pid, &wstatus, 0) != pid) return r;
   r.signalled = WIFSIGNALED(wstatus);
   r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  r.out = ReadAll(out);
-  r.err = ReadAll(err);
+  r.out = ReadAll(dir / "stdout");
+  r.err = ReadAll(dir / "stderr");
   return r;
 }
 
-ProcessResult RunPixelwren(const std::vector<std::string>& args, const std::filesystem::path& dir) {
-  return RunProgram(PIXELWREN_BINARY, args, dir);
+ProcessResult RunCommand(const std::vector<std::string>& args, const std::filesystem::path& dir) {
+  return FinishCommand(StartCommand(args, dir), dir);
+}
+
+std::vector<std::string> UnderTimeout(const std::string& binary, const std::vector<std::string>& args,
+                                      int seconds) {
+  std::vector<std::string> all = {"timeout", "-k", "5", std::to_string(seconds), binary};
+  all.insert(all.end(), args.begin(), args.end());
+  return all;
 }
 
 ProcessResult RunProgram(const std::string& binary, const std::vector<std::string>& args,
                          const std::filesystem::path& dir) {
-  std::vector<std::string> all = {"timeout", "-k", "5", "60", binary};
-  all.insert(all.end(), args.begin(), args.end());
-  return RunCommand(all, dir);
+  return RunCommand(UnderTimeout(binary, args), dir);
+}
+
+ProcessResult RunPixelwren(const std::vector<std::string>& args, const std::filesystem::path& dir) {
+  return RunProgram(PIXELWREN_BINARY, args, dir);
 }
 
 }  // namespace pw::test

@@ -1,8 +1,13 @@
-// Runs the built pixelwren binary as its own process, the way a user's shell would.
+// Runs the built programs as processes of their own, the way a user's shell would.
 #pragma once
+#include <sys/types.h>
+
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
+
+#include "tests/support/files.h"
 
 namespace pw::test {
 
@@ -12,17 +17,26 @@ struct ProcessResult {
   std::string out, err;
 };
 
-// Runs pixelwren with these arguments under `timeout` (one that blocks fails the test instead of
-// hanging it), standard input from /dev/null, standard output and error caught in files in dir.
-ProcessResult RunPixelwren(const std::vector<std::string>& args, const std::filesystem::path& dir);
-// The same for any built program.
+// Changes to the environment a process starts with: a variable set to a value, or removed
+// when the value is empty. Every other variable is passed on as it is.
+using Environment = std::map<std::string, std::string>;
+
+// Starts a command (argv[0] looked up on PATH) with standard input from /dev/null and standard
+// output and error in the files dir/stdout and dir/stderr; returns its process id, or -1.
+pid_t StartCommand(const std::vector<std::string>& argv, const std::filesystem::path& dir,
+                   const Environment& env = {});
+// Waits for a started command to end, and reads what it wrote.
+ProcessResult FinishCommand(pid_t pid, const std::filesystem::path& dir);
+
+// Runs any command that way, with no time limit of its own.
+ProcessResult RunCommand(const std::vector<std::string>& argv, const std::filesystem::path& dir);
+// Runs a built program under `timeout` (one that blocks fails the test instead of hanging it).
 ProcessResult RunProgram(const std::string& binary, const std::vector<std::string>& args,
                          const std::filesystem::path& dir);
-
-// Runs any command the same way (argv[0] looked up on PATH), with no time limit of its own.
-ProcessResult RunCommand(const std::vector<std::string>& argv, const std::filesystem::path& dir);
-
-// The whole content of a file, or "" when it cannot be read.
-std::string ReadAll(const std::filesystem::path& path);
+// The same for pixelwren.
+ProcessResult RunPixelwren(const std::vector<std::string>& args, const std::filesystem::path& dir);
+// The argument list that runs a built program under `timeout` with this many seconds.
+std::vector<std::string> UnderTimeout(const std::string& binary, const std::vector<std::string>& args,
+                                      int seconds = 60);
 
 }  // namespace pw::test

@@ -8,6 +8,7 @@
 #include "core/machine.h"
 #include "frontend/form1.h"
 #include "host/headless_host.h"
+#include "tests/support/files.h"
 
 namespace pw::test {
 
@@ -25,12 +26,6 @@ struct Rig {
   Rig& Program(const std::vector<std::uint8_t>& bytes);
   // Runs the script; the run stops once `instructions` have executed.
   void Run(std::uint64_t instructions);
-
-  // The running test's own temporary folder (its suite and name, then suffix), created;
-  // emptied first when fresh.
-  static std::filesystem::path TestFolder(const std::string& suffix = "", bool fresh = false);
-  // A file under the test's temporary folder holding the bytes; returns its path.
-  static std::string TempFile(const std::string& name, const std::vector<std::uint8_t>& bytes);
 };
 
 // The machine pixel (c, r) of the current mode as lit or not, by its block's sample point.

@@ -1,4 +1,4 @@
-// The command line's window scale.
+// --scale: the whole window drawn larger through Qt's own scale factor.
 #pragma once
 #include <QMargins>
 #include <QRect>

@@ -1,4 +1,4 @@
-#include "host/qt/start_options.h"
+#include "host/qt/window_scale.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,0 +1,45 @@
+// What the debugger's window shows, read from the debugger's model: the model
+// (frontend/debugger.h) implements it and the window (host/qt/debugger_window.h) reads it,
+// so that neither includes the other. The window's clicks come back as user events.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace pw {
+
+// One line of the registers view.
+struct RegisterField {
+  std::string name;     // "V0".."VF", "I", "PC", "SP", "DT", "ST", "KeyPressed", "LastKeyCode", "Screen", "Paused"
+  std::int64_t value = 0;
+  int hexDigits = 2;    // 0: not a number (Screen, Paused): `text` says it
+  std::string text;     // "0x2A4  676", "128x64", "yes"
+  bool changed = false; // since the last stop
+};
+
+class DebugView {
+ public:
+  virtual ~DebugView() = default;
+
+  // The registers, with what changed since the last stop marked.
+  virtual std::vector<RegisterField> Registers() const = 0;
+  // The return addresses, newest first.
+  virtual std::vector<std::int16_t> ReturnStack() const = 0;
+  virtual std::int32_t ProgramCounter() const = 0;
+  virtual std::int64_t IndexRegister() const = 0;
+  // All of memory, 0 to 0x2000.
+  virtual std::span<const std::uint8_t> MemoryBytes() const = 0;
+  virtual bool HasBreakpoint(std::int32_t address) const = 0;
+  // The name of the handler the machine runs for the instruction, or "" for none.
+  virtual std::string HandlerName(std::uint16_t instruction) const = 0;
+  // Paused at a stop, or stopped by a fault: the views show the state at once.
+  virtual bool Stopped() const = 0;
+  // One line for the window's status: where and why it stopped, or that it runs.
+  virtual std::string Status() const = 0;
+  // Told of every stop of the debugger, once the machine is paused there.
+  virtual void SetStopListener(std::function<void()> listener) = 0;
+};
+
+}  // namespace pw

@@ -1,0 +1,110 @@
+#include "host/qt/debugger_disassembly.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+
+namespace pw {
+namespace {
+
+constexpr int kMargin = 0, kAddress = 1, kBytes = 2, kText = 3, kHandler = 4;
+
+QString Hex(unsigned value, int digits) { return QString::number(value, 16).toUpper().rightJustified(digits, '0'); }
+
+}  // namespace
+
+DebuggerDisassembly::DebuggerDisassembly(const DebugView& view, Disassembler disassemble, QWidget* parent)
+    : QTableWidget(0, 5, parent), view_(view), disassemble_(std::move(disassemble)) {
+  setObjectName("disassembly");
+  setHorizontalHeaderLabels({"", "Address", "Bytes", "Instruction", "Handler"});
+  verticalHeader()->hide();
+  horizontalHeader()->setStretchLastSection(true);
+  horizontalHeader()->setSectionResizeMode(kMargin, QHeaderView::Fixed);
+  setColumnWidth(kMargin, fontMetrics().horizontalAdvance("MM") + 8);
+  setColumnWidth(kAddress, fontMetrics().horizontalAdvance("Address") + 12);
+  setColumnWidth(kBytes, fontMetrics().horizontalAdvance("00 00") + 16);
+  setColumnWidth(kText, fontMetrics().horizontalAdvance("DRW V0, V1, 15") + 24);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 2);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  QFont mono("Liberation Mono");
+  mono.setStyleHint(QFont::TypeWriter);
+  setFont(mono);
+  connect(this, &QTableWidget::cellClicked, this, [this](int row, int column) {
+    if (column == kMargin && row >= 0 && row < int(shown_.size()) && onToggle_) onToggle_(shown_[std::size_t(row)].address);
+  });
+}
+
+void DebuggerDisassembly::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F9 && event->modifiers() == Qt::NoModifier) {
+    const std::int32_t address = SelectedAddress();
+    if (address >= 0 && onToggle_) onToggle_(address);
+    return;
+  }
+  QTableWidget::keyPressEvent(event);
+}
+
+std::int32_t DebuggerDisassembly::SelectedAddress() const {
+  const int row = currentRow();
+  return row >= 0 && row < int(shown_.size()) ? shown_[std::size_t(row)].address : -1;
+}
+
+int DebuggerDisassembly::RowOf(std::int32_t address) const {
+  for (std::size_t i = 0; i < shown_.size(); ++i) {
+    if (shown_[i].address == address) return int(i);
+  }
+  return -1;
+}
+
+void DebuggerDisassembly::Show() {
+  const std::span<const std::uint8_t> memory = view_.MemoryBytes();
+  const auto size = std::int32_t(memory.size());
+  const std::int32_t pc = view_.ProgramCounter();
+  // The lines keep PC's parity, so that the instruction at PC is one of them, wherever it is.
+  std::int32_t first = pc - 2 * kLinesBefore;
+  if (pc < 0 || pc >= size) first = 0x200;
+  while (first < 0) first += 2;
+  std::vector<Line> lines;
+  for (std::int32_t a = first; a < size && int(lines.size()) < kLines; a += 2) {
+    const std::uint16_t bytes = a + 1 < size ? std::uint16_t((memory[std::size_t(a)] << 8) | memory[std::size_t(a) + 1])
+                                             : std::uint16_t(0x100 | memory[std::size_t(a)]);
+    lines.push_back({a, bytes, view_.HasBreakpoint(a), a == pc});
+  }
+  if (lines == shown_) return;
+  const std::int32_t selected = SelectedAddress();
+  shown_ = std::move(lines);
+  setRowCount(int(shown_.size()));
+  const QColor breakColour(200, 0, 0), nextBackground(255, 244, 170);
+  for (int row = 0; row < int(shown_.size()); ++row) {
+    const Line& l = shown_[std::size_t(row)];
+    const bool single = l.bytes >= 0x100 && l.address + 1 >= size;
+    const auto high = std::uint8_t(single ? l.bytes & 0xFF : l.bytes >> 8), low = std::uint8_t(l.bytes & 0xFF);
+    const QString texts[] = {
+        QString(l.breakpoint ? "\u25CF" : "") + (l.next ? "\u25B6" : ""),
+        Hex(unsigned(l.address), 4),
+        single ? Hex(high, 2) : Hex(high, 2) + " " + Hex(low, 2),
+        single ? "DB 0x" + Hex(high, 2) : QString::fromStdString(disassemble_(high, low)),
+        single ? QString() : QString::fromStdString(view_.HandlerName(std::uint16_t((high << 8) | low))),
+    };
+    for (int column = 0; column < 5; ++column) {
+      QTableWidgetItem* item = this->item(row, column);
+      if (!item) {
+        item = new QTableWidgetItem;
+        setItem(row, column, item);
+      }
+      item->setText(texts[column]);
+      item->setForeground(column == kMargin && l.breakpoint ? QBrush(breakColour) : palette().brush(QPalette::Text));
+      item->setBackground(l.next ? QBrush(nextBackground) : QBrush());
+      QFont f = font();
+      f.setBold(l.next);
+      item->setFont(f);
+      if (column == kMargin) item->setToolTip("Click to set or clear a breakpoint (F9)");
+    }
+  }
+  const int keep = RowOf(selected);
+  if (keep >= 0) selectRow(keep);
+  const int next = RowOf(pc);
+  if (next >= 0) scrollToItem(item(next, kAddress), QAbstractItemView::EnsureVisible);
+}
+
+}  // namespace pw

@@ -1,0 +1,51 @@
+// The debugger's disassembly around ProgramCounter: the margin (a breakpoint's mark, the next
+// instruction's arrow), the address, the two bytes, the instruction in the assembler's syntax
+// and the handler the machine runs for it. A click in the margin or F9 toggles a breakpoint.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QTableWidget>
+
+#include "host/debug_view.h"
+
+namespace pw {
+
+class DebuggerDisassembly final : public QTableWidget {
+ public:
+  // The two bytes as the assembler writes them.
+  using Disassembler = std::function<std::string(std::uint8_t high, std::uint8_t low)>;
+  static constexpr int kLinesBefore = 8;
+  static constexpr int kLines = 40;
+
+  DebuggerDisassembly(const DebugView& view, Disassembler disassemble, QWidget* parent);
+
+  // Told of the address whose breakpoint the user toggles.
+  void SetOnToggle(std::function<void(std::int32_t)> onToggle) { onToggle_ = std::move(onToggle); }
+  void Show();
+  // The address of the selected line, or -1.
+  std::int32_t SelectedAddress() const;
+  // The row that shows the address, or -1.
+  int RowOf(std::int32_t address) const;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  struct Line {
+    std::int32_t address;
+    std::uint16_t bytes;  // or 0x100 + the byte when only one is left
+    bool breakpoint;
+    bool next;
+    bool operator==(const Line&) const = default;
+  };
+
+  const DebugView& view_;
+  Disassembler disassemble_;
+  std::function<void(std::int32_t)> onToggle_;
+  std::vector<Line> shown_;
+};
+
+}  // namespace pw

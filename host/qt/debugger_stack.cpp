@@ -1,0 +1,24 @@
+#include "host/qt/debugger_stack.h"
+
+namespace pw {
+
+DebuggerStack::DebuggerStack(QWidget* parent) : QListWidget(parent) {
+  setObjectName("stack");
+  setFocusPolicy(Qt::NoFocus);
+  setSelectionMode(QAbstractItemView::NoSelection);
+}
+
+void DebuggerStack::Show(const std::vector<std::int16_t>& stack) {
+  QStringList lines;
+  for (std::size_t i = 0; i < stack.size(); ++i) {
+    lines << QString("%1: 0x%2").arg(stack.size() - i - 1).arg(QString::number(std::uint16_t(stack[i]), 16).toUpper().rightJustified(3, '0'));
+  }
+  if (lines.isEmpty()) lines << "(empty)";
+  QStringList shown;
+  for (int i = 0; i < count(); ++i) shown << item(i)->text();
+  if (shown == lines) return;
+  clear();
+  addItems(lines);
+}
+
+}  // namespace pw

@@ -1,0 +1,203 @@
+#include "host/qt/debugger_window.h"
+
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "host/qt/debugger_memory.h"
+#include "host/qt/debugger_registers.h"
+#include "host/qt/debugger_stack.h"
+
+namespace pw {
+namespace {
+
+QLabel* Heading(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  QFont f = label->font();
+  f.setBold(true);
+  label->setFont(f);
+  return label;
+}
+
+}  // namespace
+
+DebuggerWindow::DebuggerWindow(DebugView& view, DebuggerDisassembly::Disassembler disassemble,
+                               std::function<void(const UserEvent&)> act)
+    : view_(view), act_(std::move(act)) {
+  setObjectName("Debugger");
+  setWindowTitle("Pixelwren - Debugger");
+  setWindowFlag(Qt::Window);
+
+  using K = UserEvent::Kind;
+  auto* buttons = new QHBoxLayout;
+  const auto button = [&](const QString& text, const QString& tip, auto onClick) {
+    auto* b = new QPushButton(text, this);
+    b->setToolTip(tip);
+    b->setFocusPolicy(Qt::TabFocus);
+    connect(b, &QPushButton::clicked, this, onClick);
+    buttons->addWidget(b);
+    return b;
+  };
+  break_ = button("Break", "Pause the machine (F6)", [this] { Act(K::Break); });
+  continue_ = button("Continue", "Run on from here (F5)", [this] { Act(K::Continue); });
+  step_ = button("Step", "Run one instruction (F11)", [this] { Act(K::Step); });
+  stepOver_ = button("Step over", "Run one instruction; a call runs until it returns (F10)", [this] { Act(K::StepOver); });
+  runToCursor_ = button("Run to cursor", "Run until the instruction selected in the disassembly", [this] { RunToCursor(); });
+  buttons->addStretch();
+  status_ = new QLabel(this);
+  status_->setObjectName("status");
+
+  registers_ = new DebuggerRegisters(this);
+  stack_ = new DebuggerStack(this);
+  disassembly_ = new DebuggerDisassembly(view_, std::move(disassemble), this);
+  disassembly_->SetOnToggle([this](std::int32_t address) { Act(K::ToggleBreakpoint, address); });
+  memory_ = new DebuggerMemory(view_, this);
+
+  breakpointField_ = AddressField("address, e.g. 2A4", "Type an address and press Enter to set or clear a breakpoint there",
+                                  [this](std::int32_t a) {
+                                    Act(K::ToggleBreakpoint, a);
+                                    breakpointField_->clear();
+                                  });
+  goToField_ = AddressField("address", "Type an address and press Enter to show it",
+                            [this](std::int32_t a) { memory_->GoTo(a); });
+
+  auto* left = new QVBoxLayout;
+  left->addWidget(Heading("Registers", this));
+  left->addWidget(registers_, 3);
+  left->addWidget(Heading("Return stack", this));
+  left->addWidget(stack_, 1);
+
+  auto* breakpointRow = new QHBoxLayout;
+  breakpointRow->addWidget(new QLabel("Breakpoint at:", this));
+  breakpointRow->addWidget(breakpointField_);
+  auto* right = new QVBoxLayout;
+  right->addWidget(Heading("Disassembly", this));
+  right->addWidget(disassembly_, 3);
+  right->addLayout(breakpointRow);
+
+  auto* goToRow = new QHBoxLayout;
+  goToRow->addWidget(new QLabel("Go to:", this));
+  goToRow->addWidget(goToField_);
+  auto* legend = new QLabel(this);
+  legend->setText(QString("<span style='background:%1'>&nbsp;I&nbsp;</span> <span style='background:%2'>&nbsp;PC&nbsp;</span>")
+                      .arg(DebuggerMemory::IndexColour().name(), DebuggerMemory::PcColour().name()));
+  goToRow->addWidget(legend);
+  right->addWidget(Heading("Memory", this));
+  right->addWidget(memory_, 2);
+  right->addLayout(goToRow);
+  memory_->setMinimumWidth(memory_->sizeHint().width());
+  memory_->GoTo(0x200);
+
+  auto* panes = new QHBoxLayout;
+  panes->addLayout(left, 0);
+  panes->addLayout(right, 1);
+  auto* top = new QVBoxLayout(this);
+  top->addLayout(buttons);
+  top->addWidget(status_);
+  top->addLayout(panes, 1);
+  resize(sizeHint().width(), 720);
+
+  refresh_.setInterval(kRefreshMs);
+  connect(&refresh_, &QTimer::timeout, this, [this] { Refresh(); });
+  // A stop shows at once, whether or not the timer is due.
+  view_.SetStopListener([this] {
+    if (isVisible()) Refresh();
+  });
+  Refresh();
+}
+
+DebuggerWindow::~DebuggerWindow() { view_.SetStopListener(nullptr); }
+
+QLineEdit* DebuggerWindow::AddressField(const QString& placeholder, const QString& tip,
+                                        std::function<void(std::int32_t)> onAddress) {
+  auto* field = new QLineEdit(this);
+  field->setPlaceholderText(placeholder);
+  field->setToolTip(tip);
+  connect(field, &QLineEdit::returnPressed, this, [this, field, onAddress = std::move(onAddress)] {
+    const std::int32_t a = ParseAddress(field->text(), std::int32_t(view_.MemoryBytes().size()));
+    if (a < 0) {
+      status_->setText("\"" + field->text() + "\" is not an address from 0 to 2000");
+      return;
+    }
+    onAddress(a);
+  });
+  return field;
+}
+
+std::int32_t DebuggerWindow::ParseAddress(const QString& text, std::int32_t size) {
+  QString t = text.trimmed();
+  if (t.startsWith("0x", Qt::CaseInsensitive)) t = t.mid(2);
+  if (t.isEmpty() || t.size() > 4) return -1;
+  bool ok = false;
+  const int a = t.toInt(&ok, 16);
+  return ok && a >= 0 && a < size ? a : -1;
+}
+
+void DebuggerWindow::RunToCursor() {
+  const std::int32_t a = disassembly_->SelectedAddress();
+  if (a < 0) {
+    status_->setText("Select the instruction to run to in the disassembly");
+    return;
+  }
+  Act(UserEvent::Kind::RunToCursor, a);
+}
+
+void DebuggerWindow::Refresh() {
+  ++refreshes_;
+  registers_->Show(view_.Registers());
+  stack_->Show(view_.ReturnStack());
+  disassembly_->Show();
+  memory_->Show();
+  status_->setText(QString::fromStdString(view_.Status()));
+}
+
+void DebuggerWindow::keyPressEvent(QKeyEvent* event) {
+  using K = UserEvent::Kind;
+  if (event->modifiers() == Qt::NoModifier) {
+    switch (event->key()) {
+      case Qt::Key_F5: Act(K::Continue); return;
+      case Qt::Key_F6: Act(K::Break); return;
+      case Qt::Key_F10: Act(K::StepOver); return;
+      case Qt::Key_F11: Act(K::Step); return;
+      default: break;
+    }
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void DebuggerWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  Refresh();
+  refresh_.start();
+}
+
+void DebuggerWindow::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  refresh_.stop();
+}
+
+void DebuggerWindow::ShowBeside(QWidget& main) {
+  constexpr int kGap = 8;
+  QScreen* screen = main.screen() ? main.screen() : QGuiApplication::primaryScreen();
+  show();
+  if (!screen) return;
+  // The two side by side, the pair centred on the screen; the debugger as large as fits.
+  const QRect area = screen->availableGeometry();
+  const QRect m = main.frameGeometry();
+  const QSize frame = frameGeometry().size() - size();
+  resize(std::min(width(), area.width() - m.width() - kGap - frame.width()),
+         std::min(height(), area.height() - frame.height()));
+  const int total = m.width() + kGap + frameGeometry().width();
+  const int x = area.left() + std::max(0, (area.width() - total) / 2);
+  const int y = area.top() + std::max(0, (area.height() - frameGeometry().height()) / 2);
+  main.move(x, y);
+  move(x + m.width() + kGap, y);
+}
+
+}  // namespace pw

@@ -1,0 +1,85 @@
+// "Pixelwren - Debugger": the registers, the return stack, the disassembly around PC with its
+// breakpoints, the memory, and the buttons Break, Continue, Step, Step over and Run to cursor
+// (F6, F5, F11, F10 while this window has the focus). It reads the debugger's model through
+// DebugView and sends every click on as a user event; it changes nothing itself.
+#pragma once
+#include <functional>
+
+#include <QTimer>
+#include <QWidget>
+
+#include "host/debug_view.h"
+#include "host/qt/debugger_disassembly.h"
+#include "host/user_event.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace pw {
+
+class DebuggerRegisters;
+class DebuggerStack;
+class DebuggerMemory;
+
+class DebuggerWindow final : public QWidget {
+ public:
+  // While running the views are refreshed this often at most, and only while shown.
+  static constexpr int kRefreshMs = 100;
+
+  DebuggerWindow(DebugView& view, DebuggerDisassembly::Disassembler disassemble,
+                 std::function<void(const UserEvent&)> act);
+  ~DebuggerWindow() override;
+
+  // Shows the window beside `main`, moving the two so that both fit the screen.
+  void ShowBeside(QWidget& main);
+  // Brings every view up to date now.
+  void Refresh();
+  std::uint64_t refreshes() const { return refreshes_; }
+
+  QPushButton* breakButton() const { return break_; }
+  QPushButton* continueButton() const { return continue_; }
+  QPushButton* stepButton() const { return step_; }
+  QPushButton* stepOverButton() const { return stepOver_; }
+  QPushButton* runToCursorButton() const { return runToCursor_; }
+  QLineEdit* breakpointField() const { return breakpointField_; }
+  QLineEdit* goToField() const { return goToField_; }
+  QLabel* status() const { return status_; }
+  DebuggerRegisters* registers() const { return registers_; }
+  DebuggerStack* stack() const { return stack_; }
+  DebuggerDisassembly* disassembly() const { return disassembly_; }
+  DebuggerMemory* memory() const { return memory_; }
+
+  // An address as typed: hexadecimal, with or without 0x; -1 when it is none of memory's.
+  static std::int32_t ParseAddress(const QString& text, std::int32_t size);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  void Act(UserEvent::Kind kind, int value = 0) { act_({kind, value, {}}); }
+  void RunToCursor();
+  // A field in which an address typed and Enter does something; anything else is refused.
+  QLineEdit* AddressField(const QString& placeholder, const QString& tip, std::function<void(std::int32_t)> onAddress);
+
+  DebugView& view_;
+  std::function<void(const UserEvent&)> act_;
+  QTimer refresh_;
+  std::uint64_t refreshes_ = 0;
+  QPushButton* break_ = nullptr;
+  QPushButton* continue_ = nullptr;
+  QPushButton* step_ = nullptr;
+  QPushButton* stepOver_ = nullptr;
+  QPushButton* runToCursor_ = nullptr;
+  QLabel* status_ = nullptr;
+  DebuggerRegisters* registers_ = nullptr;
+  DebuggerStack* stack_ = nullptr;
+  DebuggerDisassembly* disassembly_ = nullptr;
+  DebuggerMemory* memory_ = nullptr;
+  QLineEdit* breakpointField_ = nullptr;
+  QLineEdit* goToField_ = nullptr;
+};
+
+}  // namespace pw

@@ -1,0 +1,223 @@
+// The debugger's window over the real program: a breakpoint set by a click in the margin or by
+// an address typed, the stop shown with its registers and stack, the keys F5 F6 F10 F11, the
+// memory view's marks and go-to field, and refreshes only while shown, at most ten a second.
+#include <chrono>
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMouseEvent>
+
+#include "host/qt/debugger_memory.h"
+#include "host/qt/debugger_registers.h"
+#include "host/qt/debugger_stack.h"
+#include "host/qt/debugger_window.h"
+#include "tests/gui/window_rig.h"
+#include "tests/support/files.h"
+#include "tests/support/recursive_program.h"
+#include "tools/asm/assembler.h"
+#include "tools/asm/disassembler.h"
+
+namespace pw::test {
+namespace {
+
+
+std::string RomFile() { return TempFile("debugger.ch8", asm_::Assemble(kRecursiveProgram)); }
+
+struct DebuggerRig : WindowRig {
+  DebuggerWindow dbg{form.debugger(), asm_::DisassembleBytes, [this](const UserEvent& e) { host.DeliverQueued(e); }};
+  DebuggerRig() { dbg.ShowBeside(w); }
+
+  // The registers view's hexadecimal text of a register, and whether it is shown as changed.
+  QString Hex(const QString& name) const { return Cell(name, 1)->text(); }
+  bool Changed(const QString& name) const { return Cell(name, 1)->foreground().color() == DebuggerRegisters::ChangedColour(); }
+  QTableWidgetItem* Cell(const QString& name, int column) const {
+    DebuggerRegisters& r = *dbg.registers();
+    for (int row = 0; row < r.rowCount(); ++row) {
+      if (r.item(row, 0)->text() == name) return r.item(row, column);
+    }
+    ADD_FAILURE() << "no register " << name.toStdString();
+    static QTableWidgetItem none;
+    return &none;
+  }
+  QString Margin(std::int32_t address) const {
+    const int row = dbg.disassembly()->RowOf(address);
+    return row < 0 ? "(not shown)" : dbg.disassembly()->item(row, 0)->text();
+  }
+  QString Line(std::int32_t address, int column) const {
+    const int row = dbg.disassembly()->RowOf(address);
+    return row < 0 ? "(not shown)" : dbg.disassembly()->item(row, column)->text();
+  }
+  void ClickMargin(std::int32_t address) {
+    DebuggerDisassembly& d = *dbg.disassembly();
+    const int row = d.RowOf(address);
+    ASSERT_GE(row, 0);
+    const QPoint at = d.visualItemRect(d.item(row, 0)).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent e(type, at, d.viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(d.viewport(), &e);
+    }
+  }
+  // A key pressed while the focus is in the disassembly: it travels on to the window.
+  void DebugKey(int key) {
+    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(dbg.disassembly(), &e);
+  }
+  void Type(QLineEdit* field, const QString& text) {
+    field->setText(text);
+    QKeyEvent e(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(field, &e);
+  }
+  bool StoppedAt(std::int32_t pc) { return form.debugger().Stopped() && m.ProgramCounter == pc; }
+};
+
+TEST(DebuggerWindow, ABreakpointIsHitAndSteppedThroughAndOver) {
+  DebuggerRig r;
+  EXPECT_EQ(r.dbg.windowTitle(), "Pixelwren - Debugger");
+  const std::string rom = RomFile();
+  QString stoppedV0, stoppedStack, stoppedMargin, stoppedText, stoppedHandler, afterStepStack;
+  bool v0Changed = false, spChangedAfterStep = false, v1ChangedAfterStep = true;
+  r.Run({
+      Do([&] { r.Type(r.dbg.breakpointField(), "0x208"); }),
+      [&] { return r.form.debugger().HasBreakpoint(0x208); },
+      Do([&] { r.host.DeliverQueued({UserEvent::Kind::File, 0, rom}); }),
+      [&] { return r.StoppedAt(0x208); },
+      Do([&] {
+        // The view shows the stop at once, without waiting for its timer.
+        stoppedV0 = r.Hex("V0");
+        v0Changed = r.Changed("V0");
+        stoppedStack = r.dbg.stack()->item(0)->text();
+        stoppedMargin = r.Margin(0x208);
+        stoppedText = r.Line(0x208, 3);
+        stoppedHandler = r.Line(0x208, 4);
+        r.DebugKey(Qt::Key_F11);  // Step
+      }),
+      [&] { return r.StoppedAt(0x20A); },
+      Do([&] {
+        spChangedAfterStep = r.Changed("SP");
+        v1ChangedAfterStep = r.Changed("V1");
+        r.DebugKey(Qt::Key_F11);
+      }),
+      [&] { return r.StoppedAt(0x20C); },
+      Do([&] { r.Type(r.dbg.breakpointField(), "208"); }),  // cleared: it would stop the call's next level
+      [&] { return !r.form.debugger().HasBreakpoint(0x208); },
+      Do([&] { r.DebugKey(Qt::Key_F10); }),  // Step over the recursive call
+      [&] { return r.StoppedAt(0x20E); },
+      Do([&] { afterStepStack = r.dbg.stack()->item(0)->text(); }),
+  });
+  EXPECT_EQ(stoppedV0, "0x03");  // before ADD V0, -1
+  EXPECT_TRUE(v0Changed);        // 3 since the start
+  EXPECT_EQ(stoppedStack, "0: 0x204");
+  EXPECT_EQ(stoppedMargin, "\u25CF\u25B6");  // the breakpoint, and the next instruction
+  EXPECT_EQ(stoppedText, "ADD V0, 0xFF");
+  EXPECT_EQ(stoppedHandler, "AddConstantToReg");
+  EXPECT_FALSE(spChangedAfterStep);
+  EXPECT_FALSE(v1ChangedAfterStep);
+  EXPECT_EQ(afterStepStack, "0: 0x204");  // back at the outer level: deeper ones returned
+  EXPECT_EQ(r.m.Reg[0], 0);
+}
+
+TEST(DebuggerWindow, TheMarginTheKeysAndRunToCursor) {
+  DebuggerRig r;
+  const std::string rom = RomFile();
+  QString marked, cleared;
+  bool runningAfterF5 = false, pausedByF6 = false;
+  r.Run({
+      Do([&] { r.host.DeliverQueued({UserEvent::Kind::Pause, 0, {}}); }),  // start paused at 0x200
+      Do([&] { r.host.DeliverQueued({UserEvent::Kind::File, 0, rom}); }),
+      [&] { return r.m.running && r.m.Paused && r.dbg.disassembly()->RowOf(0x20E) >= 0; },
+      Do([&] { r.ClickMargin(0x20E); }),
+      [&] { return r.form.debugger().HasBreakpoint(0x20E); },
+      Do([&] {
+        r.dbg.Refresh();
+        marked = r.Margin(0x20E);
+        r.DebugKey(Qt::Key_F5);
+      }),
+      [&] { return r.StoppedAt(0x20E); },
+      Do([&] {
+        EXPECT_EQ(r.m.StackPointer, 3);  // the innermost level reached it first
+        r.ClickMargin(0x20E);            // cleared again
+      }),
+      [&] { return !r.form.debugger().HasBreakpoint(0x20E); },
+      Do([&] {
+        r.dbg.Refresh();
+        cleared = r.Margin(0x20E);
+        r.dbg.disassembly()->selectRow(r.dbg.disassembly()->RowOf(0x206));
+        r.dbg.runToCursorButton()->click();
+      }),
+      [&] { return r.StoppedAt(0x206); },
+      Do([&] { r.DebugKey(Qt::Key_F5); }),
+      [&] { return r.m.gate.executed > 100; },
+      Do([&] {
+        runningAfterF5 = !r.m.Paused;
+        r.DebugKey(Qt::Key_F6);
+      }),
+      [&] { return r.form.debugger().Stopped(); },
+      Do([&] { pausedByF6 = r.m.Paused && r.m.ProgramCounter == 0x206; }),
+  });
+  EXPECT_EQ(marked, "\u25CF");
+  EXPECT_EQ(cleared, "\u25B6");  // only the next instruction
+  EXPECT_TRUE(runningAfterF5);
+  EXPECT_TRUE(pausedByF6);
+}
+
+TEST(DebuggerWindow, MemoryMarksAndGoTo) {
+  DebuggerRig r;
+  const std::string rom = RomFile();
+  int firstLine = -1;
+  QString line200, status;
+  r.Run({
+      Do([&] { r.Type(r.dbg.breakpointField(), "208"); }),
+      Do([&] { r.host.DeliverQueued({UserEvent::Kind::File, 0, rom}); }),
+      [&] { return r.StoppedAt(0x208); },
+      Do([&] {
+        line200 = r.dbg.memory()->LineText(0x20);
+        r.Type(r.dbg.goToField(), "1000");  // the font
+        firstLine = r.dbg.memory()->FirstLine();
+        r.Type(r.dbg.goToField(), "2001");  // past the end: refused, said so
+        status = r.dbg.status()->text();
+      }),
+  });
+  EXPECT_EQ(line200.left(22), "0200  60 03 22 08 62 0");
+  EXPECT_EQ(firstLine, 0x100);
+  EXPECT_EQ(r.dbg.memory()->LineCount(), 513);  // 8193 bytes: the last line holds 0x2000 alone
+  EXPECT_TRUE(r.dbg.memory()->LineText(512).startsWith("2000  00 "));
+  EXPECT_EQ(status, "\"2001\" is not an address from 0 to 2000");
+  EXPECT_EQ(DebuggerWindow::ParseAddress("0x2000", 8193), 0x2000);
+  EXPECT_EQ(DebuggerWindow::ParseAddress(" 2a4 ", 8193), 0x2A4);
+  EXPECT_EQ(DebuggerWindow::ParseAddress("-1", 8193), -1);
+  EXPECT_EQ(DebuggerWindow::ParseAddress("", 8193), -1);
+  EXPECT_EQ(DebuggerWindow::ParseAddress("12345", 8193), -1);
+}
+
+TEST(DebuggerWindow, RefreshesAtMostTenTimesASecondAndOnlyWhileShown) {
+  DebuggerRig r;
+  const std::string rom = RomFile();
+  std::uint64_t before = 0, whileHidden = 0, atStart = 0;
+  std::chrono::steady_clock::time_point start;
+  double seconds = 0;
+  r.Run({
+      Do([&] { r.host.DeliverQueued({UserEvent::Kind::File, 0, rom}); }),
+      [&] { return r.m.gate.executed > 1000; },
+      Do([&] {
+        start = std::chrono::steady_clock::now();
+        atStart = r.dbg.refreshes();
+      }),
+      // Running for a third of a second of the machine's own time.
+      [&] { return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(350); },
+      Do([&] {
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        before = r.dbg.refreshes();
+        r.dbg.hide();
+        start = std::chrono::steady_clock::now();
+      }),
+      [&] { return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(250); },
+      Do([&] { whileHidden = r.dbg.refreshes() - before; }),
+  });
+  const std::uint64_t shown = before - atStart;
+  EXPECT_GE(shown, 1u);
+  EXPECT_LE(double(shown), seconds * 10 + 1);
+  EXPECT_EQ(whileHidden, 0u);
+}
+
+}  // namespace
+}  // namespace pw::test
