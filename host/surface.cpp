@@ -20,7 +20,6 @@ Surface::Surface(int width, int height)
     : width_(width),
       height_(height),
       words_((width + 63) / 64),
-      tail_(width % 64 == 0 ? ~std::uint64_t(0) : (std::uint64_t(1) << (width % 64)) - 1),
       bits_(std::size_t(words_) * std::size_t(height) + 2, 0) {}
 
 // A copy takes the picture, not the expanded cache, so copying costs the bits alone.
@@ -28,7 +27,6 @@ Surface::Surface(const Surface& other)
     : width_(other.width_),
       height_(other.height_),
       words_(other.words_),
-      tail_(other.tail_),
       asBits_(other.asBits_),
       lit_(other.lit_),
       bits_(other.bits_),
@@ -41,7 +39,6 @@ Surface& Surface::operator=(const Surface& other) {
   width_ = other.width_;
   height_ = other.height_;
   words_ = other.words_;
-  tail_ = other.tail_;
   asBits_ = other.asBits_;
   lit_ = other.lit_;
   bits_ = other.bits_;

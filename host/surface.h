@@ -16,9 +16,10 @@ constexpr Colour MakeColour(int r, int g, int b) {
 
 // The machine only ever paints black and its one on colour, so the image is normally held as
 // rows of 64-bit words, one bit a pixel (bit i of word w is pixel 64w + i of the row, the
-// margin included), with the one colour that a set bit stands for. Anything painted in a
-// second colour turns the image into one colour a pixel, until it holds two colours again
-// (a clear, or a copy that leaves no second colour). What a read returns is the same either way.
+// margin included), with the one colour that a set bit stands for; the bits past a row's right
+// edge are always 0. Anything painted in a second colour turns the image into one colour a
+// pixel, until it holds black and one colour only again (after a clear, or a copy that leaves no
+// second colour). What a read returns is the same either way.
 static_assert(std::endian::native == std::endian::little, "a Band reads a row's words as bytes");
 
 class Surface {
@@ -143,7 +144,6 @@ class Surface {
   int width_;
   int height_;
   int words_;                        // 64-bit words a row
-  std::uint64_t tail_;               // the bits of a row's last word that lie inside the image
   bool asBits_ = true;
   Colour lit_ = 0;                   // what a set bit stands for (0 until something is lit)
   std::vector<std::uint64_t> bits_;  // while asBits_; a spare word (always 0) before the rows and after
