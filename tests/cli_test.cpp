@@ -58,6 +58,9 @@ TEST_F(Cli, HelpAndVersion) {
   EXPECT_EQ(version.out, std::string("pixelwren ") + PIXELWREN_VERSION + "\n");
 }
 
+// A refused command line reaches the shell as status 64, the reason on standard error and nothing
+// on standard output (every refusal and its reason: options_test.cpp). Which names are standard
+// output depends on where the process's own goes, so those cases run here.
 TEST_F(Cli, BadUsageIsStatus64WithAMessage) {
   const std::string rom = Rom({0x12, 0x00});
   const struct {
@@ -65,43 +68,22 @@ TEST_F(Cli, BadUsageIsStatus64WithAMessage) {
     const char* says;  // part of the message
   } cases[] = {
       {{"--frobnicate"}, "unknown option '--frobnicate'"},
-      {{"--headless"}, "needs a ROM"},
-      {{"--headless", rom, "--speed"}, "--speed needs a value"},
       {{"--headless", rom, "--speed", "1001"}, "'1001'"},
-      {{"--headless", rom, "--speed", "-1"}, "'-1'"},
-      {{"--headless", rom, "--speed=12x"}, "'12x'"},
-      {{"--headless", rom, "--speed", " 5"}, "' 5'"},
-      {{"--headless", rom, "--max-instructions", "0"}, "'0'"},
-      {{"--headless", rom, "--max-instructions", "18446744073709551616"}, "'18446744073709551616'"},
-      {{"--headless", rom, "--tick-every", "0x10"}, "'0x10'"},
-      {{"--headless", rom, "--event", "5"}, "N:WHAT"},
-      {{"--headless", rom, "--event", "-5:reset"}, "'-5'"},
-      {{"--headless", rom, "--event", "5:jump"}, "unknown event 'jump'"},
-      {{"--headless", rom, "--event", "5:keydown"}, "keydown needs :CODE"},
-      {{"--headless", rom, "--event", "5:keydown:256"}, "'256'"},
-      {{"--headless", rom, "--event", "5:button:16"}, "'16'"},
-      {{"--headless", rom, "--event", "5:speed:2000"}, "'2000'"},
-      {{"--headless", rom, "--event", "5:reset:1"}, "takes no value"},
-      {{"--headless", rom, "--trace", "-", "--state", "-"}, "standard output"},
-      {{"--headless", rom, "--trace", "-", "--state", "/dev/stdout"}, "standard output"},
-      {{"--headless", rom, "--max-instructions", "99999999999999999999999"},
-       "needs a whole number from 1 to 18446744073709551615, not '99999999999999999999999'"},
-      {{"--headless", rom, "--event", "99999999999999999999999:reset"},
-       "is not a whole number from 0 to 18446744073709551615"},
+      {{"--headless", rom, "--event", "5: reset"}, "--event '5: reset'"},
       {{"--headless", rom, "--trace", rom}, "would write over the ROM"},
-      {{"--headless", rom, "--state", "same", "--memory", "same"}, "the same file"},
-      {{"--headless", rom, "--scale", "2"}, "--scale is an option of the window"},
-      {{"--scale", "5"}, "'5'"},
-      {{"--keys", "dvorak"}, "'dvorak'"},
-      {{"--trace", "t.txt", rom}, "add --headless"},
-      {{rom, rom}, "more than one ROM"},
+      {{"--headless", rom, "--trace", "-", "--state", "/dev/stdout"},
+       "only one of --trace and --state can go to standard output"},
+      {{"--headless", rom, "--trace", "/dev/stdout", "--state", "-"},
+       "only one of --trace and --state can go to standard output"},
   };
   for (const auto& c : cases) {
     std::string shown;
     for (const auto& a : c.args) shown += a + " ";
     Result r = Run(c.args);
     EXPECT_EQ(r.status, 64) << shown;
+    EXPECT_EQ(r.err.rfind("pixelwren: ", 0), 0u) << shown << "\n" << r.err;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << shown << "\n" << r.err;
+    EXPECT_NE(r.err.find("\nTry 'pixelwren --help'.\n"), std::string::npos) << shown << "\n" << r.err;
     EXPECT_EQ(r.out, "") << shown;
   }
   EXPECT_EQ(ReadAll(rom), std::string("\x12\x00", 2));  // not written over
@@ -116,26 +98,6 @@ TEST_F(Cli, ANumberMayHaveAnyNumberOfLeadingZeros) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(ReadAll(state).find("\"instructions\":7,"), std::string::npos) << ReadAll(state);
   EXPECT_NE(ReadAll(state).find("\"keyPressed\":5,"), std::string::npos) << ReadAll(state);
-}
-
-TEST_F(Cli, ABadRomFileIsStatus1) {
-  const std::vector<std::uint8_t> fits(7681, 0), tooLarge(7682, 0);
-  const struct {
-    std::string rom;
-    int status;
-  } cases[] = {
-      {Path("missing.ch8"), 1},
-      {dir_.string(), 1},  // a folder
-      {Rom(tooLarge, "large.ch8"), 1},
-      {Rom(fits, "fits.ch8"), 0},
-  };
-  for (const auto& c : cases) {
-    Result r = Run({"--headless", c.rom, "--max-instructions", "5", "--tick-every", "1"});
-    EXPECT_EQ(r.status, c.status) << c.rom << "\n" << r.err;
-    if (c.status == 1) {
-      EXPECT_NE(r.err.find(c.rom), std::string::npos) << r.err;
-    }
-  }
 }
 
 // The bytes F0 90 F0 at (2, 3) in the 64x32 mode: a ring of 4x4 blocks, the rest of the

@@ -1,4 +1,5 @@
-// FX07, FX15, FX18 copy whole values; the countdown belongs to the run loop and the tick.
+// FX07, FX15, FX18 copy whole values; the countdown belongs to the run loop and the tick (the
+// tone: run_loop_test.cpp).
 #include <gtest/gtest.h>
 
 #include "tests/support/instruction_case.h"
@@ -28,17 +29,6 @@ TEST(InstructionsTimers, ATickInTheHandlersPumpCountsBeforeTheRead) {
   r.Run(1);
   EXPECT_EQ(r.m.Reg[1], 0);
   EXPECT_EQ(r.m.DelayTimer, 0);
-}
-
-TEST(InstructionsTimers, TheSoundTimerBecomesOneToneAtTheNextTick) {
-  Rig r;
-  r.Program(Asm({"LD V1, 60", "LD ST, V1", "loop: JP loop"}));
-  r.host.At(5, Kind::Tick);
-  r.Run(10);
-  ASSERT_EQ(r.host.tones().size(), 1u);
-  EXPECT_EQ(r.host.tones()[0].hertz, 500);
-  EXPECT_EQ(r.host.tones()[0].milliseconds, 300);
-  EXPECT_EQ(r.m.SoundTimer, 0);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Restart storms: Resets and Open ROMs chosen inside every kind of pump call, over and over.
-// Each restart must leave the interrupted code for good, so the pump calls never nest deeper
-// and the memory in use never grows, however many restarts there are.
+// Restarts over and over: scripted Resets, and storms of Resets and Open ROMs chosen inside every
+// kind of pump call. Each restart must leave the interrupted code for good, so the pump calls
+// never nest deeper and the memory in use never grows, however many restarts there are.
 // PIXELWREN_STORM=N makes the storm N times longer (the recorded figures were made with large N).
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "tests/support/memory_in_use.h"
+#include "tests/support/program.h"
 #include "tests/support/rig.h"
 
 namespace pw::test {
@@ -100,6 +101,33 @@ class Storm {
   int rebinding_ = 0;  // buttons clicked in the rebinding that waits
 };
 
+// What every run of restarts must end with: the program ended by its Exit, the run loop left,
+// and the pump calls never deeper than after the first restarts, nor than `deepest`.
+void ExpectTheDepthKept(Rig& r, int depthAtWarm, int deepest, std::uint64_t restarts) {
+  EXPECT_TRUE(r.host.ended());
+  EXPECT_FALSE(r.host.stalled());
+  EXPECT_EQ(r.m.restarts, restarts);
+  EXPECT_EQ(r.m.runDepth, 0);
+  EXPECT_FALSE(r.m.running);
+  EXPECT_EQ(r.host.maxPumpDepth(), depthAtWarm);
+  EXPECT_LE(r.host.maxPumpDepth(), deepest);
+}
+
+TEST(RestartDepth, TenThousandScriptedRestartsKeepTheDepthTheyHadAfterTheFirst) {
+  // Restarts chosen between instructions and inside a waiting FX0A, over and over.
+  Rig r;
+  r.Program(Asm({"DW 0x0000  ; no handler", "LD V0, K"}));
+  r.host.SetHScroll1(1);
+  int depthAfterFirst = 0;
+  for (std::uint64_t i = 1; i <= 10000; ++i) {
+    r.host.At(i * 3, Kind::Reset);
+    if (i == 1) r.host.AtCall(i * 3 + 1, [&] { depthAfterFirst = r.host.maxPumpDepth(); });
+  }
+  r.host.At(30010, Kind::Exit);
+  r.Run(UINT64_MAX);
+  ExpectTheDepthKept(r, depthAfterFirst, 1, 10001);
+}
+
 // E0A1 (a handler that pumps first), 0000 (no handler), F10A (waits for a key), then back.
 const std::vector<std::uint8_t> kProgram = {0xE0, 0xA1, 0x00, 0x00, 0xF1, 0x0A, 0x12, 0x00};
 
@@ -115,19 +143,14 @@ TEST(RestartStorm, HundredThousandRestartsInEveryKindOfPumpCallKeepDepthAndMemor
   r.host.AtCall(UINT64_MAX, {});  // the storm ends the run, not the end of the script
   r.Run(UINT64_MAX);
 
-  EXPECT_TRUE(r.host.ended());
-  EXPECT_FALSE(r.host.stalled());
   ASSERT_EQ(storm.restarts, total);
   for (int p = 0; p < kPlaces; ++p) {
     EXPECT_EQ(storm.done[std::size_t(p)], total / kPlaces) << kPlaceNames[p];
   }
   EXPECT_FALSE(storm.abandonedWaitResumed);
-  EXPECT_EQ(r.m.restarts, total + 1);  // and the first Reset
-  EXPECT_EQ(r.m.runDepth, 0);
-  EXPECT_FALSE(r.m.running);
-  // Deepest: the loop's pump and a rebinding's wait (a click during it joins that wait).
-  EXPECT_EQ(r.host.maxPumpDepth(), storm.depthAtWarm);
-  EXPECT_LE(r.host.maxPumpDepth(), 2);
+  // Every restart and the first Reset. Deepest: the loop's pump and a rebinding's wait (a click
+  // during it joins that wait).
+  ExpectTheDepthKept(r, storm.depthAtWarm, 2, total + 1);
   const long grown = long(storm.heapAtEnd) - long(storm.heapAtWarm);
   std::printf("storm: %llu restarts, pump depth %d, heap in use %zu bytes after %llu restarts, %zu at the end\n",
               static_cast<unsigned long long>(total), r.host.maxPumpDepth(), storm.heapAtWarm,

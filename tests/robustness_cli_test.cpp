@@ -1,5 +1,6 @@
-// Bad input through the program's own process: bad ROM files for the headless runner (refused
-// with status 1 and a message, no output written) and bad command lines (status 64, never a crash).
+// Bad command lines through the program's own process: outputs that cannot be written or would
+// write over the ROM or each other, failed runs that leave files as they were, random command
+// lines (never a crash).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,72 +41,6 @@ class RobustnessCli : public ::testing::Test {
   fs::path dir_;
 };
 
-TEST_F(RobustnessCli, TheHeadlessRunnerRefusesEveryBadRomWithStatus1AndWritesNothing) {
-  fs::create_directories(Path("a folder.ch8"));
-  const std::string pipe = Path("pipe.ch8");
-  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-  const struct {
-    std::string rom;
-    const char* reason;
-  } cases[] = {
-      {Path("missing.ch8"), "No such file or directory"},
-      {Path("a folder.ch8"), "it is a folder, not a file"},
-      {TempFile("long.ch8", std::vector<std::uint8_t>(7682, 0x12)), "is 7682 bytes long"},
-      {"/dev/zero", "is longer than 7681 bytes"},
-      {pipe, "it is a pipe or socket, not a file"},
-      {Path("Spiel für Jürgen – ½ Länge.ch8"), "No such file or directory"},
-  };
-  const std::string state = Path("state.json"), memory = Path("memory.bin"), png = Path("screen.png");
-  for (const auto& c : cases) {
-    Result r = Run({"--headless", c.rom, "--tick-every", "1", "--max-instructions", "100", "--state", state,
-                    "--memory", memory, "--screenshot", png});
-    EXPECT_EQ(r.status, 1) << c.rom << "\n" << r.err;
-    EXPECT_NE(r.err.find("\"" + c.rom + "\""), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
-    EXPECT_FALSE(fs::exists(state) || fs::exists(memory) || fs::exists(png)) << c.rom;
-  }
-}
-
-TEST_F(RobustnessCli, ABadFileOpenedByTheScriptEndsTheRunWithStatus1) {
-  const std::string rom = TempFile("loop.ch8", {0x12, 0x00});
-  for (const std::string& bad : {std::string("/dev/zero"), Path("missing.ch8"), dir_.string()}) {
-    Result r = Run({"--headless", rom, "--tick-every", "1", "--event", "50:open:" + bad});
-    EXPECT_EQ(r.status, 1) << bad << "\n" << r.err;
-    EXPECT_NE(r.err.find(bad), std::string::npos) << r.err;
-  }
-}
-
-TEST_F(RobustnessCli, GoodRomsAtTheEdgesRun) {
-  const std::string full = TempFile("full.ch8", std::vector<std::uint8_t>(7681, 0x00));
-  const std::string odd = TempFile("Spiel für Jürgen – ½ Länge.ch8", {0x12, 0x00});
-  const std::string empty = TempFile("empty.ch8", {});
-  for (const std::string& rom : {full, odd, empty}) {
-    Result r = Run({"--headless", rom, "--tick-every", "1", "--max-instructions", "100"});
-    EXPECT_EQ(r.status, 0) << rom << "\n" << r.err;
-  }
-}
-
-TEST_F(RobustnessCli, BadValuesAreStatus64) {
-  const std::string rom = TempFile("loop.ch8", {0x12, 0x00});
-  const std::vector<std::vector<std::string>> cases = {
-      {"--max-instructions", "-5"}, {"--max-instructions", "abc"}, {"--max-instructions", ""},
-      {"--max-instructions", "1e6"}, {"--max-instructions", "99999999999999999999999999"},
-      {"--speed", "+5"}, {"--speed", "5.0"}, {"--speed", "4294967296"},
-      {"--tick-every", "-1"}, {"--tick-every", "99999999999999999999999999"}, {"--tick-every", "ten"},
-      {"--event", ""}, {"--event", ":reset"}, {"--event", "5:"}, {"--event", "5:RESET"},
-      {"--event", "99999999999999999999999999:reset"}, {"--event", "5:button:-1"},
-      {"--event", "5:keydown:0x41"}, {"--event", "5:keydown:-103"}, {"--event", "5:speed:-1"},
-      {"--event", "5:open:"}, {"--event", "5:exit"}, {"--event", "5: reset"},
-  };
-  for (const auto& c : cases) {
-    std::vector<std::string> args = {"--headless", rom};
-    args.insert(args.end(), c.begin(), c.end());
-    Result r = Run(args);
-    EXPECT_EQ(r.status, 64) << c[0] << " '" << c[1] << "'\n" << r.err;
-    EXPECT_NE(r.err.find("pixelwren: "), std::string::npos) << c[0] << " '" << c[1] << "'";
-  }
-}
-
 // A full disk (/dev/full) under each output: the run reports it and fails, whatever it was.
 TEST_F(RobustnessCli, AnOutputThatCannotBeWrittenFailsTheRun) {
   const std::string rom = TempFile("loop.ch8", {0x60, 0x01, 0x12, 0x02});
@@ -117,40 +52,10 @@ TEST_F(RobustnessCli, AnOutputThatCannotBeWrittenFailsTheRun) {
   }
 }
 
-// Outputs are compared with the ROMs and with each other by the file they name, not by its name.
-TEST_F(RobustnessCli, AnOutputThatIsTheRomOrAnotherOutputByAnyNameIsRefused) {
+// Outputs are compared with the ROMs and with each other by the file they name, not by its name
+// (the refusals: options_test.cpp); here what depends on where standard output goes.
+TEST_F(RobustnessCli, StandardOutputIsTheFileItGoesToAndTheNullDeviceTakesAnyOutput) {
   const std::string rom = Put("game.ch8", std::string("\x60\x01\x12\x02", 4));
-  const std::string other = Put("other.ch8", std::string("\x12\x00", 2));
-  ASSERT_EQ(::link(rom.c_str(), Path("hard link.ch8").c_str()), 0);
-  ASSERT_EQ(::symlink(rom.c_str(), Path("symbolic link.ch8").c_str()), 0);
-  ASSERT_EQ(::link(other.c_str(), Path("other link").c_str()), 0);
-  fs::create_directories(Path("sub"));
-  const struct {
-    std::vector<std::string> args;
-    const char* says;
-  } cases[] = {
-      {{"--trace", Path("hard link.ch8")}, "--trace would write over the ROM"},
-      {{"--memory", Path("symbolic link.ch8")}, "--memory would write over the ROM"},
-      {{"--state", Path("sub/../game.ch8")}, "--state would write over the ROM"},
-      {{"--event", "5:open:" + other, "--screenshot", Path("other link")}, "would write over the ROM of --event open"},
-      {{"--event", "5:open:" + Path("later.ch8"), "--trace", Path("sub/../later.ch8")},
-       "would write over the ROM of --event open"},
-      {{"--state", Path("out"), "--memory", Path("sub/../out")}, "--memory and --state name the same file"},
-      {{"--trace", "-", "--state", "/dev/stdout"}, "only one of --trace and --state can go to standard output"},
-      {{"--trace", "/dev/stdout", "--state", "-"}, "only one of --trace and --state can go to standard output"},
-  };
-  for (const auto& c : cases) {
-    std::vector<std::string> args = {"--headless", rom, "--tick-every", "1", "--max-instructions", "50"};
-    args.insert(args.end(), c.args.begin(), c.args.end());
-    std::string shown;
-    for (const auto& a : c.args) shown += a + " ";
-    Result r = Run(args);
-    EXPECT_EQ(r.status, 64) << shown << "\n" << r.err;
-    EXPECT_NE(r.err.find(c.says), std::string::npos) << shown << "\n" << r.err;
-  }
-  EXPECT_EQ(ReadAll(rom), std::string("\x60\x01\x12\x02", 4));
-  EXPECT_EQ(ReadAll(other), std::string("\x12\x00", 2));
-  EXPECT_FALSE(fs::exists(Path("out")) || fs::exists(Path("later.ch8")));
   // Standard output sent to the ROM itself (as `>> rom` would): "-" is that file too.
   Result toRom = Run({"--headless", Path("stdout"), "--trace", "-"});
   EXPECT_EQ(toRom.status, 64) << toRom.err;

@@ -1,6 +1,7 @@
 // The run loop: delay timer steps, Pause, Speed, the tone, restarts and the end.
 #include <gtest/gtest.h>
 
+#include "tests/support/program.h"
 #include "tests/support/rig.h"
 
 namespace pw::test {
@@ -24,18 +25,30 @@ TEST(RunLoop, DelayTimerStopsAtOneBetweenTicksAndReachesZeroAtATick) {
   }
 }
 
-TEST(RunLoop, SoundTimerBecomesOneToneAtTheNextTick) {
-  Rig r;
-  r.host.AtCall(0, [&] { r.m.SoundTimer = 10; });
-  r.host.At(0, Kind::Reset);
-  r.host.At(5, Kind::Tick);
-  r.host.At(6, Kind::Tick);
-  r.host.At(10, Kind::Exit);
-  r.Run(100);
-  ASSERT_EQ(r.host.tones().size(), 1u);
-  EXPECT_EQ(r.host.tones()[0].hertz, 500);
-  EXPECT_EQ(r.host.tones()[0].milliseconds, 50);
-  EXPECT_EQ(r.m.SoundTimer, 0);
+// The sound timer, set by FX18 or found set at the start, becomes one tone of its length (5 ms a
+// count) at the next tick, and is 0 from then on: a second tick makes no second tone.
+TEST(RunLoop, TheSoundTimerBecomesOneToneAtTheNextTick) {
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> program;
+    std::int32_t sound;  // the sound timer at the start
+    std::vector<std::uint64_t> ticks;
+    int milliseconds;
+  } cases[] = {
+      {"set by FX18", Asm({"LD V1, 60", "LD ST, V1", "loop: JP loop"}), 0, {5}, 300},
+      {"set at the start, two ticks", Asm({"loop: JP loop"}), 10, {5, 6}, 50},
+  };
+  for (const auto& c : cases) {
+    Rig r;
+    r.Program(c.program);
+    r.host.AtCall(0, [&] { r.m.SoundTimer = c.sound; });  // after the Reset
+    for (std::uint64_t at : c.ticks) r.host.At(at, Kind::Tick);
+    r.Run(10);
+    ASSERT_EQ(r.host.tones().size(), 1u) << c.what;
+    EXPECT_EQ(r.host.tones()[0].hertz, 500) << c.what;
+    EXPECT_EQ(r.host.tones()[0].milliseconds, c.milliseconds) << c.what;
+    EXPECT_EQ(r.m.SoundTimer, 0) << c.what;
+  }
 }
 
 TEST(RunLoop, PauseTwiceResumesAtTheSameInstruction) {
@@ -178,26 +191,6 @@ TEST(RunLoop, ResetInsideAHandlersFirstPumpChangesNothing) {
             "200: E 1 9 E -> SkipIfKeyPressed"      // abandoned: no line end
             "200: E 1 9 E -> SkipIfKeyPressed\r\n");
   EXPECT_EQ(r.m.gate.executed, 1u);
-}
-
-TEST(RunLoop, TenThousandRestartsKeepTheDepthTheyHadAfterTheFirst) {
-  // Restarts chosen between instructions and inside a waiting FX0A, over and over.
-  Rig r;
-  r.Program({0x00, 0x00, 0xF0, 0x0A});
-  r.host.SetHScroll1(1);
-  int depthAfterFirst = 0;
-  for (std::uint64_t i = 1; i <= 10000; ++i) {
-    r.host.At(i * 3, Kind::Reset);
-    if (i == 1) r.host.AtCall(i * 3 + 1, [&] { depthAfterFirst = r.host.maxPumpDepth(); });
-  }
-  r.host.At(30010, Kind::Exit);
-  r.Run(UINT64_MAX);
-  EXPECT_TRUE(r.host.ended());
-  EXPECT_FALSE(r.host.stalled());
-  EXPECT_EQ(r.host.maxPumpDepth(), depthAfterFirst);
-  EXPECT_LE(depthAfterFirst, 1);
-  EXPECT_EQ(r.m.restarts, 10001u);
-  EXPECT_FALSE(r.m.running);
 }
 
 TEST(RunLoop, ExitFromInsideNestedWaitsEndsAtOnce) {

@@ -1,0 +1,141 @@
+// The command line's parser in the test's own process: every bad usage is refused with a message
+// that says what is wrong. (That main turns a refusal into status 64, and what depends on where
+// standard output goes, is tested through the program's own process in cli_test.cpp.)
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "app/options.h"
+#include "tests/support/files.h"
+
+namespace pw::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Parsed {
+  bool ok = false;
+  std::string error;
+  Options options;
+};
+
+Parsed Parse(std::vector<std::string> args) {
+  args.insert(args.begin(), "pixelwren");
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  Parsed p;
+  p.ok = ParseOptions(int(args.size()), argv.data(), p.options, p.error);
+  return p;
+}
+
+std::string Shown(const std::vector<std::string>& args) {
+  std::string shown;
+  for (const auto& a : args) shown += "'" + a + "' ";
+  return shown;
+}
+
+TEST(Options, EveryBadUsageIsRefusedWithItsReason) {
+  const fs::path dir = TestFolder(" with blanks", /*fresh=*/true);
+  const auto path = [&](const std::string& name) { return (dir / name).string(); };
+  const auto put = [&](const std::string& name, const std::string& bytes) {
+    std::ofstream(path(name), std::ios::binary) << bytes;
+    return path(name);
+  };
+  const std::string rom = put("game.ch8", std::string("\x60\x01\x12\x02", 4));
+  const std::string other = put("other.ch8", std::string("\x12\x00", 2));
+  ASSERT_EQ(::link(rom.c_str(), path("hard link.ch8").c_str()), 0);
+  ASSERT_EQ(::symlink(rom.c_str(), path("symbolic link.ch8").c_str()), 0);
+  ASSERT_EQ(::link(other.c_str(), path("other link").c_str()), 0);
+  fs::create_directories(path("sub"));
+  const std::vector<std::string> headless = {"--headless", rom};
+  const auto h = [&](std::vector<std::string> more) {
+    more.insert(more.begin(), headless.begin(), headless.end());
+    return more;
+  };
+  const struct {
+    std::vector<std::string> args;
+    const char* says;  // part of the message; nullptr where any message will do
+  } cases[] = {
+      // Options and their values
+      {{"--frobnicate"}, "unknown option '--frobnicate'"},
+      {{"--headless"}, "needs a ROM"},
+      {h({"--speed"}), "--speed needs a value"},
+      {h({"--speed", "1001"}), "'1001'"},
+      {h({"--speed", "-1"}), "'-1'"},
+      {h({"--speed=12x"}), "'12x'"},
+      {h({"--speed", " 5"}), "' 5'"},
+      {h({"--speed", "+5"}), nullptr},
+      {h({"--speed", "5.0"}), nullptr},
+      {h({"--speed", "4294967296"}), nullptr},
+      {h({"--max-instructions", "0"}), "'0'"},
+      {h({"--max-instructions", "18446744073709551616"}), "'18446744073709551616'"},
+      {h({"--max-instructions", "99999999999999999999999"}),
+       "needs a whole number from 1 to 18446744073709551615, not '99999999999999999999999'"},
+      {h({"--max-instructions", "99999999999999999999999999"}), nullptr},
+      {h({"--max-instructions", "-5"}), nullptr},
+      {h({"--max-instructions", "abc"}), nullptr},
+      {h({"--max-instructions", ""}), nullptr},
+      {h({"--max-instructions", "1e6"}), nullptr},
+      {h({"--tick-every", "0x10"}), "'0x10'"},
+      {h({"--tick-every", "-1"}), nullptr},
+      {h({"--tick-every", "99999999999999999999999999"}), nullptr},
+      {h({"--tick-every", "ten"}), nullptr},
+      // The script's events
+      {h({"--event", "5"}), "N:WHAT"},
+      {h({"--event", "-5:reset"}), "'-5'"},
+      {h({"--event", "5:jump"}), "unknown event 'jump'"},
+      {h({"--event", "5:keydown"}), "keydown needs :CODE"},
+      {h({"--event", "5:keydown:256"}), "'256'"},
+      {h({"--event", "5:button:16"}), "'16'"},
+      {h({"--event", "5:speed:2000"}), "'2000'"},
+      {h({"--event", "5:reset:1"}), "takes no value"},
+      {h({"--event", "99999999999999999999999:reset"}), "is not a whole number from 0 to 18446744073709551615"},
+      {h({"--event", "99999999999999999999999999:reset"}), nullptr},
+      {h({"--event", ""}), nullptr},
+      {h({"--event", ":reset"}), nullptr},
+      {h({"--event", "5:"}), nullptr},
+      {h({"--event", "5:RESET"}), nullptr},
+      {h({"--event", "5:button:-1"}), nullptr},
+      {h({"--event", "5:keydown:0x41"}), nullptr},
+      {h({"--event", "5:keydown:-103"}), nullptr},
+      {h({"--event", "5:speed:-1"}), nullptr},
+      {h({"--event", "5:open:"}), nullptr},
+      {h({"--event", "5:exit"}), nullptr},
+      {h({"--event", "5: reset"}), nullptr},
+      // Outputs, compared with the ROMs and with each other by the file they name, not by its name
+      {h({"--trace", rom}), "would write over the ROM"},
+      {h({"--trace", path("hard link.ch8")}), "--trace would write over the ROM"},
+      {h({"--memory", path("symbolic link.ch8")}), "--memory would write over the ROM"},
+      {h({"--state", path("sub/../game.ch8")}), "--state would write over the ROM"},
+      {h({"--event", "5:open:" + other, "--screenshot", path("other link")}), "would write over the ROM of --event open"},
+      {h({"--event", "5:open:" + path("later.ch8"), "--trace", path("sub/../later.ch8")}),
+       "would write over the ROM of --event open"},
+      {h({"--state", "same", "--memory", "same"}), "the same file"},
+      {h({"--state", path("out"), "--memory", path("sub/../out")}), "--memory and --state name the same file"},
+      {h({"--trace", "-", "--state", "-"}), "standard output"},
+      // Options of the window and of the headless runner, and ROMs
+      {h({"--scale", "2"}), "--scale is an option of the window"},
+      {{"--scale", "5"}, "'5'"},
+      {{"--keys", "dvorak"}, "'dvorak'"},
+      {{"--trace", "t.txt", rom}, "add --headless"},
+      {{rom, rom}, "more than one ROM"},
+  };
+  for (const auto& c : cases) {
+    const Parsed p = Parse(c.args);
+    EXPECT_FALSE(p.ok) << Shown(c.args);
+    EXPECT_FALSE(p.error.empty()) << Shown(c.args);
+    if (c.says) {
+      EXPECT_NE(p.error.find(c.says), std::string::npos) << Shown(c.args) << "\n" << p.error;
+    }
+  }
+  EXPECT_EQ(ReadAll(rom), std::string("\x60\x01\x12\x02", 4));
+  EXPECT_EQ(ReadAll(other), std::string("\x12\x00", 2));
+  EXPECT_FALSE(fs::exists(path("out")) || fs::exists(path("later.ch8")) || fs::exists("same"));
+}
+
+}  // namespace
+}  // namespace pw::test
