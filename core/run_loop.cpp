@@ -11,8 +11,10 @@ void start_cpu(Machine& m) {
   while (!m.ending && !m.faulted) {
     m.restartPending = false;  // a pass always starts from the state the last Reset left
     if (m.stops.armed) [[unlikely]] {
-      StopTest(m);  // may pause the machine before the instruction at ProgramCounter
-      if (m.ending) break;
+      if (m.stops.Due(m.ProgramCounter, m.Paused)) {
+        StopTest(m);  // may pause the machine before the instruction at ProgramCounter
+        if (m.ending) break;
+      }
     }
     // Deliberate: the loop stops the delay timer at 1; only the 17 ms tick takes it to 0.
     if (m.DelayTimer > 1) --m.DelayTimer;

@@ -211,7 +211,32 @@ TEST(Debugger, TheRegistersShowWhatChangedSinceTheLastStop) {
   EXPECT_EQ(r.dbg.Breakpoints(), (std::vector<std::int32_t>{0x200}));
   EXPECT_TRUE(r.dbg.ToggleBreakpoint(0x200));
   EXPECT_TRUE(r.dbg.Breakpoints().empty());
-  EXPECT_FALSE(r.m.stops.armed);  // nothing left for the loop to look at
+}
+
+TEST(Debugger, AnIdleDebuggerLeavesTheLoopNothingToTest) {
+  // Set while running and cleared again, a breakpoint leaves no mark the loop looks at; nor
+  // does a stop, once Continue has run on from it.
+  Rig r;
+  Debugger& dbg = r.form.debugger();
+  std::vector<bool> armed;
+  std::vector<std::int32_t> stops;
+  dbg.SetStopListener([&] { stops.push_back(r.m.ProgramCounter); });
+  r.Program(Asm(kRecursiveProgram));
+  r.host.AtCall(5, [&] { dbg.SetBreakpoint(0x300, true); armed.push_back(r.m.stops.armed); });
+  r.host.AtCall(10, [&] { dbg.SetBreakpoint(0x300, false); armed.push_back(r.m.stops.armed); });
+  r.host.AtCall(12, [&] { dbg.SetBreakpoint(0x206, true); });
+  r.host.At(kNever, Kind::Exit);
+  r.host.SetPumpHook([&](PumpKind kind) {
+    if (kind == PumpKind::Wait && r.m.Paused) {
+      dbg.SetBreakpoint(0x206, false);
+      dbg.Continue();
+    }
+  });
+  r.Run(100);
+  armed.push_back(r.m.stops.armed);
+  EXPECT_EQ(armed, (std::vector<bool>{true, false, false}));
+  EXPECT_EQ(stops, (std::vector<std::int32_t>{0x206}));
+  EXPECT_EQ(r.m.gate.executed, 100u);
 }
 
 }  // namespace

@@ -145,6 +145,13 @@ TEST(DebuggerWindow, TheMarginTheKeysAndRunToCursor) {
         r.dbg.runToCursorButton()->click();
       }),
       [&] { return r.StoppedAt(0x206); },
+      Do([&] {
+        r.dbg.disassembly()->selectRow(r.dbg.disassembly()->RowOf(0x20A));
+        r.DebugKey(Qt::Key_F9);  // a key in the view toggles the selected line's breakpoint
+      }),
+      [&] { return r.form.debugger().HasBreakpoint(0x20A); },
+      Do([&] { r.DebugKey(Qt::Key_F9); }),
+      [&] { return !r.form.debugger().HasBreakpoint(0x20A); },
       Do([&] { r.DebugKey(Qt::Key_F5); }),
       [&] { return r.m.gate.executed > 100; },
       Do([&] {
