@@ -23,7 +23,7 @@ constexpr std::uint64_t kNever = std::uint64_t(1) << 60;
 // The program with a debugger: each stop's state is kept, and while the machine waits paused
 // the next scripted action is taken, as a user would click once the window shows the stop.
 struct DebugRig : Rig {
-  Debugger dbg{m};
+  Debugger& dbg = form.debugger();
   std::vector<Snapshot> stops;
   std::vector<StopReason> reasons;
   std::vector<std::function<void()>> actions;
@@ -105,7 +105,7 @@ TEST(Debugger, ABreakpointOrAFaultStopsAStepOverFirst) {
   EXPECT_EQ(r.stops[1].SP, 3);  // the innermost level
 
   Rig f;
-  Debugger dbg(f.m);
+  Debugger& dbg = f.form.debugger();
   f.host.SetPumpHook([&](PumpKind kind) {
     if (kind == PumpKind::Wait && f.m.Paused) dbg.StepOver();
   });
@@ -133,7 +133,7 @@ TEST(Debugger, RunToCursorStopsAtTheFirstArrivalAtAnyDepth) {
 
 TEST(Debugger, BreakIsPauseAndIsReportedAtTheNextPass) {
   Rig r;
-  Debugger dbg(r.m);
+  Debugger& dbg = r.form.debugger();
   std::vector<std::int32_t> stopPCs;
   bool pausedAtOnce = false;
   dbg.SetStopListener([&] { stopPCs.push_back(r.m.ProgramCounter); });
