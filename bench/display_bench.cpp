@@ -1,6 +1,9 @@
-// The screen handlers on the surfaces of a headless host: a sprite is one pixel read and one
-// box fill per set bit, a scroll step two whole-image copies and the blanking boxes.
+// The screen handlers on the surfaces of a headless host, held as bits: a sprite row is one
+// 64-bit load and store per surface row of its blocks, a scroll step a shifted copy of the
+// words, the blanking boxes and a copy back; and what the window does with a surface.
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 #include "core/handlers.h"
 #include "core/machine.h"
@@ -66,7 +69,7 @@ void BM_ScrollDownOneStep(benchmark::State& state) {
   b.Instruction(0, 0, 0xC, 1);
   for (auto _ : state) {
     ScrollDown(b.m);
-    benchmark::DoNotOptimize(b.host.Picture1().pixels());
+    benchmark::DoNotOptimize(b.host.Picture1().bits());
   }
 }
 BENCHMARK(BM_ScrollDownOneStep);
@@ -79,10 +82,67 @@ void BM_ScrollLeft(benchmark::State& state) {
   b.Instruction(0, 0, 0xF, 0xC);
   for (auto _ : state) {
     ScrollLeft(b.m);
-    benchmark::DoNotOptimize(b.host.Picture1().pixels());
+    benchmark::DoNotOptimize(b.host.Picture1().bits());
   }
 }
 BENCHMARK(BM_ScrollLeft);
+
+// The 8x15 sprite across the surface's right edge (VX 60: blocks from x 241 to 272, the last
+// ones cut) and below its bottom (VY 30: rows 120..179, most of them off the surface).
+void BM_Sprite8x15AtTheEdges(benchmark::State& state) {
+  Bench b;
+  b.m.ExtendedScreen = false;
+  b.m.Reg[0] = 60;
+  b.m.Reg[1] = 30;
+  b.Instruction(0xD, 0, 1, 0xF);
+  for (auto _ : state) {
+    DrawSprite(b.m);
+    benchmark::DoNotOptimize(b.m.Reg[15]);
+  }
+}
+BENCHMARK(BM_Sprite8x15AtTheEdges);
+
+// 00FB: four steps.
+void BM_ScrollRight(benchmark::State& state) {
+  Bench b;
+  b.Instruction(0xD, 0, 1, 0xF);
+  DrawSprite(b.m);
+  b.Instruction(0, 0, 0xF, 0xB);
+  for (auto _ : state) {
+    ScrollRight(b.m);
+    benchmark::DoNotOptimize(b.host.Picture1().bits());
+  }
+}
+BENCHMARK(BM_ScrollRight);
+
+// A surface cleared and copied whole, as the fuzzer does between inputs.
+void BM_SurfaceClearAndCopy(benchmark::State& state) {
+  Bench b;
+  b.Instruction(0xD, 0, 1, 0xF);
+  DrawSprite(b.m);
+  Surface saved = b.host.Picture1();
+  for (auto _ : state) {
+    b.host.Picture1().Clear();
+    b.host.Picture1() = saved;
+    benchmark::DoNotOptimize(b.host.Picture1().bits());
+  }
+}
+BENCHMARK(BM_SurfaceClearAndCopy);
+
+// What the window does at a refresh after a change: the whole surface expanded to 32-bit pixels.
+void BM_ExpandForTheWindow(benchmark::State& state) {
+  Bench b;
+  b.Instruction(0xD, 0, 1, 0xF);
+  DrawSprite(b.m);
+  const Surface& p = b.host.Picture1();
+  std::vector<Colour> image(std::size_t(p.width()) * std::size_t(p.height()));
+  for (auto _ : state) {
+    for (int y = 0; y < p.height(); ++y) p.ExpandRow(y, &image[std::size_t(y) * std::size_t(p.width())], 0xFF000000u);
+    benchmark::DoNotOptimize(image.data());
+  }
+  state.SetItemsProcessed(state.iterations() * p.width() * p.height());
+}
+BENCHMARK(BM_ExpandForTheWindow);
 
 }  // namespace
 }  // namespace pw

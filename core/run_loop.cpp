@@ -38,7 +38,7 @@ void PumpAfterPass(Machine& m) {
       m.restartPending = false;  // a pass always starts from the state the last Reset left
       m.RefreshMarks();
     }
-    if (m.stops.armed) {
+    if (m.stops.armed && m.stops.Due(m.ProgramCounter, m.Paused)) {
       StopTest(m);  // may pause the machine before the instruction at ProgramCounter
       m.RefreshMarks();
       if (m.ending) return false;

@@ -9,9 +9,9 @@ void Stop(Machine& m, StopReason reason) {
   StopMarks& s = m.stops;
   s.breakPending = s.stepOne = s.stepTaken = false;
   s.until = -1;
-  s.Rearm();
   m.Paused = true;
   s.resumeAt = m.ProgramCounter;
+  s.Rearm();
   s.reason = reason;
   s.stopAddress = m.ProgramCounter;
   ++s.stops;
@@ -32,6 +32,7 @@ void StopTest(Machine& m) {
   }
   if (m.Paused) {
     s.resumeAt = pc;
+    s.Rearm();
     // Paused while a step was under way (CPU > Pause during it): that step has ended.
     if (s.stepTaken) {
       Stop(m, StopReason::Step);
@@ -43,6 +44,7 @@ void StopTest(Machine& m) {
   // The first pass after a pause runs the instruction it stood at, breakpoint or not.
   const bool resuming = s.resumeAt == pc;
   s.resumeAt = -1;
+  s.Rearm();
   if (!resuming && pc >= 0 && pc < kMemorySize && s.breakpoints[std::size_t(pc)]) {
     Stop(m, StopReason::Breakpoint);
   } else if (s.stepTaken || (pc == s.until && m.StackPointer <= s.untilDepth)) {
@@ -50,6 +52,7 @@ void StopTest(Machine& m) {
   } else if (s.stepOne) {
     s.stepOne = false;
     s.stepTaken = true;
+    s.Rearm();
   }
 }
 

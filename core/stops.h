@@ -16,6 +16,8 @@ enum class StopReason : std::uint8_t { None, Break, Breakpoint, Step };
 struct StopMarks {
   // Set while anything below has to be looked at: the run loop's one test per pass.
   bool armed = false;
+  // A request, or a pause to leave: StopTest runs at every pass, not only at a breakpoint.
+  bool requested = false;
 
   std::array<bool, kMemorySize> breakpoints{};
   int breakpointCount = 0;
@@ -32,7 +34,14 @@ struct StopMarks {
   std::uint64_t stops = 0;
   std::function<void()> onStop;  // told of each stop, once the machine is paused
 
-  void Rearm() { armed = breakpointCount > 0 || breakPending || stepOne || stepTaken || until >= 0; }
+  void Rearm() {
+    requested = breakPending || stepOne || stepTaken || until >= 0 || resumeAt >= 0;
+    armed = requested || breakpointCount > 0;
+  }
+  // Whether this pass needs StopTest: with breakpoints alone, only at one of them or paused.
+  bool Due(std::int32_t pc, bool paused) const {
+    return requested || paused || (std::uint32_t(pc) < std::uint32_t(kMemorySize) && breakpoints[std::size_t(pc)]);
+  }
 };
 
 // At the start of a pass: pauses the machine when a breakpoint, a step or a Step over or Run

@@ -1,6 +1,7 @@
 #include "host/surface.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace pw {
@@ -19,15 +20,13 @@ Surface::Surface(int width, int height)
     : width_(width),
       height_(height),
       words_((width + 63) / 64),
-      tail_(width % 64 == 0 ? ~std::uint64_t(0) : (std::uint64_t(1) << (width % 64)) - 1),
-      bits_(std::size_t(words_) * std::size_t(height) + 1, 0) {}
+      bits_(std::size_t(words_) * std::size_t(height) + 2, 0) {}
 
 // A copy takes the picture, not the expanded cache, so copying costs the bits alone.
 Surface::Surface(const Surface& other)
     : width_(other.width_),
       height_(other.height_),
       words_(other.words_),
-      tail_(other.tail_),
       asBits_(other.asBits_),
       lit_(other.lit_),
       bits_(other.bits_),
@@ -40,7 +39,6 @@ Surface& Surface::operator=(const Surface& other) {
   width_ = other.width_;
   height_ = other.height_;
   words_ = other.words_;
-  tail_ = other.tail_;
   asBits_ = other.asBits_;
   lit_ = other.lit_;
   bits_ = other.bits_;
@@ -106,11 +104,20 @@ void Surface::FillBox(int x1, int y1, int x2, int y2, Colour c) {
       std::fill(row + x1, row + x2 + 1, c);
     }
   } else {
-    for (int y = y1; y <= y2; ++y) {
-      std::uint64_t* row = &bits_[Word(0, y)];
-      for (int w = x1 >> 6; w <= x2 >> 6; ++w) {
-        const std::uint64_t mask = SpanMask(w, x1, x2);
-        row[w] = c != 0 ? row[w] | mask : row[w] & ~mask;
+    const int wFirst = x1 >> 6, wLast = x2 >> 6;
+    const std::uint64_t firstMask = SpanMask(wFirst, x1, x2), lastMask = SpanMask(wLast, x1, x2);
+    const std::uint64_t all = c != 0 ? ~std::uint64_t(0) : 0;
+    std::uint64_t* row = &bits_[Word(0, y1)];
+    const auto stride = std::size_t(words_);
+    if (wFirst == wLast) {
+      // A box within one word of each row, such as a scroll's two-column strip.
+      const std::uint64_t mask = firstMask & lastMask, paint = all & mask;
+      for (int y = y1; y <= y2; ++y, row += stride) row[wFirst] = (row[wFirst] & ~mask) | paint;
+    } else {
+      for (int y = y1; y <= y2; ++y, row += stride) {
+        row[wFirst] = (row[wFirst] & ~firstMask) | (all & firstMask);
+        for (int w = wFirst + 1; w < wLast; ++w) row[w] = all;
+        row[wLast] = (row[wLast] & ~lastMask) | (all & lastMask);
       }
     }
   }
@@ -122,23 +129,60 @@ void Surface::CopyBits(const Surface& source, Surface& target, int dx, int dy, i
   const std::size_t sw = std::size_t(source.words_), tw = std::size_t(target.words_);
   if (dx == 0 && x0 == 0 && x1 == target.width_ && source.width_ == target.width_) {
     // Whole rows: one block of words.
-    std::memcpy(&target.bits_[std::size_t(y0) * tw], &source.bits_[std::size_t(y0 + dy) * sw],
+    std::memcpy(&target.bits_[target.Word(0, y0)], &source.bits_[source.Word(0, y0 + dy)],
                 std::size_t(y1 - y0) * tw * sizeof(std::uint64_t));
     return;
   }
-  // Target word w takes the source's bits from 64 (w + q) + r on.
+  // Target word w takes the source's bits from 64 (w + q) + r on: from source words w + q and
+  // w + q + 1, merged into the target under the word's mask of columns x0..x1-1.
   const int q = dx >= 0 ? dx / 64 : -((63 - dx) / 64);
   const auto r = unsigned(dx - 64 * q);
   const int wFirst = x0 >> 6, wLast = (x1 - 1) >> 6;
-  for (int y = y0; y < y1; ++y) {
-    const std::uint64_t* s = &source.bits_[std::size_t(y + dy) * sw];
-    std::uint64_t* t = &target.bits_[std::size_t(y) * tw];
-    auto word = [&](int i) { return i >= 0 && std::size_t(i) < sw ? s[i] : std::uint64_t(0); };
+  const auto merge = [r](std::uint64_t& t, std::uint64_t lo, std::uint64_t hi, std::uint64_t mask) {
+    const std::uint64_t v = (lo >> r) | ((hi << 1) << (63 - r));
+    t = (t & ~mask) | (v & mask);
+  };
+  if (q < -1 || q > 0 || source.words_ != target.words_) {
+    // Far or between images of other sizes: each word fetched with its bounds checked.
+    for (int y = y0; y < y1; ++y) {
+      const std::uint64_t* s = &source.bits_[source.Word(0, y + dy)];
+      std::uint64_t* t = &target.bits_[target.Word(0, y)];
+      auto at = [&](int i) { return i >= 0 && std::size_t(i) < sw ? s[i] : std::uint64_t(0); };
+      for (int w = wFirst; w <= wLast; ++w) merge(t[w], at(w + q), at(w + q + 1), SpanMask(w, x0, x1 - 1));
+    }
+    return;
+  }
+  // Fewer than 64 columns: the words that take a pixel read source words -1 .. sw of their row.
+  // Those outside the row are the last word of the row before and the first of the row after
+  // (or the spare words), and give only pixels that the masks leave out.
+  const std::uint64_t firstMask = SpanMask(wFirst, x0, x1 - 1), lastMask = SpanMask(wLast, x0, x1 - 1);
+  const std::size_t rows = std::size_t(y1 - y0);
+  std::uint64_t* t = &target.bits_[target.Word(0, y0)];
+  const std::uint64_t* s = &source.bits_[source.Word(0, y0 + dy)] + q;
+  if (wFirst == 0 && wLast == target.words_ - 1 && wLast > 0) {
+    // Every word of the rows takes pixels, as in a scroll: the rows as one run of words, then
+    // the edge words of each row merged with what they held where the copy leaves them. A last
+    // word whose columns are all copied only drops what the run shifted past the right edge.
+    const bool keepFirst = firstMask != ~std::uint64_t(0), keepLast = x1 < target.width_;
+    std::vector<std::uint64_t> kept(keepFirst || keepLast ? 2 * rows : 0);
+    for (std::size_t y = 0; y < kept.size() / 2; ++y) {
+      kept[2 * y] = t[y * tw];
+      kept[2 * y + 1] = t[y * tw + tw - 1];
+    }
+    for (std::size_t k = 0; k < rows * tw; ++k) t[k] = (s[k] >> r) | ((s[k + 1] << 1) << (63 - r));
+    for (std::size_t y = 0; y < rows; ++y) {
+      std::uint64_t& first = t[y * tw];
+      if (keepFirst) first = (kept[2 * y] & ~firstMask) | (first & firstMask);
+      std::uint64_t& last = t[y * tw + tw - 1];
+      last = keepLast ? (kept[2 * y + 1] & ~lastMask) | (last & lastMask) : last & lastMask;
+    }
+    return;
+  }
+  for (std::size_t y = 0; y < rows; ++y, t += tw, s += sw) {
     for (int w = wFirst; w <= wLast; ++w) {
-      std::uint64_t v = word(w + q) >> r;
-      if (r != 0) v |= word(w + q + 1) << (64 - r);
-      const std::uint64_t mask = SpanMask(w, x0, x1 - 1);
-      t[w] = (t[w] & ~mask) | (v & mask);
+      const auto i = std::size_t(w);
+      const std::uint64_t all = ~std::uint64_t(0);
+      merge(t[i], s[i], s[i + 1], (w == wFirst ? firstMask : all) & (w == wLast ? lastMask : all));
     }
   }
 }
@@ -189,9 +233,25 @@ void Surface::ExpandRow(int y, Colour* out, Colour extra) const {
     for (int x = 0; x < width_; ++x) out[x] = row[x] | extra;
     return;
   }
+  // Four pixels at a time: each nibble of the bits picks which of its four pixels take on.
+  static constexpr auto kPicks = [] {
+    std::array<std::array<Colour, 4>, 16> t{};
+    for (unsigned n = 0; n < 16; ++n) {
+      for (unsigned i = 0; i < 4; ++i) t[n][i] = (n >> i) & 1u ? ~Colour(0) : 0;
+    }
+    return t;
+  }();
   const std::uint64_t* row = &bits_[Word(0, y)];
-  const Colour off = extra, on = lit_ | extra;
-  for (int x = 0; x < width_; ++x) out[x] = (row[x >> 6] >> (unsigned(x) & 63u)) & 1u ? on : off;
+  const Colour off = extra, flip = lit_;
+  int x = 0;
+  for (; x + 64 <= width_; x += 64) {
+    std::uint64_t bits = row[x >> 6];
+    for (int n = 0; n < 16; ++n, bits >>= 4) {
+      const auto& pick = kPicks[bits & 15u];
+      for (int i = 0; i < 4; ++i) out[x + 4 * n + i] = off | (flip & pick[std::size_t(i)]);
+    }
+  }
+  for (; x < width_; ++x) out[x] = (row[x >> 6] >> (unsigned(x) & 63u)) & 1u ? lit_ | extra : off;
 }
 
 }  // namespace pw

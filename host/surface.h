@@ -16,9 +16,10 @@ constexpr Colour MakeColour(int r, int g, int b) {
 
 // The machine only ever paints black and its one on colour, so the image is normally held as
 // rows of 64-bit words, one bit a pixel (bit i of word w is pixel 64w + i of the row, the
-// margin included), with the one colour that a set bit stands for. Anything painted in a
-// second colour turns the image into one colour a pixel, until it holds two colours again
-// (a clear, or a copy that leaves no second colour). What a read returns is the same either way.
+// margin included), with the one colour that a set bit stands for; the bits past a row's right
+// edge are always 0. Anything painted in a second colour turns the image into one colour a
+// pixel, until it holds black and one colour only again (after a clear, or a copy that leaves no
+// second colour). What a read returns is the same either way.
 static_assert(std::endian::native == std::endian::little, "a Band reads a row's words as bytes");
 
 class Surface {
@@ -60,7 +61,7 @@ class Surface {
    public:
     Band(Surface& s, int x)
         : surface_(s),
-          base_(reinterpret_cast<unsigned char*>(s.bits_.data()) + (x < s.width_ ? unsigned(x) >> 3 : 0u)),
+          base_(reinterpret_cast<unsigned char*>(&s.bits_[s.Word(0, 0)]) + (x < s.width_ ? unsigned(x) >> 3 : 0u)),
           stride_(std::size_t(s.words_) * 8),
           height_(s.height_),
           shift_(unsigned(x) & 7u),
@@ -122,7 +123,7 @@ class Surface {
   // The representation, for a cheap digest: when heldAsBits(), the rows of bits() (wordsPerRow()
   // words each; the pixels past the right edge are always 0) stand for litColour().
   bool heldAsBits() const { return asBits_; }
-  const std::uint64_t* bits() const { return bits_.data(); }
+  const std::uint64_t* bits() const { return &bits_[Word(0, 0)]; }
   int wordsPerRow() const { return words_; }
   Colour litColour() const { return lit_; }
 
@@ -131,7 +132,9 @@ class Surface {
 
  private:
   std::size_t Index(int x, int y) const { return std::size_t(y) * std::size_t(width_) + std::size_t(x); }
-  std::size_t Word(int x, int y) const { return std::size_t(y) * std::size_t(words_) + (std::size_t(x) >> 6); }
+  // Row 0 starts after a spare word: a copy by fewer than 64 columns may read one word before
+  // the first row, as a band may read a few bytes past the last.
+  std::size_t Word(int x, int y) const { return 1 + std::size_t(y) * std::size_t(words_) + (std::size_t(x) >> 6); }
   bool AnyLit() const;
   void ToPixels();   // from bits to one colour a pixel
   void TryBits();    // back to bits when at most one colour besides black is left
@@ -141,10 +144,9 @@ class Surface {
   int width_;
   int height_;
   int words_;                        // 64-bit words a row
-  std::uint64_t tail_;               // the bits of a row's last word that lie inside the image
   bool asBits_ = true;
   Colour lit_ = 0;                   // what a set bit stands for (0 until something is lit)
-  std::vector<std::uint64_t> bits_;  // while asBits_; one spare word after the last row
+  std::vector<std::uint64_t> bits_;  // while asBits_; a spare word (always 0) before the rows and after
   std::vector<Colour> pixels_;       // while !asBits_
   mutable std::vector<Colour> expanded_;  // pixels() of an image held as bits
   mutable std::uint64_t expandedGeneration_ = ~std::uint64_t(0);

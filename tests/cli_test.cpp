@@ -9,6 +9,7 @@
 
 #include "tests/support/png_file.h"
 #include "tests/support/process.h"
+#include "tests/support/program.h"
 #include "tests/support/rig.h"
 
 namespace pw::test {
@@ -62,7 +63,7 @@ TEST_F(Cli, HelpAndVersion) {
 // on standard output (every refusal and its reason: options_test.cpp). Which names are standard
 // output depends on where the process's own goes, so those cases run here.
 TEST_F(Cli, BadUsageIsStatus64WithAMessage) {
-  const std::string rom = Rom({0x12, 0x00});
+  const std::string rom = Rom(Asm({"JP 0x200"}));
   const struct {
     std::vector<std::string> args;
     const char* says;  // part of the message
@@ -91,7 +92,7 @@ TEST_F(Cli, BadUsageIsStatus64WithAMessage) {
 
 // However many digits a number has, leading zeros count for nothing.
 TEST_F(Cli, ANumberMayHaveAnyNumberOfLeadingZeros) {
-  const std::string rom = Rom({0x70, 0x01, 0x12, 0x00});
+  const std::string rom = Rom(Asm({"ADD V0, 1", "JP 0x200"}));
   const std::string state = Path("state.json");
   Result r = Run({"--headless", rom, "--tick-every", "1", "--max-instructions", std::string(30, '0') + "7",
                   "--event", std::string(25, '0') + "3:keydown:101", "--state", state});
@@ -103,15 +104,15 @@ TEST_F(Cli, ANumberMayHaveAnyNumberOfLeadingZeros) {
 // The bytes F0 90 F0 at (2, 3) in the 64x32 mode: a ring of 4x4 blocks, the rest of the
 // drawing area black.
 TEST_F(Cli, TheScreenshotIsTheWholeDrawingAreaOnePixelPerSurfacePixel) {
-  const std::string rom = Rom({
-      0x61, 0x02,  // 200: V1 := 2
-      0x62, 0x03,  // 202: V2 := 3
-      0xA2, 0x0C,  // 204: I := 20C
-      0xD1, 0x23,  // 206: draw 3 rows at (V1, V2)
-      0x12, 0x08,  // 208: jump to itself
-      0x00, 0x00,  // 20A
-      0xF0, 0x90, 0xF0,  // 20C: the sprite
-  });
+  const std::string rom = Rom(Asm({
+      "LD V1, 2",             // 200: V1 := 2
+      "LD V2, 3",             // 202: V2 := 3
+      "LD I, 0x20C",          // 204: I := 20C
+      "DRW V1, V2, 3",        // 206: draw 3 rows at (V1, V2)
+      "JP 0x208",             // 208: jump to itself
+      "DW 0x0000",            // 20A
+      "DB 0xF0, 0x90, 0xF0",  // 20C: the sprite
+  }));
   const std::string png = Path("screen.png");
   Result r = Run({"--headless", rom, "--max-instructions", "100", "--tick-every", "10", "--screenshot", png});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -139,13 +140,13 @@ TEST_F(Cli, TheScreenshotIsTheWholeDrawingAreaOnePixelPerSurfacePixel) {
 // E19E skips while keypad 5 (slot 5) is down: a keydown at clock 50 lands after the 50th
 // instruction, so the E19E that runs as the 52nd skips and the 53rd line is at 206.
 TEST_F(Cli, AScriptedKeyDownReachesSkipIfKeyPressedAtItsTime) {
-  const std::string rom = Rom({
-      0x61, 0x05,  // 200: V1 := 5
-      0xE1, 0x9E,  // 202: skip if the key of V1 is down
-      0x12, 0x02,  // 204: back to 202
-      0x6A, 0x01,  // 206: VA := 1
-      0x12, 0x08,  // 208: jump to itself
-  });
+  const std::string rom = Rom(Asm({
+      "LD V1, 5",  // 200: V1 := 5
+      "SKP V1",    // 202: skip if the key of V1 is down
+      "JP 0x202",  // 204: back to 202
+      "LD VA, 1",  // 206: VA := 1
+      "JP 0x208",  // 208: jump to itself
+  }));
   const std::string trace = Path("trace.txt"), state = Path("state.json");
   Result r = Run({"--headless", rom, "--max-instructions", "60", "--tick-every", "7", "--event", "50:keydown:101",
                   "--trace", trace, "--state", state});
@@ -200,7 +201,7 @@ TEST_F(Cli, AFaultIsStatus2AndTheOutputsAreStillWritten) {
 
 // F30A takes the key of clock 5; F40A then waits for a key that no event brings.
 TEST_F(Cli, AWaitWithNoKeyLeftStopsWithAMessage) {
-  const std::string rom = Rom({0xF3, 0x0A, 0xF4, 0x0A, 0x12, 0x04});
+  const std::string rom = Rom(Asm({"LD V3, K", "LD V4, K", "JP 0x204"}));
   const std::string state = Path("state.json");
   Result r = Run({"--headless", rom, "--tick-every", "3", "--event", "5:keydown:101", "--trace", "-", "--state", state});
   EXPECT_EQ(r.status, 0);
@@ -217,18 +218,18 @@ TEST_F(Cli, AWaitWithNoKeyLeftStopsWithAMessage) {
 
 // Random numbers, timers, the tone and a scripted Pause, Reset and Open: twice the same.
 TEST_F(Cli, RunsWithATickEveryAreTheSameByteForByte) {
-  const std::string rom = Rom({
-      0xC0, 0xFF,  // 200: V0 := random
-      0xF0, 0x15,  // 202: DT := V0
-      0xF0, 0x18,  // 204: ST := V0
-      0xF1, 0x07,  // 206: V1 := DT
-      0xA3, 0x00,  // 208: I := 300
-      0xF1, 0x55,  // 20A: store V0, V1 at I
-      0x70, 0x01,  // 20C: V0 += 1
-      0xD0, 0x15,  // 20E: draw
-      0x12, 0x00,  // 210: again
-  });
-  const std::string other = Rom({0x60, 0x07, 0x12, 0x00}, "other.ch8");
+  const std::string rom = Rom(Asm({
+      "RND V0, 0xFF",   // 200: V0 := random
+      "LD DT, V0",      // 202: DT := V0
+      "LD ST, V0",      // 204: ST := V0
+      "LD V1, DT",      // 206: V1 := DT
+      "LD I, 0x300",    // 208: I := 300
+      "LD [I], V1",     // 20A: store V0, V1 at I
+      "ADD V0, 1",      // 20C: V0 += 1
+      "DRW V0, V1, 5",  // 20E: draw
+      "JP 0x200",       // 210: again
+  }));
+  const std::string other = Rom(Asm({"LD V0, 7", "JP 0x200"}), "other.ch8");
   std::vector<std::string> outputs[2];
   for (int run = 0; run < 2; ++run) {
     const std::string n = std::to_string(run);
@@ -250,7 +251,7 @@ TEST_F(Cli, RunsWithATickEveryAreTheSameByteForByte) {
 // The run stops at the refused file, and as a failed run it replaces no output: the state file
 // from before stays as it was. The trace on standard output shows where it stopped.
 TEST_F(Cli, AScriptedOpenOfABadFileEndsTheRunWithStatus1) {
-  const std::string rom = Rom({0x12, 0x00});
+  const std::string rom = Rom(Asm({"JP 0x200"}));
   const std::string state = TempFile("state.json", {'o', 'l', 'd'});
   Result r = Run({"--headless", rom, "--tick-every", "1", "--event", "10:open:" + Path("missing.ch8"), "--state",
                   state, "--trace", "-"});

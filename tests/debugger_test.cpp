@@ -23,7 +23,7 @@ constexpr std::uint64_t kNever = std::uint64_t(1) << 60;
 // The program with a debugger: each stop's state is kept, and while the machine waits paused
 // the next scripted action is taken, as a user would click once the window shows the stop.
 struct DebugRig : Rig {
-  Debugger dbg{m};
+  Debugger& dbg = form.debugger();
   std::vector<Snapshot> stops;
   std::vector<StopReason> reasons;
   std::vector<std::function<void()>> actions;
@@ -105,7 +105,7 @@ TEST(Debugger, ABreakpointOrAFaultStopsAStepOverFirst) {
   EXPECT_EQ(r.stops[1].SP, 3);  // the innermost level
 
   Rig f;
-  Debugger dbg(f.m);
+  Debugger& dbg = f.form.debugger();
   f.host.SetPumpHook([&](PumpKind kind) {
     if (kind == PumpKind::Wait && f.m.Paused) dbg.StepOver();
   });
@@ -133,7 +133,7 @@ TEST(Debugger, RunToCursorStopsAtTheFirstArrivalAtAnyDepth) {
 
 TEST(Debugger, BreakIsPauseAndIsReportedAtTheNextPass) {
   Rig r;
-  Debugger dbg(r.m);
+  Debugger& dbg = r.form.debugger();
   std::vector<std::int32_t> stopPCs;
   bool pausedAtOnce = false;
   dbg.SetStopListener([&] { stopPCs.push_back(r.m.ProgramCounter); });
@@ -211,7 +211,32 @@ TEST(Debugger, TheRegistersShowWhatChangedSinceTheLastStop) {
   EXPECT_EQ(r.dbg.Breakpoints(), (std::vector<std::int32_t>{0x200}));
   EXPECT_TRUE(r.dbg.ToggleBreakpoint(0x200));
   EXPECT_TRUE(r.dbg.Breakpoints().empty());
-  EXPECT_FALSE(r.m.stops.armed);  // nothing left for the loop to look at
+}
+
+TEST(Debugger, AnIdleDebuggerLeavesTheLoopNothingToTest) {
+  // Set while running and cleared again, a breakpoint leaves no mark the loop looks at; nor
+  // does a stop, once Continue has run on from it.
+  Rig r;
+  Debugger& dbg = r.form.debugger();
+  std::vector<bool> armed;
+  std::vector<std::int32_t> stops;
+  dbg.SetStopListener([&] { stops.push_back(r.m.ProgramCounter); });
+  r.Program(Asm(kRecursiveProgram));
+  r.host.AtCall(5, [&] { dbg.SetBreakpoint(0x300, true); armed.push_back(r.m.stops.armed); });
+  r.host.AtCall(10, [&] { dbg.SetBreakpoint(0x300, false); armed.push_back(r.m.stops.armed); });
+  r.host.AtCall(12, [&] { dbg.SetBreakpoint(0x206, true); });
+  r.host.At(kNever, Kind::Exit);
+  r.host.SetPumpHook([&](PumpKind kind) {
+    if (kind == PumpKind::Wait && r.m.Paused) {
+      dbg.SetBreakpoint(0x206, false);
+      dbg.Continue();
+    }
+  });
+  r.Run(100);
+  armed.push_back(r.m.stops.armed);
+  EXPECT_EQ(armed, (std::vector<bool>{true, false, false}));
+  EXPECT_EQ(stops, (std::vector<std::int32_t>{0x206}));
+  EXPECT_EQ(r.m.gate.executed, 100u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/dispatch.h"
+#include "tests/support/program.h"
 #include "tests/support/rig.h"
 
 namespace pw::test {
@@ -39,7 +40,7 @@ TEST(Dispatch, DecodesByTheTestedDigitsOnly) {
 
 TEST(Dispatch, FetchSplitsTheBytesIntoNibblesAndStepsPastThem) {
   Rig r;
-  r.Program({0x6A, 0x02});
+  r.Program(Asm({"LD VA, 2"}));
   r.host.AtCall(1, [&] {
     EXPECT_EQ(r.m.Nibble1, 6);
     EXPECT_EQ(r.m.Nibble2, 0xA);

@@ -2,6 +2,7 @@
 // by a mode switch or an odd scroll, which no longer sit on the grid of the current mode.
 #include <gtest/gtest.h>
 
+#include "tests/support/program.h"
 #include "tests/support/rig.h"
 #include "tests/support/screen_text.h"
 
@@ -116,10 +117,10 @@ TEST(PixelBlocks, TheOnColourIsReadAtEveryToggle) {
     r.m.Memory[0x300] = 0x80;
     r.m.Index = 0x300;
   });
-  r.Program({
-      0xD0, 0x01,  // DrawSprite (0, 0)
-      0xD0, 0x01,  // the same again, after the on colour changed
-  });
+  r.Program(Asm({
+      "DRW V0, V0, 1",  // DrawSprite (0, 0)
+      "DRW V0, V0, 1",  // the same again, after the on colour changed
+  }));
   r.host.AtCall(1, [&] { r.m.OnColor = {255, 0, 0}; });
   r.Run(2);
   EXPECT_EQ(r.m.Reg[15], 0);

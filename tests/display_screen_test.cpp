@@ -1,6 +1,7 @@
 // 00E0 and the mode switches, and which display handlers run the event pump first.
 #include <gtest/gtest.h>
 
+#include "tests/support/program.h"
 #include "tests/support/rig.h"
 #include "tests/support/screen_text.h"
 
@@ -18,14 +19,14 @@ TEST(ClearScreen, ClearsMixedBlocksAndLeavesModeFlagAndPicture2Alone) {
     r.m.Reg[3] = 20;
     r.m.Reg[4] = 4;
   });
-  r.Program({
-      0xD0, 0x01,  // DrawSprite (0, 0): a 4x4 block
-      0x00, 0xFF,  // EnableExtendedScreen
-      0xD2, 0x31,  // DrawSprite (20, 20): a 2x2 block
-      0x00, 0xFB,  // ScrollRight: Picture2 now holds the picture; the 4x4 block is at x 9..12
-      0xD4, 0x01,  // DrawSprite (4, 0): hits the 4x4 block, VF 1
-      0x00, 0xE0,  // ClearScreen
-  });
+  r.Program(Asm({
+      "DRW V0, V0, 1",  // DrawSprite (0, 0): a 4x4 block
+      "HIGH",           // EnableExtendedScreen
+      "DRW V2, V3, 1",  // DrawSprite (20, 20): a 2x2 block
+      "SCR",            // ScrollRight: Picture2 now holds the picture; the 4x4 block is at x 9..12
+      "DRW V4, V0, 1",  // DrawSprite (4, 0): hits the 4x4 block, VF 1
+      "CLS",            // ClearScreen
+  }));
   r.host.AtCall(5, [&] {
     scratch = Pixels(r.host.Picture2());
     painted = PaintedPixels(r.host.Picture1());
@@ -46,11 +47,11 @@ TEST(ScreenMode, SwitchingNeitherClearsNorRedraws) {
     r.m.Memory[0x300] = 0xA5;
     r.m.Index = 0x300;
   });
-  r.Program({
-      0xD0, 0x01,  // DrawSprite (0, 0)
-      0x00, 0xFF,  // EnableExtendedScreen
-      0x00, 0xFE,  // DisableExtendedScreen
-  });
+  r.Program(Asm({
+      "DRW V0, V0, 1",  // DrawSprite (0, 0)
+      "HIGH",           // EnableExtendedScreen
+      "LOW",            // DisableExtendedScreen
+  }));
   r.host.AtCall(1, [&] { drawn = Pixels(r.host.Picture1()); });
   r.host.AtCall(2, [&] {
     afterOn = Pixels(r.host.Picture1());

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "tests/support/program.h"
 #include "tests/support/rig.h"
 #include "tests/support/screen_text.h"
 
@@ -106,12 +107,12 @@ TEST(Scroll, LeftBlanksMarginContentAtTheEdgeButNotColumnZero) {
     r.m.Reg[4] = 32;
     r.m.Index = 0x300;
   });
-  r.Program({
-      0xD0, 0x11,  // DrawSprite at (1, 0): x 5..8
-      0xD2, 0x11,  // DrawSprite at (64, 0) with the next byte: x 257..268, all margin
-      0xD2, 0x41,  // DrawSprite at (64, 32): the same below the machine screen, y 128..131
-      0x00, 0xFC,  // ScrollLeft
-  });
+  r.Program(Asm({
+      "DRW V0, V1, 1",  // DrawSprite at (1, 0): x 5..8
+      "DRW V2, V1, 1",  // DrawSprite at (64, 0) with the next byte: x 257..268, all margin
+      "DRW V2, V4, 1",  // DrawSprite at (64, 32): the same below the machine screen, y 128..131
+      "SCL",            // ScrollLeft
+  }));
   r.host.AtCall(1, [&] { r.m.Index = 0x301; });
   std::string marginBefore;
   r.host.AtCall(3, [&] { marginBefore = SurfaceText(r.host.Picture1(), 250, 0, 19, 4); });
@@ -143,11 +144,11 @@ TEST(Scroll, ContentMovedPastTheMachineScreenStaysInTheMargin) {
     r.m.Reg[1] = 31;
     r.m.Index = 0x300;
   });
-  r.Program({
-      0xD0, 0x11,  // DrawSprite at (63, 31): x 253..256, y 124..127
-      0x00, 0xC2,  // ScrollDown 2: y 128..131
-      0x00, 0xFB,  // ScrollRight: x 261..264
-  });
+  r.Program(Asm({
+      "DRW V0, V1, 1",  // DrawSprite at (63, 31): x 253..256, y 124..127
+      "SCD 2",          // ScrollDown 2: y 128..131
+      "SCR",            // ScrollRight: x 261..264
+  }));
   r.Run(3);
   EXPECT_EQ(SurfaceText(r.host.Picture1(), 252, 122, 17, 11),
             ".................\n"

@@ -3,6 +3,8 @@
 
 #include <initializer_list>
 
+#include "tests/support/instruction_case.h"
+#include "tests/support/program.h"
 #include "tests/support/rig.h"
 #include "tests/support/screen_text.h"
 
@@ -21,27 +23,23 @@ TEST(DrawSprite, ExclusiveOrWithVFTellingWhetherALitPixelWentOut) {
     pictures.push_back(MachineText(r.m, 0, 0, 5, 2));
     flags.push_back(r.m.Reg[15]);
   };
-  r.host.AtCall(0, [&] {
-    Poke(r.m, 0x300, {0xA0, 0x40});  // A: #.#  /  .#.
-    Poke(r.m, 0x310, {0xC0});        // B: ##
-    r.m.Reg[0] = 1;
-    r.m.Reg[15] = 1;  // a draw on a clear screen must leave 0, whatever VF held
-    r.m.Index = 0x300;
-  });
-  r.Program({
-      0xD0, 0x12,  // DrawSprite A at (1, 0)
-      0xD0, 0x11,  // DrawSprite B at (1, 0), one row
-      0xD0, 0x11,  // DrawSprite B again
-      0xD0, 0x12,  // DrawSprite A again
-  });
+  // A at 0x300 (#.# over .#.), B at 0x310 (##); a draw on a clear screen must leave VF 0,
+  // whatever it held.
+  r.BeforeStart([&] { SetState(r.m, "M[0x300]=0xA0,0x40 M[0x310]=0xC0 V0=1 VF=1 I=0x300"); });
+  r.Program(Asm({
+      "DRW V0, V1, 2",  // DrawSprite A at (1, 0)
+      "DRW V0, V1, 1",  // DrawSprite B at (1, 0), one row
+      "DRW V0, V1, 1",  // DrawSprite B again
+      "DRW V0, V1, 2",  // DrawSprite A again
+  }));
   std::string firstSurface;
-  r.host.AtCall(1, [&] {
+  r.AfterInstructions(1, [&] {
     look();
     firstSurface = SurfaceText(r.host.Picture1(), 0, 0, 17, 8);
     r.m.Index = 0x310;
   });
-  r.host.AtCall(2, look);
-  r.host.AtCall(3, [&] {
+  r.AfterInstructions(2, look);
+  r.AfterInstructions(3, [&] {
     look();
     r.m.Index = 0x300;
   });
@@ -74,7 +72,7 @@ TEST(DrawSprite, NoRowsForNZeroInThe64x32Mode) {
     r.m.Index = 0x300;
     r.m.Reg[15] = 1;
   });
-  r.Program({0xD0, 0x00});  // DrawSprite V0, V0, N = 0
+  r.Program(Asm({"DRW V0, V0, 0"}));  // DrawSprite V0, V0, N = 0
   r.Run(1);
   EXPECT_EQ(PaintedPixels(r.host.Picture1()), 0);
   EXPECT_EQ(r.m.Reg[15], 0);
@@ -87,10 +85,10 @@ TEST(DrawSprite, EightWideSpriteIn128x64ModeUsesTwoByTwoBlocks) {
     r.m.Reg[0] = 1;
     r.m.Index = 0x300;
   });
-  r.Program({
-      0x00, 0xFF,  // EnableExtendedScreen
-      0xD0, 0x04,  // DrawSprite at (1, 1), four rows
-  });
+  r.Program(Asm({
+      "HIGH",           // EnableExtendedScreen
+      "DRW V0, V0, 4",  // DrawSprite at (1, 1), four rows
+  }));
   r.Run(2);
   EXPECT_EQ(SurfaceText(r.host.Picture1(), 0, 0, 20, 10),
             "....................\n"
@@ -115,10 +113,10 @@ TEST(DrawSprite, SixteenBySixteenSpriteTakesLeftThenRightByteOfEachRow) {
     r.m.Reg[2] = 1;
     r.m.Index = 0x300;
   });
-  r.Program({
-      0x00, 0xFF,  // EnableExtendedScreen
-      0xD1, 0x20,  // DrawSprite 16x16 at (2, 1)
-  });
+  r.Program(Asm({
+      "HIGH",           // EnableExtendedScreen
+      "DRW V1, V2, 0",  // DrawSprite 16x16 at (2, 1)
+  }));
   r.Run(2);
   const std::string blank = "....................\n";
   std::string expected = blank +
@@ -163,10 +161,10 @@ TEST(DrawSprite, PastTheRightAndBottomEdgesIntoTheMarginWithCollisionsThere) {
     r.m.Reg[1] = 31;
     r.m.Index = 0x300;
   });
-  r.Program({
-      0xD0, 0x13,  // DrawSprite at (62, 31), three rows
-      0xD0, 0x13,  // the same again
-  });
+  r.Program(Asm({
+      "DRW V0, V1, 3",  // DrawSprite at (62, 31), three rows
+      "DRW V0, V1, 3",  // the same again
+  }));
   r.host.AtCall(1, [&] {
     first = SurfaceText(r.host.Picture1(), 245, 122, 24, 11);
     firstFlag = r.m.Reg[15];
@@ -194,10 +192,10 @@ TEST(DrawSprite, BlocksOffTheSurfaceCountAsUnlit) {
       r.m.Reg[1] = k.vy;
       r.m.Index = 0x300;
     });
-    r.Program({
-        0xD0, 0x11,  // DrawSprite, one row
-        0xD0, 0x11,  // the same again: still nothing to collide with
-    });
+    r.Program(Asm({
+        "DRW V0, V1, 1",  // DrawSprite, one row
+        "DRW V0, V1, 1",  // the same again: still nothing to collide with
+    }));
     r.Run(2);
     SCOPED_TRACE(testing::Message() << int(k.vx) << "," << int(k.vy));
     EXPECT_EQ(r.m.Reg[15], 0);
@@ -227,16 +225,16 @@ TEST(DrawSprite, ABytePastTheEndOfMemoryStopsTheMachineWithEarlierRowsDrawn) {
       r.m.Index = k.index;
     });
     if (k.extended) {
-      r.Program({
-          0x00, 0xFF,  // EnableExtendedScreen
-          0xD0, 0x00,  // DrawSprite 16x16 at (0, 0)
-          0x00, 0xE0,  // ClearScreen: never reached
-      });
+      r.Program(Asm({
+          "HIGH",           // EnableExtendedScreen
+          "DRW V0, V0, 0",  // DrawSprite 16x16 at (0, 0)
+          "CLS",            // ClearScreen: never reached
+      }));
     } else {
-      r.Program({
-          0xD0, 0x05,  // DrawSprite at (0, 0), five rows
-          0x00, 0xE0,  // ClearScreen: never reached
-      });
+      r.Program(Asm({
+          "DRW V0, V0, 5",  // DrawSprite at (0, 0), five rows
+          "CLS",            // ClearScreen: never reached
+      }));
     }
     r.Run(3);
     SCOPED_TRACE(testing::Message() << std::hex << k.index);

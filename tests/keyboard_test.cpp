@@ -7,6 +7,7 @@
 
 #include "common/keypad.h"
 #include "tests/support/memory_in_use.h"
+#include "tests/support/program.h"
 #include "tests/support/rig.h"
 
 namespace pw::test {
@@ -68,8 +69,8 @@ TEST(Keyboard, SkipIfKeyPressedAndNotPressedCompareVXWithTheSlot) {
   };
   for (const SkipCase& c : cases) {
     Rig r;
-    r.host.AtCall(0, [&] { r.m.Reg[1] = c.v1; });
-    if (c.heldKey != 0) r.host.At(0, Kind::KeyDown, c.heldKey);
+    r.BeforeStart([&] { r.m.Reg[1] = c.v1; });
+    if (c.heldKey != 0) r.BeforeStart(Kind::KeyDown, c.heldKey);
     r.Program({std::uint8_t(c.opcode >> 8), std::uint8_t(c.opcode)});
     r.Run(1);
     EXPECT_EQ(r.m.ProgramCounter, c.skips ? 0x204 : 0x202) << std::hex << c.opcode << " V1=" << int(c.v1);
@@ -78,9 +79,9 @@ TEST(Keyboard, SkipIfKeyPressedAndNotPressedCompareVXWithTheSlot) {
 
 TEST(Keyboard, SkipIfKeyPressedPumpsBeforeItReadsTheKey) {
   Rig r;
-  r.host.AtCall(0, [&] { r.m.Reg[1] = 15; });
-  r.Program({0xE1, 0x9E});
-  r.host.At(0, Kind::KeyDown, 103);  // arrives in the instruction's own pump call
+  r.BeforeStart([&] { r.m.Reg[1] = 15; });
+  r.Program(Asm({"SKP V1"}));
+  r.InFirstPump(Kind::KeyDown, 103);  // the instruction's own pump call
   r.Run(1);
   EXPECT_EQ(r.m.ProgramCounter, 0x204);
 }
@@ -92,11 +93,11 @@ struct Fx0a {
   std::int32_t pcWhileWaiting = -1;
   std::uint8_t v3WhileWaiting = 0xEE;
   Fx0a() {
-    r.host.AtCall(0, [this] { r.m.Reg[3] = 0x77; });
-    r.Program({0xF3, 0x0A});
+    r.BeforeStart([this] { r.m.Reg[3] = 0x77; });
+    r.Program(Asm({"LD V3, K"}));
   }
   void WatchAt(std::uint64_t clock) {
-    r.host.AtCall(clock, [this] {
+    r.AfterInstructions(clock, [this] {
       labelWhileWaiting = r.host.Label1();
       pcWhileWaiting = r.m.ProgramCounter;
       v3WhileWaiting = r.m.Reg[3];
@@ -106,11 +107,11 @@ struct Fx0a {
 
 TEST(Keyboard, WaitForKeyPressCountsOnlyAKeyDownThatArrivesAfterItStarts) {
   Fx0a t;
-  t.r.host.At(0, Kind::KeyDown, 104);  // held before the wait: in its first pump call
-  t.r.host.At(2, Kind::KeyDown, 65);   // unmapped: no end
-  t.r.host.At(3, Kind::KeyUp, 65);
+  t.r.InFirstPump(Kind::KeyDown, 104);  // held before the wait: in its first pump call
+  t.r.AfterInstructions(2, Kind::KeyDown, 65);   // unmapped: no end
+  t.r.AfterInstructions(3, Kind::KeyUp, 65);
   t.WatchAt(4);
-  t.r.host.At(6, Kind::KeyDown, 96);  // keypad 0: slot 10
+  t.r.AfterInstructions(6, Kind::KeyDown, 96);  // keypad 0: slot 10
   t.r.Run(2);
   EXPECT_EQ(t.labelWhileWaiting, "Waiting for key...");
   EXPECT_EQ(t.pcWhileWaiting, 0x202);

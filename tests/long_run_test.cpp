@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "tests/support/memory_in_use.h"
+#include "tests/support/program.h"
 #include "tests/support/rig.h"
 
 namespace pw::test {
@@ -31,7 +32,7 @@ TEST(LongRun, FiftyMillionTracedInstructionsKeepTheNewestHundredThousandLines) {
   const std::uint64_t settled = n / 5;  // long after the box filled up
   Rig r;
   // 6001 7101 8014 1200: three register instructions and a jump back, for ever.
-  r.Program({0x60, 0x01, 0x71, 0x01, 0x80, 0x14, 0x12, 0x00});
+  r.Program(Asm({"LD V0, 1", "ADD V1, 1", "ADD V0, V1", "JP 0x200"}));
   r.host.SetHScroll1(0);
   r.host.SetTickEvery(1000);
   std::size_t heapSettled = 0;
@@ -63,7 +64,7 @@ TEST(LongRun, AKeyHeldThroughTenMillionRepeatsIsSeenEveryTime) {
   const std::uint64_t repeats = kRepeats * Scale();
   Rig r;
   // F30A 4310 1200: wait for a key into V3; a key that is not slot 16 faults (jump past memory).
-  r.Program({0xF3, 0x0A, 0x43, 0x10, 0x12, 0x00, 0x1F, 0xFF});
+  r.Program(Asm({"LD V3, K", "SNE V3, 0x10", "JP 0x200", "JP 0xFFF"}));
   r.host.SetHScroll1(1);
   std::uint64_t downs = 0;
   std::size_t heapSettled = 0;
@@ -103,7 +104,7 @@ TEST(LongRun, ATonePerTickThroughTenMillionInstructionsKeepsMemoryBounded) {
   const std::uint64_t n = kRepeats * Scale();
   Rig r;
   // 6001 F018 1200: the sound timer set to 1 over and over, a 5 ms tone at every tick.
-  r.Program({0x60, 0x01, 0xF0, 0x18, 0x12, 0x00});
+  r.Program(Asm({"LD V0, 1", "LD ST, V0", "JP 0x200"}));
   r.host.AtCall(0, [&] { r.host.SetCheck1(false); });
   r.host.SetHScroll1(0);
   r.host.SetTickEvery(3);

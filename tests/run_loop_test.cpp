@@ -74,7 +74,7 @@ TEST(RunLoop, APumpCallThatResumesMakesTheRestOfItsPassRunOn) {
   // (the resume) does not leave the run stopped as "waiting" while the machine runs.
   for (int speed : {0, 2, 5, 7, 1000}) {
     Rig r;
-    r.Program({0x70, 0x01, 0x12, 0x00});  // V0 += 1, jump back: counts for ever
+    r.Program(Asm({"ADD V0, 1", "JP 0x200"}));  // V0 += 1, jump back: counts for ever
     r.host.SetHScroll1(speed);
     r.host.At(5, Kind::Pause);
     r.host.At(300, Kind::Pause);
@@ -111,7 +111,7 @@ TEST(RunLoop, AWaitForAFarEventEndsAfterAFewPumpCallsWithTheSameOutcome) {
     else r.host.SetTickEvery(c.tickEvery);
     r.host.AtCall(0, [&] { r.m.DelayTimer = c.delay; r.m.SoundTimer = c.sound; r.m.Paused = c.paused; });
     if (c.paused) r.Program({0x00, 0x00});  // a program of zeros
-    else r.Program({0xF3, 0x0A});     // then zeros
+    else r.Program(Asm({"LD V3, K"}));     // then zeros
     std::uint64_t clockAtEvent = 0;
     std::int32_t delayAtEvent = -1;
     // A wait that crept on one pump call at a time would be stopped here, long before the event.
@@ -182,7 +182,7 @@ TEST(RunLoop, ResetInsideAHandlersFirstPumpChangesNothing) {
   // E19E with V1 = 0 and no key held would skip. A Reset handled in its first pump call
   // abandons it before it reads anything: no skip, no line end, and the run starts over.
   Rig r;
-  r.Program({0xE1, 0x9E});
+  r.Program(Asm({"SKP V1"}));
   std::int32_t pcAfterReset = -1;
   r.host.At(0, Kind::Reset);  // delivered inside the first instruction's pump call
   r.host.AtCall(0, [&] { pcAfterReset = r.m.ProgramCounter; });
@@ -198,7 +198,7 @@ TEST(RunLoop, ResetInsideAHandlersFirstPumpChangesNothing) {
 TEST(RunLoop, ExitFromInsideNestedWaitsEndsAtOnce) {
   // FX0A waits; inside it two key buttons start nested rebindings; Exit ends all three.
   Rig r;
-  r.Program({0xF3, 0x0A});
+  r.Program(Asm({"LD V3, K"}));
   r.host.At(2, Kind::Button, 4);
   r.host.At(4, Kind::Button, 5);
   r.host.At(6, Kind::Exit);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/program.h"
 #include "tests/support/rig.h"
 
 namespace pw::test {
@@ -50,7 +51,7 @@ TEST(Trace, AddressesAreHexadecimalWithoutLeadingZeros) {
 
 TEST(Trace, WithDebugUntickedNothingIsAppendedAndTheSelectionStays) {
   Rig r;
-  r.Program({0x6A, 0x02});
+  r.Program(Asm({"LD VA, 2"}));
   std::uint64_t generation = 0;
   r.host.AtCall(1, [&] { generation = r.host.Text1().generation(); });
   r.host.At(1, Kind::Debug);
@@ -63,7 +64,7 @@ TEST(Trace, WithDebugUntickedNothingIsAppendedAndTheSelectionStays) {
 // E09E pumps first: with V0 = 0 and no key held it skips to 0x204.
 TEST(Trace, UntickedWhileAHandlerPumpsTheLineGetsNoEnd) {
   Rig r;
-  r.Program({0xE0, 0x9E});
+  r.Program(Asm({"SKP V0"}));
   r.host.At(0, Kind::Debug);  // delivered inside E09E's pump call
   r.host.At(1, Kind::Debug);
   r.Run(2);
@@ -73,7 +74,7 @@ TEST(Trace, UntickedWhileAHandlerPumpsTheLineGetsNoEnd) {
 TEST(Trace, TickedWhileAHandlerPumpsTheLineIsOnlyItsEnd) {
   Rig r;
   r.host.At(0, Kind::Debug);  // unticked before the run
-  r.Program({0xE0, 0x9E});
+  r.Program(Asm({"SKP V0"}));
   r.host.At(0, Kind::Debug);  // ticked inside E09E's pump call
   std::string textAfterFirst;
   bool selected = false;
@@ -89,7 +90,7 @@ TEST(Trace, TickedWhileAHandlerPumpsTheLineIsOnlyItsEnd) {
 
 TEST(Trace, ARestartInsideAHandlerLeavesItsLineWithoutAnEnd) {
   Rig r;
-  r.Program({0xE0, 0x9E});
+  r.Program(Asm({"SKP V0"}));
   r.host.At(0, Kind::Reset);  // inside the first E09E's pump call
   r.Run(2);
   EXPECT_EQ(r.host.Text1().Text(),
@@ -100,7 +101,7 @@ TEST(Trace, ARestartInsideAHandlerLeavesItsLineWithoutAnEnd) {
 
 TEST(Trace, ResetAndOpenRomKeepTheTrace) {
   Rig r;
-  r.Program({0x6A, 0x02});
+  r.Program(Asm({"LD VA, 2"}));
   r.host.At(1, Kind::Reset);
   r.host.AtOpen(2, TempFile("rom.ch8", {0x81, 0x21}));
   r.Run(3);
@@ -112,7 +113,7 @@ TEST(Trace, ResetAndOpenRomKeepTheTrace) {
 
 TEST(Trace, WhileAHandlerRunsItsLineHasNoEndAndNothingIsSelected) {
   Rig r;
-  r.Program({0xE0, 0x9E});
+  r.Program(Asm({"SKP V0"}));
   std::string during;
   bool selectedDuring = true;
   r.host.AtCall(0, [&] {

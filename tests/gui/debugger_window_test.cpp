@@ -5,6 +5,7 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 
 #include "host/qt/debugger_memory.h"
@@ -145,6 +146,13 @@ TEST(DebuggerWindow, TheMarginTheKeysAndRunToCursor) {
         r.dbg.runToCursorButton()->click();
       }),
       [&] { return r.StoppedAt(0x206); },
+      Do([&] {
+        r.dbg.disassembly()->selectRow(r.dbg.disassembly()->RowOf(0x20A));
+        r.DebugKey(Qt::Key_F9);  // a key in the view toggles the selected line's breakpoint
+      }),
+      [&] { return r.form.debugger().HasBreakpoint(0x20A); },
+      Do([&] { r.DebugKey(Qt::Key_F9); }),
+      [&] { return !r.form.debugger().HasBreakpoint(0x20A); },
       Do([&] { r.DebugKey(Qt::Key_F5); }),
       [&] { return r.m.gate.executed > 100; },
       Do([&] {
@@ -187,6 +195,34 @@ TEST(DebuggerWindow, MemoryMarksAndGoTo) {
   EXPECT_EQ(DebuggerWindow::ParseAddress("-1", 8193), -1);
   EXPECT_EQ(DebuggerWindow::ParseAddress("", 8193), -1);
   EXPECT_EQ(DebuggerWindow::ParseAddress("12345", 8193), -1);
+}
+
+TEST(DebuggerWindow, AFaultShowsItsMessageAsBeforeAndTheDebuggerTheStateAtIt) {
+  DebuggerRig r;
+  const std::string rom = TempFile("fault.ch8", asm_::Assemble("LD V5, 7\nCALL sub\nsub: RET\nRET"));
+  QString boxText, statusDuringBox, v5, stack, faultMargin;
+  r.Run({
+      Do([&] { r.host.DeliverQueued({UserEvent::Kind::File, 0, rom}); }),
+      [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return false;
+        // The debugger's own timer goes on while the box waits.
+        if (r.dbg.status()->text() != QString::fromStdString(r.m.faultMessage)) return false;
+        boxText = box->text();
+        statusDuringBox = r.dbg.status()->text();
+        v5 = r.Hex("V5");
+        stack = r.dbg.stack()->item(0)->text();
+        faultMargin = r.Margin(0x204);
+        box->button(QMessageBox::Ok)->click();
+        return true;
+      },
+  });
+  EXPECT_NE(boxText.indexOf("empty call stack"), -1) << boxText.toStdString();
+  EXPECT_NE(statusDuringBox.indexOf("empty call stack"), -1) << statusDuringBox.toStdString();
+  EXPECT_EQ(v5, "0x07");
+  EXPECT_EQ(stack, "(empty)");
+  EXPECT_EQ(faultMargin, "\u2716");  // the second RET, not the address after it
+  EXPECT_TRUE(r.m.faulted);
 }
 
 TEST(DebuggerWindow, RefreshesAtMostTenTimesASecondAndOnlyWhileShown) {

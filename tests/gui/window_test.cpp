@@ -17,6 +17,7 @@
 #include "host/qt/trace_box.h"
 #include "tests/gui/window_rig.h"
 #include "tests/support/files.h"
+#include "tests/support/program.h"
 
 namespace pw::test {
 namespace {
@@ -201,6 +202,78 @@ TEST(Window, ResetPauseAndExitReachTheProgramFromTheMenus) {
   EXPECT_FALSE(r.m.Paused);
   EXPECT_TRUE(r.host.ended()) << "the script ends with Exit";
   EXPECT_FALSE(r.m.running);
+}
+
+// CPU > Reset while a program runs reaches it inside one of the run loop's own pump calls: the
+// run starts over at 0x200 in the same loop, which never nests, and the program runs on.
+TEST(Window, ResetFromTheMenuWhileAProgramRunsStartsItOverInTheSameLoop) {
+  WindowRig r;
+  r.host.SetCheck1(false);
+  r.w.hscroll1()->setValue(1);  // one pump call a pass
+  const std::vector<std::uint8_t> program = Asm({"LD V1, 0", "loop: ADD V1, 1", "JP loop"});
+  std::copy(program.begin(), program.end(), r.m.Memory.begin() + kProgramStart);
+  std::uint64_t atReset = 0, counted = 0, ranSince = 0;
+  bool runningAtReset = false, runningAfter = false;
+  int depthAtReset = 0, depthAfter = 0;
+  r.Run({
+      Do([&] { r.w.reset()->trigger(); }),
+      [&] { return r.m.gate.executed >= 5000; },
+      Do([&] {
+        runningAtReset = r.m.running;  // this step itself runs inside a pump call of the run
+        depthAtReset = r.m.runDepth;
+        atReset = r.m.gate.executed;
+        r.w.reset()->trigger();
+      }),
+      [&] { return r.m.restarts == 2 && r.m.gate.executed >= atReset + 100; },
+      Do([&] {
+        runningAfter = r.m.running;
+        depthAfter = r.m.runDepth;
+        counted = r.m.Reg[1];
+        ranSince = r.m.gate.executed - atReset;
+      }),
+  });
+  EXPECT_TRUE(runningAtReset);
+  EXPECT_EQ(depthAtReset, 1);
+  EXPECT_TRUE(runningAfter) << "the program runs on after the Reset";
+  EXPECT_EQ(depthAfter, 1) << "the Reset started no second run loop";
+  EXPECT_EQ(r.m.restarts, 2u);
+  EXPECT_LT(counted, ranSince) << "V1 counts from 0 again: the run went back to 0x200";
+  EXPECT_LT(counted, 5000u / 2);
+  EXPECT_TRUE(r.host.ended());
+  EXPECT_EQ(r.m.runDepth, 0);
+}
+
+// At Speed 0 the passes do not pump (the host pumps about every 10 ms when no handler has), so the
+// Pause chosen from the menu mostly arrives in a handler's first pump call: that instruction
+// completes, and from the next turn of the event loop on nothing runs until the second Pause.
+TEST(Window, PauseFromTheMenuAtSpeed0StopsTheRunningProgramAndResumesIt) {
+  WindowRig r;
+  r.host.SetCheck1(false);
+  r.w.hscroll1()->setValue(0);
+  const std::vector<std::uint8_t> program = Asm({"loop: ADD V0, 1", "JP loop"});
+  std::copy(program.begin(), program.end(), r.m.Memory.begin() + kProgramStart);
+  std::uint64_t atPause = 0, whilePaused = 0;
+  bool paused = false;
+  int turnsPaused = 0;
+  r.Run({
+      Do([&] { r.w.reset()->trigger(); }),
+      [&] { return r.m.gate.executed >= 10000; },
+      Do([&] { r.w.pausex()->trigger(); }),
+      Do([&] { paused = r.m.Paused; }),
+      Do([&] { atPause = r.m.gate.executed; }),
+      [&] { return ++turnsPaused == 20; },  // twenty turns of the event loop while paused
+      Do([&] {
+        whilePaused = r.m.gate.executed;
+        r.w.pausex()->trigger();
+      }),
+      [&] { return r.m.gate.executed > whilePaused + 10000; },
+  });
+  EXPECT_EQ(r.host.HScroll1(), 0);
+  EXPECT_TRUE(paused);
+  EXPECT_EQ(whilePaused, atPause) << "no instruction ran while paused";
+  EXPECT_FALSE(r.m.Paused);
+  EXPECT_GT(r.m.gate.executed, whilePaused + 10000) << "the program ran on";
+  EXPECT_TRUE(r.host.ended());
 }
 
 TEST(Window, Timer1TicksEvery17Milliseconds) {

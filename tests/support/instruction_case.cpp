@@ -175,14 +175,27 @@ Snapshot AfterReset(Snapshot s) {
 
 }  // namespace
 
+void SetState(Machine& m, std::string_view words) {
+  Snapshot s = Take(m);
+  Apply(words, s);
+  Put(m, s);
+  m.ProgramCounter = s.ProgramCounter;
+}
+
+void ExpectState(const Machine& m, std::string_view words) {
+  const Snapshot got = Take(m);
+  Snapshot want = got;
+  Apply(words, want);
+  ExpectSame(want, got);
+}
+
 void RunCase(const InstructionCase& c) {
   SCOPED_TRACE(c.name);
   const Snapshot start = Before(c);
 
   Rig r;
   if (!c.randoms.empty()) r.host.SetRandomSequence(c.randoms);
-  r.host.AtCall(0, [&] { Put(r.m, start); });
-  r.host.At(0, Kind::Reset);
+  r.BeforeStart([&] { Put(r.m, start); }).Start();
   r.Run(std::uint64_t(c.steps));
 
   Snapshot want = AfterReset(start);
@@ -208,15 +221,13 @@ void RunCaseWithResetInFirstPump(const InstructionCase& c) {
   if (!c.randoms.empty()) r.host.SetRandomSequence(c.randoms);
   Snapshot atPump;
   bool pumped = false;
-  r.host.AtCall(0, [&] { Put(r.m, start); });
-  r.host.At(0, Kind::Reset);
-  // The events after the Reset reach the machine in the first instruction's first pump call.
-  r.host.AtCall(0, [&] {
+  r.BeforeStart([&] { Put(r.m, start); }).Start();
+  r.InFirstPump([&] {
     pumped = true;
     atPump = Take(r.m);
     r.form.Handle(Kind::Reset);
   });
-  r.host.At(0, Kind::Pause);
+  r.InFirstPump(Kind::Pause);
   r.Run(10);
 
   ASSERT_TRUE(pumped);

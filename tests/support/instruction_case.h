@@ -9,7 +9,10 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "core/machine.h"
 
 namespace pw::test {
 
@@ -22,6 +25,11 @@ struct InstructionCase {
   const char* fault = nullptr;       // a part of the stop message, when the program must stop
   std::vector<double> randoms = {};  // the host's random numbers, in turn
 };
+
+// The state words for any test: SetState sets the places named (PC too) on the machine as it
+// is; ExpectState reports each named place that does not hold its value.
+void SetState(Machine& m, std::string_view words);
+void ExpectState(const Machine& m, std::string_view words);
 
 // Runs the case through the headless host and reports every difference.
 void RunCase(const InstructionCase& c);

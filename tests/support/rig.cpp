@@ -2,11 +2,66 @@
 
 #include <algorithm>
 
+#include <gtest/gtest.h>
+
 namespace pw::test {
 
+bool Rig::At(Moment moment, std::uint64_t n, const char* what) {
+  bool inOrder = false;
+  switch (moment) {
+    case Moment::BeforeStart: inOrder = moment_ == Moment::BeforeStart; break;
+    case Moment::Started: inOrder = moment_ == Moment::Started; break;
+    case Moment::Later: inOrder = moment_ != Moment::BeforeStart && n > 0 && n >= lastAfter_; break;
+  }
+  if (!inOrder) {
+    ADD_FAILURE() << what << " asked for out of the order of time";
+    return false;
+  }
+  if (moment == Moment::Later) {
+    moment_ = Moment::Later;
+    lastAfter_ = n;
+  }
+  return true;
+}
+
+Rig& Rig::BeforeStart(std::function<void()> call) {
+  if (At(Moment::BeforeStart, 0, "BeforeStart")) host.AtCall(0, std::move(call));
+  return *this;
+}
+
+Rig& Rig::BeforeStart(UserEvent event) {
+  if (At(Moment::BeforeStart, 0, "BeforeStart")) host.At(0, std::move(event));
+  return *this;
+}
+
+Rig& Rig::Start() {
+  if (At(Moment::BeforeStart, 0, "Start")) host.At(0, Kind::Reset);
+  moment_ = Moment::Started;
+  return *this;
+}
+
 Rig& Rig::Program(const std::vector<std::uint8_t>& bytes) {
-  host.AtCall(0, [this, bytes] { std::copy(bytes.begin(), bytes.end(), m.Memory.begin() + kProgramStart); });
-  host.At(0, Kind::Reset);
+  BeforeStart([this, bytes] { std::copy(bytes.begin(), bytes.end(), m.Memory.begin() + kProgramStart); });
+  return Start();
+}
+
+Rig& Rig::InFirstPump(std::function<void()> call) {
+  if (At(Moment::Started, 0, "InFirstPump")) host.AtCall(0, std::move(call));
+  return *this;
+}
+
+Rig& Rig::InFirstPump(UserEvent event) {
+  if (At(Moment::Started, 0, "InFirstPump")) host.At(0, std::move(event));
+  return *this;
+}
+
+Rig& Rig::AfterInstructions(std::uint64_t n, std::function<void()> call) {
+  if (At(Moment::Later, n, "AfterInstructions")) host.AtCall(n, std::move(call));
+  return *this;
+}
+
+Rig& Rig::AfterInstructions(std::uint64_t n, UserEvent event) {
+  if (At(Moment::Later, n, "AfterInstructions")) host.At(n, std::move(event));
   return *this;
 }
 
