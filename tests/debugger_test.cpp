@@ -222,9 +222,9 @@ TEST(Debugger, AnIdleDebuggerLeavesTheLoopNothingToTest) {
   std::vector<std::int32_t> stops;
   dbg.SetStopListener([&] { stops.push_back(r.m.ProgramCounter); });
   r.Program(Asm(kRecursiveProgram));
-  r.host.AtCall(5, [&] { dbg.SetBreakpoint(0x300, true); armed.push_back(r.m.stops.armed); });
-  r.host.AtCall(10, [&] { dbg.SetBreakpoint(0x300, false); armed.push_back(r.m.stops.armed); });
-  r.host.AtCall(12, [&] { dbg.SetBreakpoint(0x206, true); });
+  r.AfterInstructions(5, [&] { dbg.SetBreakpoint(0x300, true); armed.push_back(r.m.stops.armed); });
+  r.AfterInstructions(10, [&] { dbg.SetBreakpoint(0x300, false); armed.push_back(r.m.stops.armed); });
+  r.AfterInstructions(12, [&] { dbg.SetBreakpoint(0x206, true); });
   r.host.At(kNever, Kind::Exit);
   r.host.SetPumpHook([&](PumpKind kind) {
     if (kind == PumpKind::Wait && r.m.Paused) {
