@@ -2,8 +2,6 @@
 // scenes on the real program (loaded as File > Open ROM loads it) without a fault.
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,14 +15,9 @@ namespace {
 
 const std::string kRoms = std::string(PIXELWREN_SOURCE_DIR) + "/roms/";
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST(DemoRom, TheBuiltRomIsWhatItsSourceAssemblesTo) {
-  const std::string source = ReadFile(kRoms + "demo.asm");
-  const std::string built = ReadFile(kRoms + "demo.ch8");
+  const std::string source = ReadAll(kRoms + "demo.asm");
+  const std::string built = ReadAll(kRoms + "demo.ch8");
   ASSERT_FALSE(source.empty());
   std::vector<std::uint8_t> assembled;
   try {

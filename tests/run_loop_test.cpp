@@ -43,7 +43,7 @@ TEST(RunLoop, TheSoundTimerBecomesOneToneAtTheNextTick) {
   for (const auto& c : cases) {
     Rig r;
     r.Program(c.program);
-    r.host.AtCall(0, [&] { r.m.SoundTimer = c.sound; });  // after the Reset
+    r.InFirstPump([&] { r.m.SoundTimer = c.sound; });
     for (std::uint64_t at : c.ticks) r.host.At(at, Kind::Tick);
     r.Run(10);
     ASSERT_EQ(r.host.tones().size(), 1u) << c.what;
@@ -76,8 +76,8 @@ TEST(RunLoop, APumpCallThatResumesMakesTheRestOfItsPassRunOn) {
     Rig r;
     r.Program(Asm({"ADD V0, 1", "JP 0x200"}));  // V0 += 1, jump back: counts for ever
     r.host.SetHScroll1(speed);
-    r.host.At(5, Kind::Pause);
-    r.host.At(300, Kind::Pause);
+    r.AfterInstructions(5, Kind::Pause);
+    r.AfterInstructions(300, Kind::Pause);
     r.Run(400);
     EXPECT_FALSE(r.host.stalled()) << "speed " << speed;
     EXPECT_TRUE(r.host.stoppedAtLimit()) << "speed " << speed;
@@ -184,9 +184,9 @@ TEST(RunLoop, ResetInsideAHandlersFirstPumpChangesNothing) {
   Rig r;
   r.Program(Asm({"SKP V1"}));
   std::int32_t pcAfterReset = -1;
-  r.host.At(0, Kind::Reset);  // delivered inside the first instruction's pump call
-  r.host.AtCall(0, [&] { pcAfterReset = r.m.ProgramCounter; });
-  r.host.AtCall(1, [&] { EXPECT_EQ(r.m.ProgramCounter, 0x204); });  // the new run's E19E skipped
+  r.InFirstPump(Kind::Reset);  // delivered inside the first instruction's pump call
+  r.InFirstPump([&] { pcAfterReset = r.m.ProgramCounter; });
+  r.AfterInstructions(1, [&] { EXPECT_EQ(r.m.ProgramCounter, 0x204); });  // the new run's E19E skipped
   r.Run(1);
   EXPECT_EQ(pcAfterReset, 0x200);
   EXPECT_EQ(r.host.Text1().Text(),
@@ -199,10 +199,10 @@ TEST(RunLoop, ExitFromInsideNestedWaitsEndsAtOnce) {
   // FX0A waits; inside it two key buttons start nested rebindings; Exit ends all three.
   Rig r;
   r.Program(Asm({"LD V3, K"}));
-  r.host.At(2, Kind::Button, 4);
-  r.host.At(4, Kind::Button, 5);
-  r.host.At(6, Kind::Exit);
-  r.host.At(8, Kind::KeyDown, 65);  // never delivered: the program has ended
+  r.AfterInstructions(2, Kind::Button, 4);
+  r.AfterInstructions(4, Kind::Button, 5);
+  r.AfterInstructions(6, Kind::Exit);
+  r.AfterInstructions(8, Kind::KeyDown, 65);  // never delivered: the program has ended
   r.Run(100);
   EXPECT_TRUE(r.host.ended());
   EXPECT_FALSE(r.m.running);

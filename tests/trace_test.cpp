@@ -53,8 +53,8 @@ TEST(Trace, WithDebugUntickedNothingIsAppendedAndTheSelectionStays) {
   Rig r;
   r.Program(Asm({"LD VA, 2"}));
   std::uint64_t generation = 0;
-  r.host.AtCall(1, [&] { generation = r.host.Text1().generation(); });
-  r.host.At(1, Kind::Debug);
+  r.AfterInstructions(1, [&] { generation = r.host.Text1().generation(); });
+  r.AfterInstructions(1, Kind::Debug);
   r.Run(50);
   EXPECT_EQ(r.host.Text1().Text(), "200: 6 A 0 2 -> LoadRegWithConstant\r\n");
   EXPECT_EQ(r.host.Text1().generation(), generation);
@@ -65,20 +65,20 @@ TEST(Trace, WithDebugUntickedNothingIsAppendedAndTheSelectionStays) {
 TEST(Trace, UntickedWhileAHandlerPumpsTheLineGetsNoEnd) {
   Rig r;
   r.Program(Asm({"SKP V0"}));
-  r.host.At(0, Kind::Debug);  // delivered inside E09E's pump call
-  r.host.At(1, Kind::Debug);
+  r.InFirstPump(Kind::Debug);  // delivered inside E09E's pump call
+  r.AfterInstructions(1, Kind::Debug);
   r.Run(2);
   EXPECT_EQ(r.host.Text1().Text(), "200: E 0 9 E -> SkipIfKeyPressed204: 0 0 0 0 -> \r\n");
 }
 
 TEST(Trace, TickedWhileAHandlerPumpsTheLineIsOnlyItsEnd) {
   Rig r;
-  r.host.At(0, Kind::Debug);  // unticked before the run
+  r.BeforeStart(Kind::Debug);  // unticked before the run
   r.Program(Asm({"SKP V0"}));
-  r.host.At(0, Kind::Debug);  // ticked inside E09E's pump call
+  r.InFirstPump(Kind::Debug);  // ticked inside E09E's pump call
   std::string textAfterFirst;
   bool selected = false;
-  r.host.AtCall(1, [&] {
+  r.AfterInstructions(1, [&] {
     textAfterFirst = r.host.Text1().Text();
     selected = r.host.Text1().selectedAll();
   });
@@ -91,7 +91,7 @@ TEST(Trace, TickedWhileAHandlerPumpsTheLineIsOnlyItsEnd) {
 TEST(Trace, ARestartInsideAHandlerLeavesItsLineWithoutAnEnd) {
   Rig r;
   r.Program(Asm({"SKP V0"}));
-  r.host.At(0, Kind::Reset);  // inside the first E09E's pump call
+  r.InFirstPump(Kind::Reset);  // inside the first E09E's pump call
   r.Run(2);
   EXPECT_EQ(r.host.Text1().Text(),
             "200: E 0 9 E -> SkipIfKeyPressed"
@@ -102,7 +102,7 @@ TEST(Trace, ARestartInsideAHandlerLeavesItsLineWithoutAnEnd) {
 TEST(Trace, ResetAndOpenRomKeepTheTrace) {
   Rig r;
   r.Program(Asm({"LD VA, 2"}));
-  r.host.At(1, Kind::Reset);
+  r.AfterInstructions(1, Kind::Reset);
   r.host.AtOpen(2, TempFile("rom.ch8", {0x81, 0x21}));
   r.Run(3);
   EXPECT_EQ(r.host.Text1().Text(),
@@ -116,7 +116,7 @@ TEST(Trace, WhileAHandlerRunsItsLineHasNoEndAndNothingIsSelected) {
   r.Program(Asm({"SKP V0"}));
   std::string during;
   bool selectedDuring = true;
-  r.host.AtCall(0, [&] {
+  r.InFirstPump([&] {
     during = r.host.Text1().Text();
     selectedDuring = r.host.Text1().selectedAll();
   });
@@ -129,7 +129,7 @@ TEST(Trace, WhileAHandlerRunsItsLineHasNoEndAndNothingIsSelected) {
 // Zeros walk through memory two bytes an instruction; the program is put back at 0x200
 // now and then, so that it can run for as long as the test needs.
 void RunZeros(Rig& r, std::uint64_t instructions) {
-  r.host.At(0, Kind::Reset);
+  r.Start();
   for (std::uint64_t at = 1000; at < instructions; at += 1000) {  // before the font at 0x1000
     r.host.AtCall(at, [&r] { r.m.ProgramCounter = 0x200; });
   }

@@ -225,6 +225,38 @@ TEST(DebuggerWindow, AFaultShowsItsMessageAsBeforeAndTheDebuggerTheStateAtIt) {
   EXPECT_TRUE(r.m.faulted);
 }
 
+TEST(DebuggerWindow, SurvivesAnyClicksHoweverOften) {
+  DebuggerRig r;
+  const std::string rom = RomFile();
+  std::mt19937 random(11);
+  std::vector<WindowRig::Step> steps = {Do([&] { r.host.DeliverQueued({UserEvent::Kind::File, 0, rom}); })};
+  for (int i = 0; i < 300; ++i) {
+    steps.push_back(Do([&] {
+      QPushButton* buttons[] = {r.dbg.breakButton(), r.dbg.continueButton(), r.dbg.stepButton(),
+                                r.dbg.stepOverButton(), r.dbg.runToCursorButton()};
+      const int keys[] = {Qt::Key_F5, Qt::Key_F6, Qt::Key_F9, Qt::Key_F10, Qt::Key_F11};
+      switch (random() % 4) {
+        case 0: buttons[random() % 5]->click(); break;
+        case 1: r.DebugKey(keys[random() % 5]); break;
+        case 2: {
+          DebuggerDisassembly& d = *r.dbg.disassembly();
+          if (d.rowCount() > 0) {
+            const int row = int(random() % unsigned(d.rowCount()));
+            d.selectRow(row);
+            if (random() % 2) r.ClickMargin(d.SelectedAddress());
+          }
+          break;
+        }
+        default: r.w.pausex()->trigger(); break;
+      }
+    }));
+  }
+  r.Run(steps);
+  EXPECT_TRUE(r.host.ended());
+  EXPECT_EQ(r.m.runDepth, 0);
+  EXPECT_FALSE(r.m.faulted);
+}
+
 TEST(DebuggerWindow, RefreshesAtMostTenTimesASecondAndOnlyWhileShown) {
   DebuggerRig r;
   const std::string rom = RomFile();
