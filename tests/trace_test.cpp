@@ -1,5 +1,7 @@
 // The Debug trace: one line per executed instruction, written in three steps around the
 // handler, each reading the Debug box afresh.
+#include <random>
+
 #include <gtest/gtest.h>
 
 #include "tests/support/program.h"
@@ -191,6 +193,54 @@ TEST(Trace, TheBoxKeepsAtMostItsCharactersCuttingTheOldestText) {
     EXPECT_EQ(box.Text(), std::string(TextBox::kMaxChars - 1, 'y'));
     EXPECT_EQ(box.keptStart(), 3u);
   }
+}
+
+TEST(Trace, TheBoxStreamsEverythingAndKeepsTheNewestLinesWhateverWayTheTextComes) {
+  // Pieces in every way the box takes them (any text, text written into its room, a line end)
+  // for long enough that its lines wrap, its text moves and grows: the stream gets all of it in
+  // order, and the box keeps exactly the newest lines.
+  TextBox box;
+  std::string streamed;
+  box.SetStream([&streamed](std::string_view piece) { streamed.append(piece); });
+  std::string all;
+  std::vector<std::size_t> ends;  // just past each CR LF in `all`
+  std::mt19937 random(7);
+  const auto check = [&] {
+    const std::size_t kept = ends.size() > TextBox::kMaxLines ? ends[ends.size() - TextBox::kMaxLines - 1] : 0;
+    ASSERT_EQ(box.completeLines(), std::min(ends.size(), TextBox::kMaxLines));
+    ASSERT_EQ(box.keptStart(), kept);
+    ASSERT_EQ(box.end(), all.size());
+    ASSERT_EQ(box.Text(), all.substr(kept));
+  };
+  while (all.size() < 12'000'000) {
+    const unsigned way = random() % 8;
+    if (way < 3) {
+      std::string piece(random() % 40, 'x');
+      for (char& c : piece) c = "ab\r\n"[random() % 4];
+      if (way == 0) piece += "\r\n";
+      box.Append(piece);
+      for (std::size_t i = 0; i < piece.size(); ++i) {
+        if (piece[i] == '\n' && all.size() + i > 0 && (i > 0 ? piece[i - 1] : all.back()) == '\r') {
+          ends.push_back(all.size() + i + 1);
+        }
+      }
+      all += piece;
+    } else if (way < 6) {
+      const std::size_t n = random() % 30;
+      char* room = box.Room(n + 8);
+      for (std::size_t i = 0; i < n + 8; ++i) room[i] = char('A' + i % 26);  // the 8 past it do not count
+      box.AppendWritten(n);
+      for (std::size_t i = 0; i < n; ++i) all += char('A' + i % 26);
+    } else {
+      box.AppendLineEnd();
+      all += "\r\n";
+      ends.push_back(all.size());
+    }
+    if (random() % 200000 == 0) check();
+  }
+  check();
+  box.FlushStream();
+  EXPECT_EQ(streamed, all);
 }
 
 }  // namespace
