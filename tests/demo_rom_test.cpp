@@ -1,40 +1,18 @@
-// The demo ROM: its bytes are what its source assembles to, and it runs through its three
-// scenes on the real program (loaded as File > Open ROM loads it) without a fault.
+// The demo ROM runs through its three scenes on the real program (loaded as File > Open ROM
+// loads it) without a fault. (Its bytes against its source: rom_sources_test.cpp.)
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tests/support/rig.h"
-#include "tools/asm/assembler.h"
 
 namespace pw::test {
 namespace {
 
 const std::string kRoms = std::string(PIXELWREN_SOURCE_DIR) + "/roms/";
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-TEST(DemoRom, TheBuiltRomIsWhatItsSourceAssemblesTo) {
-  const std::string source = ReadFile(kRoms + "demo.asm");
-  const std::string built = ReadFile(kRoms + "demo.ch8");
-  ASSERT_FALSE(source.empty());
-  std::vector<std::uint8_t> assembled;
-  try {
-    assembled = asm_::Assemble(source);
-  } catch (const asm_::AssemblyError& e) {
-    FAIL() << e.what();
-  }
-  EXPECT_EQ(assembled, std::vector<std::uint8_t>(built.begin(), built.end()))
-      << "rebuild it: pixelwren-asm roms/demo.asm roms/demo.ch8";
-}
 
 // Virtual-key codes of the numeric keypad.
 constexpr int kKeypad6 = 102;
