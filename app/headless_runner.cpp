@@ -108,6 +108,7 @@ int RunHeadless(const Options& options) {
   }
 
   host.Run();
+  host.Text1().FlushStream();  // the trace's last block
 
   if (!trace.stream.Close(error)) {
     Complain(error);

@@ -102,8 +102,12 @@ void OutputStream::Fail() {
 
 void OutputStream::Flush() {
   if (!file_ || buffer_.empty()) return;
-  if (!failed_ && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) Fail();
+  WriteThrough(buffer_);
   buffer_.clear();
+}
+
+void OutputStream::WriteThrough(std::string_view piece) {
+  if (file_ && !failed_ && std::fwrite(piece.data(), 1, piece.size(), file_) != piece.size()) Fail();
 }
 
 bool OutputStream::Close(std::string& error) {

@@ -23,7 +23,14 @@ class OutputStream {
 
   bool Open(const std::string& path, std::string& error);
   bool is_open() const { return file_ != nullptr; }
+  // A piece as large as the buffer (the trace box hands over its text in such blocks) goes
+  // to the file as it is, without a copy into the buffer.
   void Write(std::string_view piece) {
+    if (piece.size() >= kFlushAt) {
+      Flush();
+      WriteThrough(piece);
+      return;
+    }
     buffer_.append(piece);
     if (buffer_.size() >= kFlushAt) Flush();
   }
@@ -37,6 +44,7 @@ class OutputStream {
  private:
   static constexpr std::size_t kFlushAt = 1 << 16;
   void Flush();
+  void WriteThrough(std::string_view piece);
   void Fail();
 
   std::FILE* file_ = nullptr;

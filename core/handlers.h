@@ -1,54 +1,56 @@
 // One procedure per instruction, all of the same shape: they read the decoded
-// nibbles and change the machine in place. The dispatch table names them.
+// nibbles and change the machine in place. The dispatch table names them. Those of core are
+// small and defined inline in their headers (included at the end), so that the dispatch in the
+// run loop compiles them in place.
 // This header is also the one place that declares what core calls in the layers above it:
 // the display and key handlers and the trace are declared here and defined in display/ and
 // frontend/, so core names no header of theirs.
 #pragma once
-#include <string_view>
+#include <cstdint>
 
 namespace pw {
 
 struct Machine;
 using InstructionHandler = void (*)(Machine&);
 
-// core/flow.cpp
-void JumpToAddress(Machine& m);          // 1NNN
-void JumpToSub(Machine& m);              // 2NNN
-void ReturnFromSub(Machine& m);          // 00EE
-void JumpToAddressPlusReg0(Machine& m);  // BNNN
-void SkipIfRegEqual(Machine& m);         // 3XNN
-void SkipIfRegNotEqual(Machine& m);      // 4XNN
-void SkipIfRegEqualReg(Machine& m);      // 5XY?
-void SkipIfRegNotEqualReg(Machine& m);   // 9XY?
+// core/flow.h
+inline void JumpToAddress(Machine& m);          // 1NNN
+inline void JumpToSub(Machine& m);              // 2NNN
+inline void ReturnFromSub(Machine& m);          // 00EE
+inline void JumpToAddressPlusReg0(Machine& m);  // BNNN
+inline void SkipIfRegEqual(Machine& m);         // 3XNN
+inline void SkipIfRegNotEqual(Machine& m);      // 4XNN
+inline void SkipIfRegEqualReg(Machine& m);      // 5XY?
+inline void SkipIfRegNotEqualReg(Machine& m);   // 9XY?
 
-// core/registers.cpp
-void LoadRegWithConstant(Machine& m);    // 6XNN
-void AddConstantToReg(Machine& m);       // 7XNN
-void LoadRegWithReg(Machine& m);         // 8XY0
-void OrRegWithReg(Machine& m);           // 8XY1
-void AndRegWithReg(Machine& m);          // 8XY2
-void XorRegWithReg(Machine& m);          // 8XY3
-void CreateRandomNumber(Machine& m);     // CXNN
+// core/registers.h
+inline void LoadRegWithConstant(Machine& m);    // 6XNN
+inline void AddConstantToReg(Machine& m);       // 7XNN
+inline void LoadRegWithReg(Machine& m);         // 8XY0
+inline void OrRegWithReg(Machine& m);           // 8XY1
+inline void AndRegWithReg(Machine& m);          // 8XY2
+inline void XorRegWithReg(Machine& m);          // 8XY3
+inline void CreateRandomNumber(Machine& m);     // CXNN
 
-// core/arithmetic.cpp
-void AddRegToReg(Machine& m);            // 8XY4
-void SubRegFromReg(Machine& m);          // 8XY5
-void ShiftRegRight(Machine& m);          // 8XY6
-void RSubRegFromReg(Machine& m);         // 8XY7
-void ShiftRegLeft(Machine& m);           // 8XYE
+// core/arithmetic.h
+inline void AddRegToReg(Machine& m);            // 8XY4
+inline void SubRegFromReg(Machine& m);          // 8XY5
+inline void ShiftRegRight(Machine& m);          // 8XY6
+inline void RSubRegFromReg(Machine& m);         // 8XY7
+inline void ShiftRegLeft(Machine& m);           // 8XYE
 
-// core/index_memory.cpp
-void LoadIndexWithConstant(Machine& m);  // ANNN
-void AddRegToIndex(Machine& m);          // FX1E
-void PointIndexToFont(Machine& m);       // FX2?
-void StoreBCD(Machine& m);               // FX3?
-void StoreRegsAtIndex(Machine& m);       // FX5?
-void LoadRegsFromIndex(Machine& m);      // FX6?
+// core/index_memory.h
+inline void LoadIndexWithConstant(Machine& m);  // ANNN
+inline void AddRegToIndex(Machine& m);          // FX1E
+inline void PointIndexToFont(Machine& m);       // FX2?
+inline void StoreBCD(Machine& m);               // FX3?
+inline void StoreRegsAtIndex(Machine& m);       // FX5?
+inline void LoadRegsFromIndex(Machine& m);      // FX6?
 
-// core/timers.cpp
-void GetDelayTimerIntoReg(Machine& m);   // FX07
-void SetDelayTimer(Machine& m);          // FX15
-void SetSoundTimer(Machine& m);          // FX18
+// core/timers.h
+inline void GetDelayTimerIntoReg(Machine& m);   // FX07
+inline void SetDelayTimer(Machine& m);          // FX15
+inline void SetSoundTimer(Machine& m);          // FX18
 
 // display/sprite.cpp
 void DrawSprite(Machine& m);             // DXYN
@@ -72,9 +74,16 @@ void WaitForKeyPress(Machine& m);        // FX0A
 // around the dispatch: the prefix ("200: 6 A 0 2 -> "), the handler's name before it runs, the
 // line end after it. The prefix and the name follow each other with no event between them, so
 // they are one append.
-void TracePrefixAndName(Machine& m, std::string_view name);  // "200: 6 A 0 2 -> LoadRegWithConstant"
+// "200: 6 A 0 2 -> LoadRegWithConstant", with the trace name of dispatch row `row`
+void TracePrefixAndName(Machine& m, std::uint8_t row);
 void TraceLineEnd(Machine& m);                               // CR LF, then the whole text selected
 // The whole line of an instruction that matches no row: "206: 0 0 0 0 -> " and CR LF.
 void TraceLineWithoutName(Machine& m);
 
 }  // namespace pw
+
+#include "core/arithmetic.h"
+#include "core/flow.h"
+#include "core/index_memory.h"
+#include "core/registers.h"
+#include "core/timers.h"

@@ -1,14 +1,86 @@
+// Fetch, decode and dispatch of one instruction. Both are defined here so that the run loop
+// compiles them in place: an instruction then costs a few host instructions, not calls.
 #pragma once
+#include <array>
+#include <bit>
+#include <cstring>
+#include <cstdint>
+
+#include "core/dispatch.h"
+#include "core/machine.h"
 
 namespace pw {
 
-struct Machine;
+namespace interpret_detail {
+// Stops the machine at a fetch past the end of memory.
+[[gnu::cold]] void FetchFault(Machine& m, std::int32_t pc);
+}  // namespace interpret_detail
+
+// A byte's two digits as two bytes, the high digit in the low byte: two of them side by side
+// are the four nibbles in their order.
+inline constexpr std::array<std::uint16_t, 256> kByteDigits = [] {
+  std::array<std::uint16_t, 256> digits{};
+  for (std::size_t b = 0; b < 256; ++b) digits[b] = std::uint16_t((b >> 4) | (b & 0xF) << 8);
+  return digits;
+}();
 
 // Fetches the two bytes at ProgramCounter into the four nibbles and steps past them. Returns
 // the instruction, high byte first, or -1 when the fetch would read past the end of memory
 // (the machine is then stopped).
-int getopcode(Machine& m);
+[[gnu::always_inline]] inline int getopcode(Machine& m) {
+  const std::int32_t pc = m.ProgramCounter;
+  m.InstructionAddress = pc;
+  // An instruction may start at any address up to 0x1FFF (bytes 0x1FFF and 0x2000).
+  if (std::uint32_t(pc) >= std::uint32_t(kMemorySize - 1)) [[unlikely]] {
+    interpret_detail::FetchFault(m, pc);
+    return -1;
+  }
+  // Both bytes in one load.
+  std::uint16_t pair;
+  std::memcpy(&pair, m.Memory.data() + std::uint32_t(pc), 2);
+  const bool little = std::endian::native == std::endian::little;
+  const std::uint8_t b1 = std::uint8_t(little ? pair : pair >> 8);
+  const std::uint8_t b2 = std::uint8_t(little ? pair >> 8 : pair);
+  const std::uint32_t digits = kByteDigits[b1] | std::uint32_t(kByteDigits[b2]) << 16;
+  m.Nibble1 = std::uint8_t(digits);
+  m.Nibble2 = std::uint8_t(digits >> 8);
+  m.Nibble3 = std::uint8_t(digits >> 16);
+  m.Nibble4 = std::uint8_t(digits >> 24);
+  m.ProgramCounter = pc + 2;
+  const int op = (b1 << 8) | b2;
+  m.opcode = std::uint16_t(op);
+  return op;
+}
+
+// What an instruction still does once its handler has returned, when a mark may have been set
+// meanwhile (the handler's pump handled events, or it stopped the machine).
+inline void FinishInstruction(Machine& m) {
+  // A restart or the end inside the handler's pump abandons the instruction: no line end.
+  if (m.restartPending || m.ending) return;
+  if (m.gate.marks & PumpGate::kTracing) TraceLineEnd(m);
+  if (!m.faulted) m.gate.CountExecuted();
+}
+
 // Executes one instruction: fetch, trace prefix, dispatch, trace name, handler, line end.
-void Interpret(Machine& m);
+[[gnu::always_inline]] inline void Interpret(Machine& m) {
+  const int op = getopcode(m);
+  if (op < 0) return;
+  PumpGate& gate = m.gate;
+  // Decoding changes nothing, so it may come before the prefix: then the prefix and the
+  // name, between which no event can come, are written together.
+  const std::uint8_t row = kDecodeRows[std::uint16_t(op)];
+  if (row == kNoRow) {
+    if (gate.marks & PumpGate::kTracing) TraceLineWithoutName(m);
+    gate.CountExecuted();
+    return;
+  }
+  if (gate.marks & PumpGate::kTracing) TracePrefixAndName(m, row);
+  CallHandler(m, row);
+  if (gate.marks & (PumpGate::kUnwind | PumpGate::kTracing)) {
+    FinishInstruction(m);
+  } else {
+    gate.CountExecuted();
+  }
+}
 
 }  // namespace pw

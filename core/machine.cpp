@@ -4,8 +4,15 @@
 
 namespace pw {
 
+bool Machine::PumpEvents(PumpKind kind) {
+  host.DoEvents(kind);
+  RefreshMarks();
+  return !(restartPending || ending);
+}
+
 void Machine::Fault(std::string_view what) {
   faulted = true;
+  gate.marks |= PumpGate::kUnwind;
   faultMessage = "The program stopped: ";
   faultMessage += what;
   faultMessage += " at ";

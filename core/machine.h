@@ -27,17 +27,40 @@ struct Machine : MachineState {
   bool faulted = false;         // the running program did something impossible: stopped
   std::string faultMessage;
   std::int32_t InstructionAddress = 0;  // where the instruction being executed was fetched
+  std::uint16_t opcode = 0;             // its two bytes, high byte first: the nibbles' digits
   int runDepth = 0;             // how many run loops are active (never more than one)
   std::uint64_t restarts = 0;   // counts Resets, so a wait can tell that it was abandoned
 
   // Runs the host's event pump once. Returns false when the caller must abandon
   // what it is doing at once, changing nothing more: a restart or the end.
   bool Pump(PumpKind kind = PumpKind::Handler) {
-    if (kind != PumpKind::Wait && gate.executed < gate.due) return true;
-    host.DoEvents(kind);
-    return !(restartPending || ending);
+    if (kind != PumpKind::Wait && !(gate.marks & PumpGate::kOpen)) return true;
+    return PumpEvents(kind);
   }
   bool Abandoned() const { return restartPending || ending || faulted; }
+
+  // The machine's own bits of gate.marks, from the fields they stand for. Those fields change
+  // while events are handled (or mark at once: the unwind marks above, Fault, FX15), so this
+  // runs whenever the host has handled events and before the run loop starts.
+  void RefreshMarks() {
+    gate.SetMark(PumpGate::kUnwind, restartPending || ending || faulted);
+    gate.SetMark(PumpGate::kPaused, Paused);
+    gate.SetMark(PumpGate::kStops, stops.armed);
+    gate.SetMark(PumpGate::kDelay, DelayTimer > 1);
+  }
+  // The host's pump, then the marks brought up to date with whatever the events changed.
+  bool PumpEvents(PumpKind kind);
+
+  // Sets one of the three unwind marks, and the gate's mark for them at once: a caller may be
+  // anywhere (the end can come from a trace output that fails in the middle of an instruction).
+  void MarkRestart() {
+    restartPending = true;
+    gate.marks |= PumpGate::kUnwind;
+  }
+  void MarkEnding() {
+    ending = true;
+    gate.marks |= PumpGate::kUnwind;
+  }
 
   // Stops the running program: no further instruction runs until the next Reset.
   void Fault(std::string_view what);

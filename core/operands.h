@@ -1,4 +1,6 @@
-// The operands an instruction's digits name: X, Y, NN and NNN.
+// The operands an instruction's digits name: X, Y, NN and NNN. They are read from the fetched
+// instruction word, which holds the same digits as the four nibble fields: the run loop has
+// the word at hand, so a handler compiled into it needs no load of the nibbles.
 #pragma once
 #include <cstdint>
 
@@ -6,10 +8,12 @@
 
 namespace pw {
 
-inline std::uint8_t& VX(Machine& m) { return m.Reg[m.Nibble2]; }
-inline std::uint8_t& VY(Machine& m) { return m.Reg[m.Nibble3]; }
+inline int X(const Machine& m) { return (m.opcode >> 8) & 0xF; }
+inline int Y(const Machine& m) { return (m.opcode >> 4) & 0xF; }
+inline std::uint8_t& VX(Machine& m) { return m.Reg[std::size_t(X(m))]; }
+inline std::uint8_t& VY(Machine& m) { return m.Reg[std::size_t(Y(m))]; }
 inline std::uint8_t& VF(Machine& m) { return m.Reg[15]; }
-inline int NN(const Machine& m) { return (m.Nibble3 << 4) | m.Nibble4; }
-inline int NNN(const Machine& m) { return (m.Nibble2 << 8) | (m.Nibble3 << 4) | m.Nibble4; }
+inline int NN(const Machine& m) { return m.opcode & 0xFF; }
+inline int NNN(const Machine& m) { return m.opcode & 0xFFF; }
 
 }  // namespace pw

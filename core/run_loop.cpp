@@ -4,43 +4,120 @@
 #include "core/machine.h"
 
 namespace pw {
+namespace {
+
+// The end of a pass: Speed pump calls; at Speed 0 the host decides whether the window needs a
+// pump to stay responsive. Each pump call waits only while the machine is paused at that call:
+// a Pause chosen in one of them makes the rest of the pass waits, and a resume makes the rest
+// run on.
+void PumpAfterPass(Machine& m) {
+  PumpGate& gate = m.gate;
+  if (!(gate.marks & PumpGate::kSpeed)) {
+    if (m.Paused || (gate.marks & PumpGate::kOpen)) {
+      m.host.KeepAlive(m.Paused);
+      m.RefreshMarks();
+    }
+    return;
+  }
+  const int s = m.host.HScroll1();
+  for (int i = 0; i < s; ++i) {
+    const bool paused = m.Paused;
+    // Running with the gate closed, the calls left would all do nothing: the gate opens, and
+    // a Pause comes, only in a pump call that reaches the host.
+    if (!paused && !(gate.marks & PumpGate::kOpen)) break;
+    if (!m.Pump(paused ? PumpKind::Wait : PumpKind::Pass)) break;
+  }
+}
+
+// A pass with something marked, by every rule of the loop. False when the loop ends.
+[[gnu::noinline]] bool MarkedPass(Machine& m) {
+  PumpGate& gate = m.gate;
+  if (gate.marks & (PumpGate::kUnwind | PumpGate::kStops)) {
+    if (m.ending || m.faulted) return false;
+    if (m.restartPending) {
+      m.restartPending = false;  // a pass always starts from the state the last Reset left
+      m.RefreshMarks();
+    }
+    if (m.stops.armed && m.stops.Due(m.ProgramCounter, m.Paused)) {
+      StopTest(m);  // may pause the machine before the instruction at ProgramCounter
+      m.RefreshMarks();
+      if (m.ending) return false;
+    }
+  }
+  // Deliberate: the loop stops the delay timer at 1; only the 17 ms tick takes it to 0.
+  if (m.DelayTimer > 1) {
+    --m.DelayTimer;
+    if (m.DelayTimer == 1) gate.SetMark(PumpGate::kDelay, false);
+  }
+  if (!m.Paused) {
+    Interpret(m);
+    if (m.Abandoned()) return true;
+  }
+  PumpAfterPass(m);
+  return true;
+}
+
+// Passes while no mark is set but, with Traced, Debug's: not paused, Speed 0, the delay timer at
+// most 1, no pump due, nothing to stop or unwind. They are the marked pass without the steps
+// that then do nothing: no delay-timer step, no pump in the handlers, none after the pass until
+// the gate opens. A mark can come only from the handler (a fault, FX15, or the events a wait
+// for a key handles) or from the trace (its output failing ends the program); the rest of that
+// pass then follows the marked pass's rules.
+template <bool Traced>
+void QuickPasses(Machine& m) {
+  PumpGate& gate = m.gate;
+  constexpr std::uint32_t kMarks = Traced ? std::uint32_t(PumpGate::kTracing) : 0u;
+  while (gate.marks == kMarks) {
+    const int op = getopcode(m);
+    if (op < 0) return;
+    const std::uint8_t row = kDecodeRows[std::uint16_t(op)];
+    if constexpr (Traced) {
+      if (row == kNoRow) {
+        TraceLineWithoutName(m);
+      } else {
+        TracePrefixAndName(m, row);
+      }
+    }
+    CallHandler(m, row);
+    if (gate.marks != kMarks) [[unlikely]] {
+      if (row == kNoRow) {
+        gate.CountExecuted();
+      } else {
+        FinishInstruction(m);
+      }
+      if (!m.Abandoned()) PumpAfterPass(m);
+      return;
+    }
+    if constexpr (Traced) {
+      if (row != kNoRow) TraceLineEnd(m);
+    }
+    gate.CountExecuted();
+    if (gate.marks & PumpGate::kOpen) {
+      m.host.KeepAlive(false);
+      m.RefreshMarks();
+    }
+  }
+}
+
+}  // namespace
 
 void start_cpu(Machine& m) {
   m.running = true;
   ++m.runDepth;
-  while (!m.ending && !m.faulted) {
-    m.restartPending = false;  // a pass always starts from the state the last Reset left
-    if (m.stops.armed) [[unlikely]] {
-      if (m.stops.Due(m.ProgramCounter, m.Paused)) {
-        StopTest(m);  // may pause the machine before the instruction at ProgramCounter
-        if (m.ending) break;
-      }
-    }
-    // Deliberate: the loop stops the delay timer at 1; only the 17 ms tick takes it to 0.
-    if (m.DelayTimer > 1) --m.DelayTimer;
-    const bool paused = m.Paused;
-    if (!paused) {
-      Interpret(m);
-      if (m.Abandoned()) continue;
-    }
-    // Each pump call waits only while the machine is paused at that call: a Pause chosen in one
-    // of them makes the rest of the pass waits, and a resume makes the rest run on.
-    const int s = m.host.HScroll1();
-    if (s == 0) {
-      // No pump calls asked for, but the window must stay responsive: the host decides.
-      if (m.Paused || m.gate.executed >= m.gate.due) m.host.KeepAlive(m.Paused);
-    } else {
-      for (int i = 0; i < s; ++i) {
-        const PumpKind kind = m.Paused ? PumpKind::Wait : PumpKind::Pass;
-        // A pass's pump call before the gate is due does nothing, and so would all the rest.
-        if (kind == PumpKind::Pass && m.gate.executed < m.gate.due) break;
-        if (!m.Pump(kind)) break;
-      }
+  m.RefreshMarks();
+  for (;;) {
+    if (m.gate.marks == 0) {
+      QuickPasses<false>(m);
+    } else if (m.gate.marks == PumpGate::kTracing) {
+      QuickPasses<true>(m);
+    } else if (!MarkedPass(m)) {
+      break;
     }
   }
   --m.runDepth;
   m.running = false;
   m.restartPending = false;
+  m.RefreshMarks();
 }
 
 WaitChanges WhatAWaitChanges(const Machine& m) {

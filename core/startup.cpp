@@ -68,7 +68,7 @@ void Reset(Machine& m) {
   std::copy(Font.begin(), Font.end(), m.Memory.begin() + kFontAddress);
   m.ExtendedScreen = false;
   if (m.running) {
-    m.restartPending = true;  // every pump caller unwinds; the loop starts a new pass
+    m.MarkRestart();  // every pump caller unwinds; the loop starts a new pass
     return;
   }
   start_cpu(m);

@@ -66,6 +66,7 @@ class Debugger final : public DebugView {
   // DebugView
   std::vector<std::int16_t> ReturnStack() const override { return Take().stack; }
   std::int32_t ProgramCounter() const override { return m_.ProgramCounter; }
+  std::int32_t FaultAddress() const override { return m_.faulted ? m_.InstructionAddress : -1; }
   std::int64_t IndexRegister() const override { return m_.Index; }
   std::span<const std::uint8_t> MemoryBytes() const override { return m_.Memory; }
   std::string HandlerName(std::uint16_t instruction) const override;

@@ -33,7 +33,7 @@ void Form1::Handle(const UserEvent& event) {
     case K::ToggleBreakpoint: debugger_.ToggleBreakpoint(event.value); break;
     case K::Exit:
     case K::Unload:
-      m_.ending = true;
+      m_.MarkEnding();
       m_.host.EndProgram();
       break;
   }

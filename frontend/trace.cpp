@@ -1,55 +1,110 @@
-// The instruction trace, declared with the handlers in core/handlers.h.
+// The instruction trace, declared with the handlers in core/handlers.h. Each line is formatted
+// straight into the box's own text, in a few word-sized stores: no piece is built elsewhere and
+// copied, and no digit is looked up one call at a time.
+#include <array>
 #include <cstring>
 
 #include "common/text.h"
+#include "core/dispatch.h"
 #include "core/handlers.h"
 #include "core/machine.h"
 
 namespace pw {
 namespace {
 
-// The longest prefix: the address's digits, ':', four times a space and a digit, " -> ".
-constexpr std::size_t kMaxPrefix = kMaxHexDigits + 1 + 8 + 4;
-
-// "200: 6 A 0 2 -> " into buf (room for kMaxPrefix); returns its length.
-std::size_t BuildPrefix(const Machine& m, char* buf) {
-  std::size_t n = WriteHex(buf, std::uint32_t(m.InstructionAddress));
-  buf[n++] = ':';
-  for (std::uint8_t nibble : {m.Nibble1, m.Nibble2, m.Nibble3, m.Nibble4}) {
-    buf[n++] = ' ';
-    buf[n++] = HexDigit(nibble);
+// Each row's trace name, padded so that it is copied as one block of kNameRoom characters.
+constexpr std::size_t kNameRoom = 32;
+struct PaddedName {
+  std::array<char, kNameRoom> text{};
+  std::size_t size = 0;
+};
+constexpr std::array<PaddedName, kRows> kNames = [] {
+  std::array<PaddedName, kRows> names{};
+  for (std::size_t r = 0; r < kRows; ++r) {
+    const std::string_view name = kInstructions[r].traceName;
+    for (std::size_t i = 0; i < name.size(); ++i) names[r].text[i] = name[i];
+    names[r].size = name.size();
   }
-  for (char c : {' ', '-', '>', ' '}) buf[n++] = c;
-  return n;
-}
+  return names;
+}();
+static_assert([] {
+  for (const Instruction& row : kInstructions) {
+    if (row.traceName.size() > kNameRoom) return false;
+  }
+  return true;
+}());
 
-// The prefix and what follows it at once, as one append: no event can come between them.
-void AppendAfterPrefix(Machine& m, std::string_view rest) {
-  char buf[kMaxPrefix + 32];
-  const std::size_t n = BuildPrefix(m, buf);
-  TextBox& box = m.host.Text1();
-  if (rest.size() <= sizeof buf - n) {
-    std::memcpy(buf + n, rest.data(), rest.size());
-    box.Append(std::string_view(buf, n + rest.size()));
+// A byte's two digits with a blank after each: 0x6A gives "6 A ".
+constexpr std::array<std::array<char, 4>, 256> kByteText = [] {
+  std::array<std::array<char, 4>, 256> text{};
+  for (unsigned b = 0; b < 256; ++b) text[b] = {HexDigit(b >> 4), ' ', HexDigit(b), ' '};
+  return text;
+}();
+
+// Every address an instruction can be fetched from as the start of its line, "200: ", with
+// the length in the last character.
+constexpr std::size_t kFetchAddresses = kMemorySize - 1;
+constexpr std::array<std::array<char, 8>, kFetchAddresses> kAddressText = [] {
+  std::array<std::array<char, 8>, kFetchAddresses> text{};
+  for (std::size_t a = 0; a < kFetchAddresses; ++a) {
+    char* p = text[a].data();
+    std::size_t n = 0;
+    for (int shift = 12; shift >= 0; shift -= 4) {
+      if (a >> shift != 0 || shift == 0) p[n++] = HexDigit(unsigned(a >> shift));
+    }
+    p[n++] = ':';
+    p[n++] = ' ';
+    p[7] = char(n);
+  }
+  return text;
+}();
+
+// The longest prefix: an address's digits, then ": 6 A 0 2 -> ". Up to 8 characters more may
+// be written past a prefix (the room asked for covers them; the next piece overwrites them).
+constexpr std::size_t kMaxPrefix = kMaxHexDigits + 13;
+constexpr std::size_t kPrefixRoom = kMaxPrefix + 8;
+
+// "200: 6 A 0 2 -> " at out; returns its length.
+std::size_t WritePrefix(const Machine& m, char* out) {
+  const auto a = std::uint32_t(m.InstructionAddress);
+  std::size_t n = 0;
+  if (a < kFetchAddresses) [[likely]] {
+    std::memcpy(out, kAddressText[a].data(), 8);
+    n = std::size_t(kAddressText[a][7]);
   } else {
-    box.Append(std::string_view(buf, n));
-    box.Append(rest);
+    n = WriteHex(out, a);
+    std::memcpy(out + n, ": ", 2);
+    n += 2;
   }
+  // The nibbles, from the two bytes that hold them.
+  std::memcpy(out + n, kByteText[m.opcode >> 8].data(), 4);
+  std::memcpy(out + n + 4, kByteText[m.opcode & 0xFF].data(), 4);
+  std::memcpy(out + n + 8, "-> ", 4);
+  return n + 11;
 }
 
 }  // namespace
 
+void TracePrefixAndName(Machine& m, std::uint8_t row) {
+  TextBox& box = m.host.Text1();
+  char* const out = box.Room(kPrefixRoom + kNameRoom);
+  const std::size_t n = WritePrefix(m, out);
+  const PaddedName& name = kNames[row];
+  std::memcpy(out + n, name.text.data(), kNameRoom);
+  box.AppendWritten(n + name.size);
+}
+
 void TraceLineEnd(Machine& m) {
   TextBox& box = m.host.Text1();
-  box.Append("\r\n");
+  box.AppendLineEnd();
   box.SelectAll();
 }
 
-void TracePrefixAndName(Machine& m, std::string_view name) { AppendAfterPrefix(m, name); }
-
 void TraceLineWithoutName(Machine& m) {
-  AppendAfterPrefix(m, "\r\n");
-  m.host.Text1().SelectAll();
+  TextBox& box = m.host.Text1();
+  box.AppendWritten(WritePrefix(m, box.Room(kPrefixRoom)));
+  box.AppendLineEnd();
+  box.SelectAll();
 }
 
 }  // namespace pw

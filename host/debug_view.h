@@ -28,6 +28,8 @@ class DebugView {
   // The return addresses, newest first.
   virtual std::vector<std::int16_t> ReturnStack() const = 0;
   virtual std::int32_t ProgramCounter() const = 0;
+  // Where the instruction that stopped the program with a fault stands, or -1 with no fault.
+  virtual std::int32_t FaultAddress() const = 0;
   virtual std::int64_t IndexRegister() const = 0;
   // All of memory, 0 to 0x2000.
   virtual std::span<const std::uint8_t> MemoryBytes() const = 0;

@@ -117,7 +117,7 @@ void HeadlessHost::KeepAlive(bool paused) { DoEvents(paused ? PumpKind::Wait : P
 
 void HeadlessHost::UpdateGate() {
   if (pumpHook_) {
-    gate_->due = 0;
+    gate_->SetDue(0);
     return;
   }
   std::uint64_t dueClock = UINT64_MAX;
@@ -126,7 +126,7 @@ void HeadlessHost::UpdateGate() {
     dueClock = std::min(dueClock, tickEvery_ > 0 ? nextTick_ : clock() > kNever - 1024 ? kNever : clock() + 1024);
   }
   std::uint64_t due = dueClock <= waitPumps_ ? 0 : dueClock - waitPumps_;
-  gate_->due = std::min(due, maxInstructions_);
+  gate_->SetDue(std::min(due, maxInstructions_));
 }
 
 void HeadlessHost::MessageBox(const std::string& text, const std::string& title) {

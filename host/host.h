@@ -40,12 +40,39 @@ struct FileRead {
   std::uint64_t size = 0;  // the file's whole size when it is a regular file, else 0
 };
 
-// Set by the host, read by the machine on its hot path: a pump call made while
-// `executed` is below `due` has nothing to do and costs nothing. The Qt window
+// Shared by the host and the machine, and read by the machine on its hot path. A pump call
+// made while `executed` is below `due` has nothing to do and costs nothing. The Qt window
 // keeps `due` at 0, so that every pump call really handles events.
+//
+// `marks` has one bit for each reason the run loop cannot take its quick pass, so that the
+// loop tests one word per instruction: while it is 0, no pump is due, Debug is off, Speed is 0,
+// the delay timer is at most 1, and the machine is neither paused, stopping nor unwinding. The gate's bit follows `executed`
+// and `due` through CountExecuted and SetDue; the host keeps the Debug and Speed bits as it
+// changes those controls; the machine keeps its own (core/machine.h).
 struct PumpGate {
+  enum Mark : std::uint32_t {
+    kOpen = 1u << 0,      // executed >= due: a pump call now reaches the host
+    kTracing = 1u << 1,   // Debug ticked
+    kSpeed = 1u << 2,     // Speed above 0: pump calls at the end of each pass
+    kUnwind = 1u << 3,    // a restart, the end of the program or a fault
+    kPaused = 1u << 4,
+    kStops = 1u << 5,     // the debugger has breakpoints or a request armed
+    kDelay = 1u << 6,     // the delay timer above 1: each pass steps it down
+    // Bits 8 and above are free for what a later feature needs tested before each instruction.
+  };
+
   std::uint64_t executed = 0;  // instructions executed since start-up
   std::uint64_t due = 0;
+  std::uint32_t marks = kOpen;
+
+  void SetMark(std::uint32_t bits, bool on) { marks = on ? marks | bits : marks & ~bits; }
+  void SetDue(std::uint64_t value) {
+    due = value;
+    SetMark(kOpen, executed >= due);
+  }
+  void CountExecuted() {
+    if (++executed >= due) marks |= kOpen;
+  }
 };
 
 class Host {
@@ -55,6 +82,7 @@ class Host {
   void Connect(HostEvents* events, PumpGate* gate) {
     events_ = events;
     gate_ = gate;
+    ShowMarks();
     Connected();
   }
 
@@ -77,8 +105,14 @@ class Host {
   // reads them without a call; a host updates them when the user changes a control.
   bool Check1() const { return check1_; }
   int HScroll1() const { return hscroll1_; }  // 0..1000
-  virtual void SetCheck1(bool ticked) { check1_ = ticked; }
-  virtual void SetHScroll1(int value) { hscroll1_ = value < 0 ? 0 : value > 1000 ? 1000 : value; }
+  virtual void SetCheck1(bool ticked) {
+    check1_ = ticked;
+    ShowMarks();
+  }
+  virtual void SetHScroll1(int value) {
+    hscroll1_ = value < 0 ? 0 : value > 1000 ? 1000 : value;
+    ShowMarks();
+  }
   // The captions of the status label and of the sixteen key-map buttons, kept here for
   // every host; a host with a window shows each change.
   void SetLabel1(const std::string& caption) {
@@ -120,10 +154,17 @@ class Host {
 
   HostEvents* events_ = nullptr;
   PumpGate* gate_ = nullptr;
-  bool check1_ = false;
-  int hscroll1_ = 500;
 
  private:
+  // The gate's Debug and Speed bits from the controls' values.
+  void ShowMarks() {
+    if (!gate_) return;
+    gate_->SetMark(PumpGate::kTracing, check1_);
+    gate_->SetMark(PumpGate::kSpeed, hscroll1_ != 0);
+  }
+
+  bool check1_ = false;
+  int hscroll1_ = 500;
   Surface picture1_;
   Surface picture2_;
   TextBox text1_;

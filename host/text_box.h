@@ -2,13 +2,15 @@
 // Appending costs the same however long the text is; the box keeps the newest
 // kMaxLines complete lines and drops older ones whole, and keeps at most kMaxChars
 // characters, cutting the oldest text (a line that never got its line end can grow
-// by a piece at every restart). An append only adds the piece:
-// the lines are counted and the old ones dropped a block at a time, and always before
-// anything looks at the text, so what can be seen is the same as if done at each append.
+// by a piece at every restart). Lines are counted, and the oldest dropped, as they end;
+// the character bound, the handing of new text to the stream and the reclaiming of dropped
+// text happen a block at a time, and always before anything looks at the text, so what can
+// be seen is the same as if done at each append.
 #pragma once
 #include <cstdint>
-#include <deque>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -20,37 +22,95 @@ class TextBox {
   // 16 Mi characters: 100,000 lines of up to 167 characters, four times the longest trace line.
   static constexpr std::size_t kMaxChars = std::size_t(1) << 24;
 
+  // Any text, line ends included.
   void Append(std::string_view piece);
+  // The trace's own way: room for n characters at the end, which the caller writes and then
+  // appends with AppendWritten, with nothing else done to the box in between. The text written
+  // so holds no line feed; the line end comes with AppendLineEnd.
+  char* Room(std::size_t n) {
+    if (n > capacity_ - used_) [[unlikely]] Grow(n);
+    return buffer_.get() + used_;
+  }
+  void AppendWritten(std::size_t n) {
+    used_ += n;
+    Appended();
+  }
+  void AppendLineEnd() {
+    char* p = Room(2);
+    p[0] = '\r';
+    p[1] = '\n';
+    used_ += 2;
+    LineEnded(used_);
+    Appended();
+  }
   // Selection from the start of the text over all of it: the caret stands at the end.
   void SelectAll() { selectedAll_ = true; ++generation_; }
 
-  std::string Text() const { Settle(); return text_.substr(head_); }
-  std::size_t size() const { Settle(); return text_.size() - head_; }
-  std::size_t completeLines() const { Settle(); return lineEnds_.size(); }
+  std::string Text() const { Settle(); return std::string(View().substr(head_)); }
+  std::size_t size() const { Settle(); return used_ - head_; }
+  std::size_t completeLines() const { Settle(); return lines_; }
   bool selectedAll() const { return selectedAll_; }
   std::uint64_t generation() const { return generation_; }
 
   // Positions counted over everything ever appended, so that a window can bring its copy
   // up to date with only what is new: the kept text runs from keptStart() to end().
   std::uint64_t keptStart() const { Settle(); return base_ + head_; }
-  std::uint64_t end() const { return base_ + text_.size(); }
+  std::uint64_t end() const { return base_ + used_; }
   // The kept text from position `from` on (from its start when `from` was dropped).
   std::string_view TextFrom(std::uint64_t from) const;
 
-  // Receives every appended piece as it is appended (the headless runner streams it).
-  void SetStream(std::function<void(std::string_view)> stream) { stream_ = std::move(stream); }
+  // Receives everything appended from now on, in order, in blocks of the box's own text (the
+  // headless runner writes the trace file with it). FlushStream hands over what is still due.
+  void SetStream(std::function<void(std::string_view)> stream) {
+    FlushStream();
+    stream_ = std::move(stream);
+    streamed_ = used_;
+  }
+  void FlushStream() const;
 
  private:
   static constexpr std::size_t kSettleEvery = 1 << 16;  // characters appended between settles
-  // Counts the lines appended since the last time, drops the oldest beyond kMaxLines,
-  // then the oldest characters beyond kMaxChars.
+
+  std::string_view View() const { return std::string_view(buffer_.get(), used_); }
+  void Appended() {
+    selectedAll_ = false;
+    ++generation_;
+    if (used_ - lastSettle_ >= kSettleEvery) [[unlikely]] Settle();
+  }
+  // A line has ended just before `end` (an index into the buffer): the oldest is dropped
+  // once there are more than kMaxLines.
+  void LineEnded(std::size_t end) {
+    if (lines_ == kMaxLines) {
+      // The oldest line goes, and its place in the ring takes the newest.
+      head_ = std::size_t(lineEnds_[firstLine_] - base_);
+      lineEnds_[firstLine_] = base_ + end;
+      if (++firstLine_ == kMaxLines) firstLine_ = 0;
+      return;
+    }
+    AddLine(end);
+  }
+  void AddLine(std::size_t end);
+  void Grow(std::size_t n);
+  // Streams what is due, cuts the oldest characters beyond kMaxChars, reclaims dropped text.
   void Settle() const;
 
-  mutable std::string text_;
-  mutable std::uint64_t base_ = 0;            // position of text_[0] among everything appended
-  mutable std::size_t head_ = 0;              // start of the kept text within text_
-  mutable std::size_t settled_ = 0;           // text_ before this has had its lines counted
-  mutable std::deque<std::uint64_t> lineEnds_;  // positions just past each kept CR LF
+  mutable std::unique_ptr<char[]> buffer_;
+  mutable std::size_t capacity_ = 0;
+  mutable std::size_t used_ = 0;
+  mutable std::uint64_t base_ = 0;        // position of buffer_[0] among everything appended
+  mutable std::size_t head_ = 0;          // start of the kept text within the buffer
+  mutable std::size_t lastSettle_ = 0;    // used_ at the last settle
+  mutable std::size_t streamed_ = 0;      // the stream has had the buffer up to here
+  // Positions just past each kept CR LF, oldest first, in a ring that grows up to kMaxLines.
+  std::uint64_t OldestLineEnd() const { return lineEnds_[firstLine_]; }
+  void DropOldestLine() const {
+    if (++firstLine_ == ringSize_) firstLine_ = 0;
+    --lines_;
+  }
+  mutable std::unique_ptr<std::uint64_t[]> lineEnds_;
+  mutable std::size_t ringSize_ = 0;
+  mutable std::size_t firstLine_ = 0;
+  mutable std::size_t lines_ = 0;
   bool selectedAll_ = false;
   std::uint64_t generation_ = 0;
   std::function<void(std::string_view)> stream_;

@@ -3,6 +3,7 @@
 // a Reset or Open ROM keeps the breakpoints, and the views see what changed.
 #include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ constexpr std::uint64_t kNever = std::uint64_t(1) << 60;
 // The program with a debugger: each stop's state is kept, and while the machine waits paused
 // the next scripted action is taken, as a user would click once the window shows the stop.
 struct DebugRig : Rig {
-  Debugger dbg{m};
+  Debugger& dbg = form.debugger();
   std::vector<Snapshot> stops;
   std::vector<StopReason> reasons;
   std::vector<std::function<void()>> actions;
@@ -105,7 +106,7 @@ TEST(Debugger, ABreakpointOrAFaultStopsAStepOverFirst) {
   EXPECT_EQ(r.stops[1].SP, 3);  // the innermost level
 
   Rig f;
-  Debugger dbg(f.m);
+  Debugger& dbg = f.form.debugger();
   f.host.SetPumpHook([&](PumpKind kind) {
     if (kind == PumpKind::Wait && f.m.Paused) dbg.StepOver();
   });
@@ -133,7 +134,7 @@ TEST(Debugger, RunToCursorStopsAtTheFirstArrivalAtAnyDepth) {
 
 TEST(Debugger, BreakIsPauseAndIsReportedAtTheNextPass) {
   Rig r;
-  Debugger dbg(r.m);
+  Debugger& dbg = r.form.debugger();
   std::vector<std::int32_t> stopPCs;
   bool pausedAtOnce = false;
   dbg.SetStopListener([&] { stopPCs.push_back(r.m.ProgramCounter); });
@@ -222,9 +223,9 @@ TEST(Debugger, AnIdleDebuggerLeavesTheLoopNothingToTest) {
   std::vector<std::int32_t> stops;
   dbg.SetStopListener([&] { stops.push_back(r.m.ProgramCounter); });
   r.Program(Asm(kRecursiveProgram));
-  r.host.AtCall(5, [&] { dbg.SetBreakpoint(0x300, true); armed.push_back(r.m.stops.armed); });
-  r.host.AtCall(10, [&] { dbg.SetBreakpoint(0x300, false); armed.push_back(r.m.stops.armed); });
-  r.host.AtCall(12, [&] { dbg.SetBreakpoint(0x206, true); });
+  r.AfterInstructions(5, [&] { dbg.SetBreakpoint(0x300, true); armed.push_back(r.m.stops.armed); });
+  r.AfterInstructions(10, [&] { dbg.SetBreakpoint(0x300, false); armed.push_back(r.m.stops.armed); });
+  r.AfterInstructions(12, [&] { dbg.SetBreakpoint(0x206, true); });
   r.host.At(kNever, Kind::Exit);
   r.host.SetPumpHook([&](PumpKind kind) {
     if (kind == PumpKind::Wait && r.m.Paused) {
@@ -237,6 +238,40 @@ TEST(Debugger, AnIdleDebuggerLeavesTheLoopNothingToTest) {
   EXPECT_EQ(armed, (std::vector<bool>{true, false, false}));
   EXPECT_EQ(stops, (std::vector<std::int32_t>{0x206}));
   EXPECT_EQ(r.m.gate.executed, 100u);
+}
+
+TEST(Debugger, AnyStormOfButtonsOnAnyProgramLeavesTheMachineSound) {
+  // Arbitrary programs; every button, breakpoint, Reset and Pause at random moments, as a user
+  // who clicks whatever, however often. The loop never nests, every stop is a pause, and the run
+  // ends when its limit comes.
+  using K = UserEvent::Kind;
+  const K kinds[] = {K::Break, K::Continue, K::Step, K::StepOver, K::RunToCursor, K::ToggleBreakpoint,
+                     K::Reset, K::Pause};
+  for (unsigned seed = 1; seed <= 30; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    Rig r;
+    std::vector<std::uint8_t> program(256);
+    for (auto& b : program) b = std::uint8_t(random());
+    r.Program(program);
+    int stopsWhileRunning = 0;
+    r.form.debugger().SetStopListener([&] { stopsWhileRunning += r.m.Paused ? 0 : 1; });
+    std::uint64_t at = 0;
+    for (int i = 0; i < 400; ++i) {
+      at += random() % 40;
+      const K kind = kinds[random() % std::size(kinds)];
+      // Addresses mostly inside the program, sometimes anywhere, now and then outside memory.
+      const int address = random() % 4 == 0 ? int(random() % 8200) - 4 : 0x200 + int(random() % 256);
+      r.host.At(at, kind, address);
+    }
+    r.host.At(at + 1, K::Exit);
+    r.Run(20000);
+    EXPECT_TRUE(r.host.ended());
+    EXPECT_LE(r.host.maxPumpDepth(), 2);
+    EXPECT_EQ(r.m.runDepth, 0);
+    EXPECT_EQ(stopsWhileRunning, 0);
+    EXPECT_GT(r.m.stops.stops, 10u);  // the storm did stop the machine, many times
+  }
 }
 
 }  // namespace

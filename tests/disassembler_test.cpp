@@ -1,8 +1,6 @@
 // The disassembler: every instruction and every file comes back through the assembler as the
 // same bytes, the listing reads as the assembler's syntax, and the tool refuses what cannot fit.
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -60,8 +58,7 @@ TEST(Disassembler, AWordItNamesIsOneTheMachineRuns) {
 }
 
 TEST(Disassembler, AnyFileRoundTrips) {
-  std::ifstream in(std::string(PIXELWREN_SOURCE_DIR) + "/roms/demo.ch8", std::ios::binary);
-  const Bytes demo{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const Bytes demo = ReadBytes(std::string(PIXELWREN_SOURCE_DIR) + "/roms/demo.ch8");
   ASSERT_FALSE(demo.empty());
   EXPECT_EQ(RoundTrip(demo), demo);
 

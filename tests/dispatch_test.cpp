@@ -41,7 +41,7 @@ TEST(Dispatch, DecodesByTheTestedDigitsOnly) {
 TEST(Dispatch, FetchSplitsTheBytesIntoNibblesAndStepsPastThem) {
   Rig r;
   r.Program(Asm({"LD VA, 2"}));
-  r.host.AtCall(1, [&] {
+  r.AfterInstructions(1, [&] {
     EXPECT_EQ(r.m.Nibble1, 6);
     EXPECT_EQ(r.m.Nibble2, 0xA);
     EXPECT_EQ(r.m.Nibble3, 0);

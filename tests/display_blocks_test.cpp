@@ -94,7 +94,7 @@ TEST(PixelBlocks, OnlyTheSamplePointSaysWhetherABlockIsLit) {
   };
   for (const MixedCase& k : cases) {
     Rig r;
-    r.host.AtCall(0, [&] {
+    r.BeforeStart([&] {
       r.m.Memory[0x300] = 0x80;
       r.m.Index = 0x300;
       r.m.Reg[0] = k.v0;
@@ -113,7 +113,7 @@ TEST(PixelBlocks, OnlyTheSamplePointSaysWhetherABlockIsLit) {
 TEST(PixelBlocks, TheOnColourIsReadAtEveryToggle) {
   // A block painted in another colour is unlit for the lit test: it is painted over, no collision.
   Rig r;
-  r.host.AtCall(0, [&] {
+  r.BeforeStart([&] {
     r.m.Memory[0x300] = 0x80;
     r.m.Index = 0x300;
   });
@@ -121,7 +121,7 @@ TEST(PixelBlocks, TheOnColourIsReadAtEveryToggle) {
       "DRW V0, V0, 1",  // DrawSprite (0, 0)
       "DRW V0, V0, 1",  // the same again, after the on colour changed
   }));
-  r.host.AtCall(1, [&] { r.m.OnColor = {255, 0, 0}; });
+  r.AfterInstructions(1, [&] { r.m.OnColor = {255, 0, 0}; });
   r.Run(2);
   EXPECT_EQ(r.m.Reg[15], 0);
   EXPECT_EQ(r.host.Picture1().ReadPixel(1, 0), MakeColour(255, 0, 0));

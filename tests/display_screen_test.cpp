@@ -12,7 +12,7 @@ TEST(ClearScreen, ClearsMixedBlocksAndLeavesModeFlagAndPicture2Alone) {
   Rig r;
   std::vector<Colour> scratch;
   int painted = 0;
-  r.host.AtCall(0, [&] {
+  r.BeforeStart([&] {
     r.m.Memory[0x300] = 0x80;
     r.m.Index = 0x300;
     r.m.Reg[2] = 20;
@@ -27,7 +27,7 @@ TEST(ClearScreen, ClearsMixedBlocksAndLeavesModeFlagAndPicture2Alone) {
       "DRW V4, V0, 1",  // DrawSprite (4, 0): hits the 4x4 block, VF 1
       "CLS",            // ClearScreen
   }));
-  r.host.AtCall(5, [&] {
+  r.AfterInstructions(5, [&] {
     scratch = Pixels(r.host.Picture2());
     painted = PaintedPixels(r.host.Picture1());
   });
@@ -43,7 +43,7 @@ TEST(ClearScreen, ClearsMixedBlocksAndLeavesModeFlagAndPicture2Alone) {
 TEST(ScreenMode, SwitchingNeitherClearsNorRedraws) {
   Rig r;
   std::vector<Colour> drawn, afterOn;
-  r.host.AtCall(0, [&] {
+  r.BeforeStart([&] {
     r.m.Memory[0x300] = 0xA5;
     r.m.Index = 0x300;
   });
@@ -52,8 +52,8 @@ TEST(ScreenMode, SwitchingNeitherClearsNorRedraws) {
       "HIGH",           // EnableExtendedScreen
       "LOW",            // DisableExtendedScreen
   }));
-  r.host.AtCall(1, [&] { drawn = Pixels(r.host.Picture1()); });
-  r.host.AtCall(2, [&] {
+  r.AfterInstructions(1, [&] { drawn = Pixels(r.host.Picture1()); });
+  r.AfterInstructions(2, [&] {
     afterOn = Pixels(r.host.Picture1());
     EXPECT_TRUE(r.m.ExtendedScreen);
   });
@@ -78,13 +78,13 @@ TEST(DisplayHandlers, OnlyClearScreenRunsTheEventPumpFirst) {
   };
   for (const Case& k : cases) {
     Rig r;
-    r.host.AtCall(0, [&] {
+    r.BeforeStart([&] {
       for (int i = 0; i < 5; ++i) r.m.Memory[std::size_t(0x300 + i)] = 0xFF;
       r.m.Index = 0x300;
     });
     r.Program({k.hi, k.lo});
     std::uint64_t executedWhenHandled = 99;
-    r.host.AtCall(0, [&] {
+    r.InFirstPump([&] {
       executedWhenHandled = r.m.gate.executed;
       r.host.Picture1().FillBox(262, 130, 263, 131, MakeColour(0, 200, 255));  // in the margin
     });

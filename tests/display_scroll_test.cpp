@@ -43,7 +43,7 @@ TEST(Scroll, MovesTwoSurfacePixelsAStepInBothModes) {
   for (const Case& k : cases) {
     Rig r;
     Bounds before;
-    r.host.AtCall(0, [&] {
+    r.BeforeStart([&] {
       r.m.Memory[0x300] = 0xC0;  // two machine pixels side by side, two rows
       r.m.Memory[0x301] = 0xC0;
       r.m.Index = 0x300;
@@ -55,7 +55,7 @@ TEST(Scroll, MovesTwoSurfacePixelsAStepInBothModes) {
         0xD0, 0x12,                                     // DrawSprite at (10, 3)
         0x00, k.op,                                     // the scroll
     });
-    r.host.AtCall(2, [&] { before = LitBounds(r.host.Picture1()); });
+    r.AfterInstructions(2, [&] { before = LitBounds(r.host.Picture1()); });
     r.Run(3);
     SCOPED_TRACE(testing::Message() << "extended " << k.extended << ", 00" << std::hex << int(k.op));
     const Bounds after = LitBounds(r.host.Picture1());
@@ -70,7 +70,7 @@ TEST(Scroll, MovesTwoSurfacePixelsAStepInBothModes) {
 TEST(Scroll, DownByFifteenIsFifteenRowsIn128x64AndSevenAndAHalfIn64x32) {
   for (bool extended : {true, false}) {
     Rig r;
-    r.host.AtCall(0, [&] {
+    r.BeforeStart([&] {
       r.m.Memory[0x300] = 0x80;
       r.m.Index = 0x300;
     });
@@ -99,7 +99,7 @@ TEST(Scroll, DownByFifteenIsFifteenRowsIn128x64AndSevenAndAHalfIn64x32) {
 
 TEST(Scroll, LeftBlanksMarginContentAtTheEdgeButNotColumnZero) {
   Rig r;
-  r.host.AtCall(0, [&] {
+  r.BeforeStart([&] {
     r.m.Memory[0x300] = 0x80;  // one machine pixel
     r.m.Memory[0x301] = 0xE0;  // three
     r.m.Reg[0] = 1;
@@ -113,9 +113,9 @@ TEST(Scroll, LeftBlanksMarginContentAtTheEdgeButNotColumnZero) {
       "DRW V2, V4, 1",  // DrawSprite at (64, 32): the same below the machine screen, y 128..131
       "SCL",            // ScrollLeft
   }));
-  r.host.AtCall(1, [&] { r.m.Index = 0x301; });
+  r.AfterInstructions(1, [&] { r.m.Index = 0x301; });
   std::string marginBefore;
-  r.host.AtCall(3, [&] { marginBefore = SurfaceText(r.host.Picture1(), 250, 0, 19, 4); });
+  r.AfterInstructions(3, [&] { marginBefore = SurfaceText(r.host.Picture1(), 250, 0, 19, 4); });
   r.Run(4);
   EXPECT_EQ(marginBefore,
             ".......############\n"
@@ -138,7 +138,7 @@ TEST(Scroll, LeftBlanksMarginContentAtTheEdgeButNotColumnZero) {
 
 TEST(Scroll, ContentMovedPastTheMachineScreenStaysInTheMargin) {
   Rig r;
-  r.host.AtCall(0, [&] {
+  r.BeforeStart([&] {
     r.m.Memory[0x300] = 0x80;
     r.m.Reg[0] = 63;
     r.m.Reg[1] = 31;
@@ -181,7 +181,7 @@ TEST(Scroll, NoOldPictureComesBackIntoTheMarginFromPicture2) {
   for (const Case& k : cases) {
     Rig r;
     std::vector<Colour> before;
-    r.host.AtCall(0, [&] {
+    r.BeforeStart([&] {
       r.m.Memory[0x300] = 0xFF;
       r.m.Reg[0] = k.vx;
       r.m.Reg[1] = k.vy;
@@ -193,7 +193,7 @@ TEST(Scroll, NoOldPictureComesBackIntoTheMarginFromPicture2) {
         0x00, 0xE0,     // ClearScreen
         0x00, k.second, // a scroll over the black screen
     });
-    r.host.AtCall(2, [&] { before = Pixels(r.host.Picture2()); });
+    r.AfterInstructions(2, [&] { before = Pixels(r.host.Picture2()); });
     r.Run(4);
     SCOPED_TRACE(k.what);
     EXPECT_GT(std::count(before.begin(), before.end(), MakeColour(0, 200, 255)), 0);

@@ -67,7 +67,7 @@ TEST(DrawSprite, ExclusiveOrWithVFTellingWhetherALitPixelWentOut) {
 
 TEST(DrawSprite, NoRowsForNZeroInThe64x32Mode) {
   Rig r;
-  r.host.AtCall(0, [&] {
+  r.BeforeStart([&] {
     for (int i = 0; i < 32; ++i) r.m.Memory[std::size_t(0x300 + i)] = 0xFF;
     r.m.Index = 0x300;
     r.m.Reg[15] = 1;
@@ -80,7 +80,7 @@ TEST(DrawSprite, NoRowsForNZeroInThe64x32Mode) {
 
 TEST(DrawSprite, EightWideSpriteIn128x64ModeUsesTwoByTwoBlocks) {
   Rig r;
-  r.host.AtCall(0, [&] {
+  r.BeforeStart([&] {
     Poke(r.m, 0x300, {0xC0, 0x00, 0x81, 0xFF});
     r.m.Reg[0] = 1;
     r.m.Index = 0x300;
@@ -106,7 +106,7 @@ TEST(DrawSprite, EightWideSpriteIn128x64ModeUsesTwoByTwoBlocks) {
 
 TEST(DrawSprite, SixteenBySixteenSpriteTakesLeftThenRightByteOfEachRow) {
   Rig r;
-  r.host.AtCall(0, [&] {
+  r.BeforeStart([&] {
     Poke(r.m, 0x300, {0xFF, 0x00, 0x80, 0x01, 0x00, 0xFF});  // rows 0..2
     Poke(r.m, 0x300 + 30, {0x01, 0x80});                      // row 15
     r.m.Reg[1] = 2;
@@ -136,7 +136,7 @@ TEST(DrawSprite, XOrYOfFifteenReadsVFAfterItWasCleared) {
   };
   for (const Case& k : {Case{0xDF, 0x11, 0, 3}, Case{0xD1, 0xF1, 3, 0}, Case{0xDF, 0xF1, 0, 0}}) {
     Rig r;
-    r.host.AtCall(0, [&] {
+    r.BeforeStart([&] {
       r.m.Memory[0x300] = 0x80;
       r.m.Index = 0x300;
       r.m.Reg[1] = 3;
@@ -155,7 +155,7 @@ TEST(DrawSprite, PastTheRightAndBottomEdgesIntoTheMarginWithCollisionsThere) {
   Rig r;
   std::string first;
   int firstFlag = -1;
-  r.host.AtCall(0, [&] {
+  r.BeforeStart([&] {
     Poke(r.m, 0x300, {0xFF, 0xFF, 0xFF});
     r.m.Reg[0] = 62;
     r.m.Reg[1] = 31;
@@ -165,7 +165,7 @@ TEST(DrawSprite, PastTheRightAndBottomEdgesIntoTheMarginWithCollisionsThere) {
       "DRW V0, V1, 3",  // DrawSprite at (62, 31), three rows
       "DRW V0, V1, 3",  // the same again
   }));
-  r.host.AtCall(1, [&] {
+  r.AfterInstructions(1, [&] {
     first = SurfaceText(r.host.Picture1(), 245, 122, 24, 11);
     firstFlag = r.m.Reg[15];
   });
@@ -186,7 +186,7 @@ TEST(DrawSprite, BlocksOffTheSurfaceCountAsUnlit) {
   };
   for (const Case& k : {Case{62, 0, 0x07}, Case{0, 34, 0xFF}, Case{255, 255, 0xFF}}) {
     Rig r;
-    r.host.AtCall(0, [&] {
+    r.BeforeStart([&] {
       r.m.Memory[0x300] = k.bits;
       r.m.Reg[0] = k.vx;
       r.m.Reg[1] = k.vy;

@@ -24,8 +24,8 @@ TEST(InstructionsTimers, Transfers) {
 TEST(InstructionsTimers, ATickInTheHandlersPumpCountsBeforeTheRead) {
   Rig r;
   r.Program(Asm({"LD V1, DT"}));
-  r.host.AtCall(0, [&] { r.m.DelayTimer = 1; r.m.Reg[1] = 7; });  // Reset keeps both
-  r.host.At(0, Kind::Tick);  // reaches the machine in FX07's own pump call
+  r.InFirstPump([&] { r.m.DelayTimer = 1; r.m.Reg[1] = 7; });  // Reset keeps both
+  r.InFirstPump(Kind::Tick);  // reaches the machine in FX07's own pump call
   r.Run(1);
   EXPECT_EQ(r.m.Reg[1], 0);
   EXPECT_EQ(r.m.DelayTimer, 0);

@@ -105,7 +105,7 @@ TEST(LongRun, ATonePerTickThroughTenMillionInstructionsKeepsMemoryBounded) {
   Rig r;
   // 6001 F018 1200: the sound timer set to 1 over and over, a 5 ms tone at every tick.
   r.Program(Asm({"LD V0, 1", "LD ST, V0", "JP 0x200"}));
-  r.host.AtCall(0, [&] { r.host.SetCheck1(false); });
+  r.InFirstPump([&] { r.host.SetCheck1(false); });
   r.host.SetHScroll1(0);
   r.host.SetTickEvery(3);
   std::size_t heapSettled = 0;

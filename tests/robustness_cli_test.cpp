@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/process.h"
+#include "tests/support/program.h"
 #include "tests/support/rig.h"
 
 namespace pw::test {
@@ -43,7 +44,7 @@ class RobustnessCli : public ::testing::Test {
 
 // A full disk (/dev/full) under each output: the run reports it and fails, whatever it was.
 TEST_F(RobustnessCli, AnOutputThatCannotBeWrittenFailsTheRun) {
-  const std::string rom = TempFile("loop.ch8", {0x60, 0x01, 0x12, 0x02});
+  const std::string rom = TempFile("loop.ch8", Asm({"LD V0, 1", "loop: JP loop"}));
   for (const char* option : {"--trace", "--screenshot", "--state", "--memory"}) {
     Result r = Run({"--headless", rom, "--tick-every", "1", "--max-instructions", "100", option, "/dev/full"});
     EXPECT_EQ(r.status, 1) << option << "\n" << r.err;
@@ -142,7 +143,7 @@ TEST_F(RobustnessCli, AFailedRunLeavesEveryExistingFileAsItWas) {
 // With SIGPIPE ignored, a reader that goes away makes every write of the trace fail: the run
 // ends at once with the reason instead of running on to its limit.
 TEST_F(RobustnessCli, ATracePipeWhoseReaderHasGoneEndsTheRun) {
-  const std::string rom = TempFile("loop.ch8", {0x60, 0x01, 0x12, 0x00});
+  const std::string rom = TempFile("loop.ch8", Asm({"LD V0, 1", "JP 0x200"}));
   const std::string status = Path("status"), err = Path("err");
   const std::string script =
       "trap '' PIPE; { timeout 20 \"$0\" --headless \"$1\" --tick-every 1 --max-instructions "
@@ -156,7 +157,7 @@ TEST_F(RobustnessCli, ATracePipeWhoseReaderHasGoneEndsTheRun) {
 TEST_F(RobustnessCli, RandomCommandLinesNeverCrash) {
   // Pieces of real options and values, put together at random: whatever comes out must end
   // with a status the program promises (0, 1, 2 or 64) and never with a signal.
-  const std::string rom = TempFile("loop.ch8", {0x60, 0x01, 0x12, 0x00});
+  const std::string rom = TempFile("loop.ch8", Asm({"LD V0, 1", "JP 0x200"}));
   const std::vector<std::string> pieces = {
       "--headless", rom, "--max-instructions", "--speed", "--tick-every", "--event", "--trace", "--state",
       "--memory", "--screenshot", "--no-debug", "--help", "--version", "--keys", "--scale", "-", "--",

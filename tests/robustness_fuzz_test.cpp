@@ -2,11 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "fuzz/cli_session.h"
 #include "fuzz/session.h"
+#include "tests/support/files.h"
 
 namespace pw::test {
 namespace {
@@ -25,8 +24,7 @@ std::vector<std::filesystem::path> Inputs(const char* folder) {
 void Replay(const char* folder) {
   static fuzz::Files files;
   for (const auto& path : Inputs(folder)) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<std::uint8_t> data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<std::uint8_t> data = ReadBytes(path);
     const fuzz::Outcome o = fuzz::RunInput(files, data.data(), data.size(), true);
     EXPECT_TRUE(o.problems.empty()) << path.filename() << ": " << o.problems.front();
     EXPECT_LE(o.pumps, fuzz::kPumpBudget + 1) << path.filename();
@@ -46,8 +44,7 @@ TEST(RobustnessFuzz, CommandLineSeedsAndKeptFindingsKeepEveryPromise) {
   fuzz::cli::Session session;
   for (const char* folder : {"cli_corpus", "cli_regressions"}) {
     for (const auto& path : Inputs(folder)) {
-      std::ifstream in(path, std::ios::binary);
-      const std::vector<std::uint8_t> data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+      const std::vector<std::uint8_t> data = ReadBytes(path);
       const std::vector<std::string> problems = session.Run(data.data(), data.size());
       EXPECT_TRUE(problems.empty()) << path.filename() << ": " << problems.front();
     }

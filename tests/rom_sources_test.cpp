@@ -16,7 +16,7 @@ TEST(RomSources, EachBuiltRomIsWhatItsSourceAssemblesTo) {
     SCOPED_TRACE(name);
     const std::string path = std::string(PIXELWREN_SOURCE_DIR) + "/roms/" + name;
     const std::string source = ReadAll(path + ".asm");
-    const std::string built = ReadAll(path + ".ch8");
+    const std::vector<std::uint8_t> built = ReadBytes(path + ".ch8");
     ASSERT_FALSE(source.empty());
     std::vector<std::uint8_t> assembled;
     try {
@@ -24,7 +24,7 @@ TEST(RomSources, EachBuiltRomIsWhatItsSourceAssemblesTo) {
     } catch (const asm_::AssemblyError& e) {
       FAIL() << e.what();
     }
-    EXPECT_EQ(assembled, std::vector<std::uint8_t>(built.begin(), built.end()))
+    EXPECT_EQ(assembled, built)
         << "rebuild it: pixelwren-asm roms/" << name << ".asm roms/" << name << ".ch8";
   }
 }

@@ -1,4 +1,6 @@
 // The run loop: delay timer steps, Pause, Speed, the tone, restarts and the end.
+#include <random>
+
 #include <gtest/gtest.h>
 
 #include "tests/support/program.h"
@@ -41,7 +43,7 @@ TEST(RunLoop, TheSoundTimerBecomesOneToneAtTheNextTick) {
   for (const auto& c : cases) {
     Rig r;
     r.Program(c.program);
-    r.host.AtCall(0, [&] { r.m.SoundTimer = c.sound; });  // after the Reset
+    r.InFirstPump([&] { r.m.SoundTimer = c.sound; });
     for (std::uint64_t at : c.ticks) r.host.At(at, Kind::Tick);
     r.Run(10);
     ASSERT_EQ(r.host.tones().size(), 1u) << c.what;
@@ -74,8 +76,8 @@ TEST(RunLoop, APumpCallThatResumesMakesTheRestOfItsPassRunOn) {
     Rig r;
     r.Program(Asm({"ADD V0, 1", "JP 0x200"}));  // V0 += 1, jump back: counts for ever
     r.host.SetHScroll1(speed);
-    r.host.At(5, Kind::Pause);
-    r.host.At(300, Kind::Pause);
+    r.AfterInstructions(5, Kind::Pause);
+    r.AfterInstructions(300, Kind::Pause);
     r.Run(400);
     EXPECT_FALSE(r.host.stalled()) << "speed " << speed;
     EXPECT_TRUE(r.host.stoppedAtLimit()) << "speed " << speed;
@@ -182,9 +184,9 @@ TEST(RunLoop, ResetInsideAHandlersFirstPumpChangesNothing) {
   Rig r;
   r.Program(Asm({"SKP V1"}));
   std::int32_t pcAfterReset = -1;
-  r.host.At(0, Kind::Reset);  // delivered inside the first instruction's pump call
-  r.host.AtCall(0, [&] { pcAfterReset = r.m.ProgramCounter; });
-  r.host.AtCall(1, [&] { EXPECT_EQ(r.m.ProgramCounter, 0x204); });  // the new run's E19E skipped
+  r.InFirstPump(Kind::Reset);  // delivered inside the first instruction's pump call
+  r.InFirstPump([&] { pcAfterReset = r.m.ProgramCounter; });
+  r.AfterInstructions(1, [&] { EXPECT_EQ(r.m.ProgramCounter, 0x204); });  // the new run's E19E skipped
   r.Run(1);
   EXPECT_EQ(pcAfterReset, 0x200);
   EXPECT_EQ(r.host.Text1().Text(),
@@ -197,10 +199,10 @@ TEST(RunLoop, ExitFromInsideNestedWaitsEndsAtOnce) {
   // FX0A waits; inside it two key buttons start nested rebindings; Exit ends all three.
   Rig r;
   r.Program(Asm({"LD V3, K"}));
-  r.host.At(2, Kind::Button, 4);
-  r.host.At(4, Kind::Button, 5);
-  r.host.At(6, Kind::Exit);
-  r.host.At(8, Kind::KeyDown, 65);  // never delivered: the program has ended
+  r.AfterInstructions(2, Kind::Button, 4);
+  r.AfterInstructions(4, Kind::Button, 5);
+  r.AfterInstructions(6, Kind::Exit);
+  r.AfterInstructions(8, Kind::KeyDown, 65);  // never delivered: the program has ended
   r.Run(100);
   EXPECT_TRUE(r.host.ended());
   EXPECT_FALSE(r.m.running);
@@ -209,6 +211,96 @@ TEST(RunLoop, ExitFromInsideNestedWaitsEndsAtOnce) {
   EXPECT_EQ(r.m.Reg[3], 0);
   EXPECT_EQ(r.m.LastKeyCode, 0);
   EXPECT_EQ(r.host.Label1(), "Waiting for key...");
+}
+
+// Everything a run leaves in the machine and on the screen, as one number.
+std::uint64_t StateDigest(Rig& r) {
+  std::uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](const void* p, std::size_t n) {
+    const auto* b = static_cast<const std::uint8_t*>(p);
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  };
+  const Machine& m = r.m;
+  mix(m.Memory.data(), m.Memory.size());
+  mix(m.Stack.data(), sizeof m.Stack);
+  mix(m.Reg.data(), m.Reg.size());
+  for (std::int64_t v : {std::int64_t(m.ProgramCounter), m.Index, std::int64_t(m.StackPointer),
+                         std::int64_t(m.DelayTimer), std::int64_t(m.SoundTimer), std::int64_t(m.KeyPressed),
+                         std::int64_t(m.LastKeyCode), std::int64_t(m.Nibble1), std::int64_t(m.Nibble2),
+                         std::int64_t(m.Nibble3), std::int64_t(m.Nibble4), std::int64_t(m.InstructionAddress),
+                         std::int64_t(m.Paused), std::int64_t(m.ExtendedScreen), std::int64_t(m.faulted),
+                         std::int64_t(m.gate.executed), std::int64_t(r.host.toneCount())}) {
+    mix(&v, sizeof v);
+  }
+  const Surface& p = r.host.Picture1();
+  mix(p.pixels(), std::size_t(p.width()) * std::size_t(p.height()) * sizeof(Colour));
+  mix(m.faultMessage.data(), m.faultMessage.size());
+  mix(r.host.Label1().data(), r.host.Label1().size());
+  return h;
+}
+
+TEST(RunLoop, TheQuickPassAndTheFullPassRunEveryProgramAlike) {
+  // While nothing is marked (Debug off, Speed 0, no pump due, not paused, the delay timer at
+  // most 1) the loop takes a quick pass; otherwise the full one. Debug on, or every pump call
+  // reaching the host, makes every pass a full one: the machine must not notice the difference,
+  // nor the host (but for the pump calls that only the last way lets through).
+  struct Way {
+    const char* name;
+    bool debug;
+    bool everyPump;
+  };
+  const Way ways[] = {{"quick", false, false}, {"traced", true, false}, {"every pump", false, true}};
+  // Instructions that set marks or wait or stop, among arbitrary ones: FX15, FX07, FX0A, calls
+  // and returns, skips, sprites, memory at the top of memory.
+  const std::uint16_t forms[] = {0xF015, 0xF007, 0xF00A, 0x2000, 0x00EE, 0x3000, 0x4000, 0xD005,
+                                 0x00E0, 0xF055, 0xF065, 0xA000, 0x7000, 0x8004, 0x1000, 0xF018};
+  for (std::uint64_t seed = 1; seed <= 25; ++seed) {
+    SCOPED_TRACE(seed);
+    std::vector<std::uint64_t> states[std::size(ways)], pumps[std::size(ways)];
+    for (std::size_t w = 0; w < std::size(ways); ++w) {
+      std::mt19937_64 random(seed);
+      auto below = [&](std::uint64_t n) { return random() % n; };
+      Rig r;
+      r.host.SetTickEvery(1 + below(200));
+      r.host.SetHScroll1(0);
+      if (ways[w].everyPump) r.host.SetPumpHook([](PumpKind) {});
+      r.host.AtCall(0, [&r, debug = ways[w].debug] { r.host.SetCheck1(debug); });
+      std::vector<std::uint8_t> rom(kMaxRomSize);
+      for (std::size_t a = 0; a + 1 < rom.size(); a += 2) {
+        std::uint16_t word = std::uint16_t(random());
+        if (below(3) != 0) {
+          const std::uint16_t form = forms[below(std::size(forms))];
+          // Jumps and calls stay near the start; the rest get a random X and low byte.
+          word = (form & 0xF000) == 0x1000 || (form & 0xF000) == 0x2000
+                     ? std::uint16_t(form | (0x200 + 2 * below(64)))
+                     : std::uint16_t(form | (below(16) << 8) | ((form & 0xFF) == 0 ? below(256) : 0));
+        }
+        rom[a] = std::uint8_t(word >> 8);
+        rom[a + 1] = std::uint8_t(word);
+      }
+      r.Program(rom);
+      const auto take = [&r, &state = states[w], &calls = pumps[w]] {
+        state.push_back(StateDigest(r));
+        calls.push_back(r.host.pumpCalls());
+      };
+      for (std::uint64_t at = 1; at < 20000; at += 1 + below(300)) {
+        const int key = 96 + int(below(16));
+        r.host.At(at, Kind::KeyDown, key);
+        r.host.At(at + below(50), Kind::KeyUp, key);
+        if (below(30) == 0) r.host.At(at, Kind::Reset);
+        if (below(30) == 0) r.host.At(at, Kind::Pause);
+        r.host.AtCall(at, take);
+      }
+      r.Run(20000);
+      take();
+    }
+    for (std::size_t w = 1; w < std::size(ways); ++w) {
+      EXPECT_EQ(states[w], states[0]) << ways[w].name;
+      if (!ways[w].everyPump) {
+        EXPECT_EQ(pumps[w], pumps[0]) << ways[w].name;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The Debug trace: one line per executed instruction, written in three steps around the
 // handler, each reading the Debug box afresh.
+#include <random>
+
 #include <gtest/gtest.h>
 
 #include "tests/support/program.h"
@@ -51,8 +53,8 @@ TEST(Trace, WithDebugUntickedNothingIsAppendedAndTheSelectionStays) {
   Rig r;
   r.Program(Asm({"LD VA, 2"}));
   std::uint64_t generation = 0;
-  r.host.AtCall(1, [&] { generation = r.host.Text1().generation(); });
-  r.host.At(1, Kind::Debug);
+  r.AfterInstructions(1, [&] { generation = r.host.Text1().generation(); });
+  r.AfterInstructions(1, Kind::Debug);
   r.Run(50);
   EXPECT_EQ(r.host.Text1().Text(), "200: 6 A 0 2 -> LoadRegWithConstant\r\n");
   EXPECT_EQ(r.host.Text1().generation(), generation);
@@ -63,20 +65,20 @@ TEST(Trace, WithDebugUntickedNothingIsAppendedAndTheSelectionStays) {
 TEST(Trace, UntickedWhileAHandlerPumpsTheLineGetsNoEnd) {
   Rig r;
   r.Program(Asm({"SKP V0"}));
-  r.host.At(0, Kind::Debug);  // delivered inside E09E's pump call
-  r.host.At(1, Kind::Debug);
+  r.InFirstPump(Kind::Debug);  // delivered inside E09E's pump call
+  r.AfterInstructions(1, Kind::Debug);
   r.Run(2);
   EXPECT_EQ(r.host.Text1().Text(), "200: E 0 9 E -> SkipIfKeyPressed204: 0 0 0 0 -> \r\n");
 }
 
 TEST(Trace, TickedWhileAHandlerPumpsTheLineIsOnlyItsEnd) {
   Rig r;
-  r.host.At(0, Kind::Debug);  // unticked before the run
+  r.BeforeStart(Kind::Debug);  // unticked before the run
   r.Program(Asm({"SKP V0"}));
-  r.host.At(0, Kind::Debug);  // ticked inside E09E's pump call
+  r.InFirstPump(Kind::Debug);  // ticked inside E09E's pump call
   std::string textAfterFirst;
   bool selected = false;
-  r.host.AtCall(1, [&] {
+  r.AfterInstructions(1, [&] {
     textAfterFirst = r.host.Text1().Text();
     selected = r.host.Text1().selectedAll();
   });
@@ -89,7 +91,7 @@ TEST(Trace, TickedWhileAHandlerPumpsTheLineIsOnlyItsEnd) {
 TEST(Trace, ARestartInsideAHandlerLeavesItsLineWithoutAnEnd) {
   Rig r;
   r.Program(Asm({"SKP V0"}));
-  r.host.At(0, Kind::Reset);  // inside the first E09E's pump call
+  r.InFirstPump(Kind::Reset);  // inside the first E09E's pump call
   r.Run(2);
   EXPECT_EQ(r.host.Text1().Text(),
             "200: E 0 9 E -> SkipIfKeyPressed"
@@ -100,7 +102,7 @@ TEST(Trace, ARestartInsideAHandlerLeavesItsLineWithoutAnEnd) {
 TEST(Trace, ResetAndOpenRomKeepTheTrace) {
   Rig r;
   r.Program(Asm({"LD VA, 2"}));
-  r.host.At(1, Kind::Reset);
+  r.AfterInstructions(1, Kind::Reset);
   r.host.AtOpen(2, TempFile("rom.ch8", {0x81, 0x21}));
   r.Run(3);
   EXPECT_EQ(r.host.Text1().Text(),
@@ -114,7 +116,7 @@ TEST(Trace, WhileAHandlerRunsItsLineHasNoEndAndNothingIsSelected) {
   r.Program(Asm({"SKP V0"}));
   std::string during;
   bool selectedDuring = true;
-  r.host.AtCall(0, [&] {
+  r.InFirstPump([&] {
     during = r.host.Text1().Text();
     selectedDuring = r.host.Text1().selectedAll();
   });
@@ -127,7 +129,7 @@ TEST(Trace, WhileAHandlerRunsItsLineHasNoEndAndNothingIsSelected) {
 // Zeros walk through memory two bytes an instruction; the program is put back at 0x200
 // now and then, so that it can run for as long as the test needs.
 void RunZeros(Rig& r, std::uint64_t instructions) {
-  r.host.At(0, Kind::Reset);
+  r.Start();
   for (std::uint64_t at = 1000; at < instructions; at += 1000) {  // before the font at 0x1000
     r.host.AtCall(at, [&r] { r.m.ProgramCounter = 0x200; });
   }
@@ -191,6 +193,54 @@ TEST(Trace, TheBoxKeepsAtMostItsCharactersCuttingTheOldestText) {
     EXPECT_EQ(box.Text(), std::string(TextBox::kMaxChars - 1, 'y'));
     EXPECT_EQ(box.keptStart(), 3u);
   }
+}
+
+TEST(Trace, TheBoxStreamsEverythingAndKeepsTheNewestLinesWhateverWayTheTextComes) {
+  // Pieces in every way the box takes them (any text, text written into its room, a line end)
+  // for long enough that its lines wrap, its text moves and grows: the stream gets all of it in
+  // order, and the box keeps exactly the newest lines.
+  TextBox box;
+  std::string streamed;
+  box.SetStream([&streamed](std::string_view piece) { streamed.append(piece); });
+  std::string all;
+  std::vector<std::size_t> ends;  // just past each CR LF in `all`
+  std::mt19937 random(7);
+  const auto check = [&] {
+    const std::size_t kept = ends.size() > TextBox::kMaxLines ? ends[ends.size() - TextBox::kMaxLines - 1] : 0;
+    ASSERT_EQ(box.completeLines(), std::min(ends.size(), TextBox::kMaxLines));
+    ASSERT_EQ(box.keptStart(), kept);
+    ASSERT_EQ(box.end(), all.size());
+    ASSERT_EQ(box.Text(), all.substr(kept));
+  };
+  while (all.size() < 12'000'000) {
+    const unsigned way = random() % 8;
+    if (way < 3) {
+      std::string piece(random() % 40, 'x');
+      for (char& c : piece) c = "ab\r\n"[random() % 4];
+      if (way == 0) piece += "\r\n";
+      box.Append(piece);
+      for (std::size_t i = 0; i < piece.size(); ++i) {
+        if (piece[i] == '\n' && all.size() + i > 0 && (i > 0 ? piece[i - 1] : all.back()) == '\r') {
+          ends.push_back(all.size() + i + 1);
+        }
+      }
+      all += piece;
+    } else if (way < 6) {
+      const std::size_t n = random() % 30;
+      char* room = box.Room(n + 8);
+      for (std::size_t i = 0; i < n + 8; ++i) room[i] = char('A' + i % 26);  // the 8 past it do not count
+      box.AppendWritten(n);
+      for (std::size_t i = 0; i < n; ++i) all += char('A' + i % 26);
+    } else {
+      box.AppendLineEnd();
+      all += "\r\n";
+      ends.push_back(all.size());
+    }
+    if (random() % 200000 == 0) check();
+  }
+  check();
+  box.FlushStream();
+  EXPECT_EQ(streamed, all);
 }
 
 }  // namespace

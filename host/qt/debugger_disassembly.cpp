@@ -59,7 +59,9 @@ int DebuggerDisassembly::RowOf(std::int32_t address) const {
 void DebuggerDisassembly::Show() {
   const std::span<const std::uint8_t> memory = view_.MemoryBytes();
   const auto size = std::int32_t(memory.size());
-  const std::int32_t pc = view_.ProgramCounter();
+  // After a fault nothing runs next: the line marked is the instruction that faulted.
+  const std::int32_t fault = view_.FaultAddress();
+  const std::int32_t pc = fault >= 0 ? fault : view_.ProgramCounter();
   // The lines keep PC's parity, so that the instruction at PC is one of them, wherever it is.
   std::int32_t first = pc - 2 * kLinesBefore;
   if (pc < 0 || pc >= size) first = 0x200;
@@ -68,7 +70,7 @@ void DebuggerDisassembly::Show() {
   for (std::int32_t a = first; a < size && int(lines.size()) < kLines; a += 2) {
     const std::uint16_t bytes = a + 1 < size ? std::uint16_t((memory[std::size_t(a)] << 8) | memory[std::size_t(a) + 1])
                                              : std::uint16_t(0x100 | memory[std::size_t(a)]);
-    lines.push_back({a, bytes, view_.HasBreakpoint(a), a == pc});
+    lines.push_back({a, bytes, view_.HasBreakpoint(a), a == pc, fault >= 0});
   }
   if (lines == shown_) return;
   const std::int32_t selected = SelectedAddress();
@@ -80,7 +82,7 @@ void DebuggerDisassembly::Show() {
     const bool single = l.bytes >= 0x100 && l.address + 1 >= size;
     const auto high = std::uint8_t(single ? l.bytes & 0xFF : l.bytes >> 8), low = std::uint8_t(l.bytes & 0xFF);
     const QString texts[] = {
-        QString(l.breakpoint ? "\u25CF" : "") + (l.next ? "\u25B6" : ""),
+        QString(l.breakpoint ? "\u25CF" : "") + (l.next ? (l.faulted ? "\u2716" : "\u25B6") : ""),
         Hex(unsigned(l.address), 4),
         single ? Hex(high, 2) : Hex(high, 2) + " " + Hex(low, 2),
         single ? "DB 0x" + Hex(high, 2) : QString::fromStdString(disassemble_(high, low)),
@@ -93,12 +95,16 @@ void DebuggerDisassembly::Show() {
         setItem(row, column, item);
       }
       item->setText(texts[column]);
-      item->setForeground(column == kMargin && l.breakpoint ? QBrush(breakColour) : palette().brush(QPalette::Text));
+      const bool red = column == kMargin && (l.breakpoint || (l.next && l.faulted));
+      item->setForeground(red ? QBrush(breakColour) : palette().brush(QPalette::Text));
       item->setBackground(l.next ? QBrush(nextBackground) : QBrush());
       QFont f = font();
       f.setBold(l.next);
       item->setFont(f);
-      if (column == kMargin) item->setToolTip("Click to set or clear a breakpoint (F9)");
+      if (column == kMargin) {
+        item->setToolTip(l.next && l.faulted ? "The instruction that stopped the program"
+                                             : "Click to set or clear a breakpoint (F9)");
+      }
     }
   }
   const int keep = RowOf(selected);

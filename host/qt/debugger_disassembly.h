@@ -1,5 +1,5 @@
 // The debugger's disassembly around ProgramCounter: the margin (a breakpoint's mark, the next
-// instruction's arrow), the address, the two bytes, the instruction in the assembler's syntax
+// instruction's arrow, or a cross at the instruction that faulted), the address, the two bytes, the instruction in the assembler's syntax
 // and the handler the machine runs for it. A click in the margin or F9 toggles a breakpoint.
 #pragma once
 #include <cstdint>
@@ -38,7 +38,8 @@ class DebuggerDisassembly final : public QTableWidget {
     std::int32_t address;
     std::uint16_t bytes;  // or 0x100 + the byte when only one is left
     bool breakpoint;
-    bool next;
+    bool next;     // the next instruction, or the one that faulted
+    bool faulted;
     bool operator==(const Line&) const = default;
   };
 

@@ -5,6 +5,7 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 
 #include "host/qt/debugger_memory.h"
@@ -194,6 +195,66 @@ TEST(DebuggerWindow, MemoryMarksAndGoTo) {
   EXPECT_EQ(DebuggerWindow::ParseAddress("-1", 8193), -1);
   EXPECT_EQ(DebuggerWindow::ParseAddress("", 8193), -1);
   EXPECT_EQ(DebuggerWindow::ParseAddress("12345", 8193), -1);
+}
+
+TEST(DebuggerWindow, AFaultShowsItsMessageAsBeforeAndTheDebuggerTheStateAtIt) {
+  DebuggerRig r;
+  const std::string rom = TempFile("fault.ch8", asm_::Assemble("LD V5, 7\nCALL sub\nsub: RET\nRET"));
+  QString boxText, statusDuringBox, v5, stack, faultMargin;
+  r.Run({
+      Do([&] { r.host.DeliverQueued({UserEvent::Kind::File, 0, rom}); }),
+      [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return false;
+        // The debugger's own timer goes on while the box waits.
+        if (r.dbg.status()->text() != QString::fromStdString(r.m.faultMessage)) return false;
+        boxText = box->text();
+        statusDuringBox = r.dbg.status()->text();
+        v5 = r.Hex("V5");
+        stack = r.dbg.stack()->item(0)->text();
+        faultMargin = r.Margin(0x204);
+        box->button(QMessageBox::Ok)->click();
+        return true;
+      },
+  });
+  EXPECT_NE(boxText.indexOf("empty call stack"), -1) << boxText.toStdString();
+  EXPECT_NE(statusDuringBox.indexOf("empty call stack"), -1) << statusDuringBox.toStdString();
+  EXPECT_EQ(v5, "0x07");
+  EXPECT_EQ(stack, "(empty)");
+  EXPECT_EQ(faultMargin, "\u2716");  // the second RET, not the address after it
+  EXPECT_TRUE(r.m.faulted);
+}
+
+TEST(DebuggerWindow, SurvivesAnyClicksHoweverOften) {
+  DebuggerRig r;
+  const std::string rom = RomFile();
+  std::mt19937 random(11);
+  std::vector<WindowRig::Step> steps = {Do([&] { r.host.DeliverQueued({UserEvent::Kind::File, 0, rom}); })};
+  for (int i = 0; i < 300; ++i) {
+    steps.push_back(Do([&] {
+      QPushButton* buttons[] = {r.dbg.breakButton(), r.dbg.continueButton(), r.dbg.stepButton(),
+                                r.dbg.stepOverButton(), r.dbg.runToCursorButton()};
+      const int keys[] = {Qt::Key_F5, Qt::Key_F6, Qt::Key_F9, Qt::Key_F10, Qt::Key_F11};
+      switch (random() % 4) {
+        case 0: buttons[random() % 5]->click(); break;
+        case 1: r.DebugKey(keys[random() % 5]); break;
+        case 2: {
+          DebuggerDisassembly& d = *r.dbg.disassembly();
+          if (d.rowCount() > 0) {
+            const int row = int(random() % unsigned(d.rowCount()));
+            d.selectRow(row);
+            if (random() % 2) r.ClickMargin(d.SelectedAddress());
+          }
+          break;
+        }
+        default: r.w.pausex()->trigger(); break;
+      }
+    }));
+  }
+  r.Run(steps);
+  EXPECT_TRUE(r.host.ended());
+  EXPECT_EQ(r.m.runDepth, 0);
+  EXPECT_FALSE(r.m.faulted);
 }
 
 TEST(DebuggerWindow, RefreshesAtMostTenTimesASecondAndOnlyWhileShown) {

@@ -11,6 +11,7 @@
 #include "host/qt/trace_box.h"
 #include "tests/gui/window_rig.h"
 #include "tests/support/files.h"
+#include "tests/support/program.h"
 
 namespace pw::test {
 namespace {
@@ -40,7 +41,7 @@ bool DragAndDrop(WindowRig& r, const QMimeData& data) {
 
 TEST(WindowDrop, ADroppedFileIsLoadedAtTheStartOfProgramsAndRuns) {
   WindowRig r;
-  const std::string path = TempFile("drop.ch8", {0xA2, 0x2A, 0x6A, 0x02, 0x12, 0x04});
+  const std::string path = TempFile("drop.ch8", Asm({"LD I, 0x22A", "LD VA, 2", "loop: JP loop"}));
   int asked = 0;
   r.host.SetOpenFileDialog([&] { ++asked; return std::string(); });
   const auto data = Files({QUrl("https://example.invalid/elsewhere.ch8"), QUrl::fromLocalFile(
@@ -61,7 +62,7 @@ TEST(WindowDrop, ADroppedFileIsLoadedAtTheStartOfProgramsAndRuns) {
 TEST(WindowDrop, ATooLongFileDroppedOnARunningProgramIsRefusedAndTheProgramGoesOn) {
   WindowRig r;
   // 7 V0 += 1, jump back: counts for ever.
-  const std::string counting = TempFile("count.ch8", {0x70, 0x01, 0x12, 0x00});
+  const std::string counting = TempFile("count.ch8", Asm({"loop: ADD V0, 1", "JP loop"}));
   const std::string tooLong = TempFile("long.ch8", std::vector<std::uint8_t>(7682, 0xEE));
   const auto first = Files({QUrl::fromLocalFile(QString::fromStdString(counting))});
   const auto second = Files({QUrl::fromLocalFile(QString::fromStdString(tooLong))});

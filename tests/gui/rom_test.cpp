@@ -7,13 +7,14 @@
 #include "host/qt/trace_box.h"
 #include "tests/gui/window_rig.h"
 #include "tests/support/files.h"
+#include "tests/support/program.h"
 
 namespace pw::test {
 namespace {
 
 TEST(WindowRom, OpenRomLoadsTheChosenFileAndRunsItTraced) {
   WindowRig r;
-  const std::string path = TempFile("two.ch8", {0xA2, 0x2A, 0x6A, 0x02});
+  const std::string path = TempFile("two.ch8", Asm({"LD I, 0x22A", "LD VA, 2"}));
   int asked = 0;
   r.host.SetOpenFileDialog([&] { ++asked; return path; });
   std::string text, shown;
@@ -46,7 +47,7 @@ TEST(WindowRom, TheChosenRomIsDrawnInTheWindow) {
   // D015 at 0x200 draws the five bytes at Index (0 since start-up) at (V0, V1) = (0, 0).
   const std::uint8_t glyph[5] = {0xF0, 0x90, 0x90, 0x90, 0xF0};
   std::copy(glyph, glyph + 5, r.m.Memory.begin());
-  r.host.SetOpenFileDialog([path = TempFile("draw.ch8", {0xD0, 0x15})] { return path; });
+  r.host.SetOpenFileDialog([path = TempFile("draw.ch8", Asm({"DRW V0, V1, 5"}))] { return path; });
   QImage shot;
   r.Run({
       Do([&] { r.w.openROM()->trigger(); }),

@@ -47,4 +47,9 @@ std::string ReadAll(const std::filesystem::path& path) {
   return s.str();
 }
 
+std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
+  const std::string bytes = ReadAll(path);
+  return {bytes.begin(), bytes.end()};
+}
+
 }  // namespace pw::test

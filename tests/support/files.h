@@ -13,7 +13,8 @@ namespace pw::test {
 std::filesystem::path TestFolder(const std::string& suffix = "", bool fresh = false);
 // A file under the test's temporary folder holding the bytes; returns its path.
 std::string TempFile(const std::string& name, const std::vector<std::uint8_t>& bytes);
-// The whole content of a file, or "" when it cannot be read.
+// The whole content of a file, or "" (no bytes) when it cannot be read.
 std::string ReadAll(const std::filesystem::path& path);
+std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path);
 
 }  // namespace pw::test

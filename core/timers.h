@@ -1,4 +1,4 @@
-#include "core/handlers.h"
+#pragma once
 #include "core/machine.h"
 #include "core/operands.h"
 
@@ -8,17 +8,18 @@ namespace pw {
 // less, because the loop steps the delay timer down before each instruction while it is
 // above 1. The pump comes first, so no tick falls between a read and a write here.
 
-void GetDelayTimerIntoReg(Machine& m) {
+inline void GetDelayTimerIntoReg(Machine& m) {
   if (!m.Pump()) return;
   VX(m) = std::uint8_t(m.DelayTimer);
 }
 
-void SetDelayTimer(Machine& m) {
+inline void SetDelayTimer(Machine& m) {
   if (!m.Pump()) return;
   m.DelayTimer = VX(m);
+  if (m.DelayTimer > 1) m.gate.marks |= PumpGate::kDelay;  // the run loop steps it down from the next pass
 }
 
-void SetSoundTimer(Machine& m) {
+inline void SetSoundTimer(Machine& m) {
   if (!m.Pump()) return;
   m.SoundTimer = VX(m);
 }

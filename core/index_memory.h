@@ -1,7 +1,7 @@
+#pragma once
 #include <cstdint>
 #include <limits>
 
-#include "core/handlers.h"
 #include "core/machine.h"
 #include "core/operands.h"
 
@@ -11,67 +11,67 @@ namespace pw {
 // that then uses it stops the program. Accesses are tested one address at a time, so the
 // bytes before a failing address are stored or loaded.
 
-namespace {
+namespace index_detail {
 
 // Far past any address, and so far below the top of the type that whatever adds a row or a
 // register number to Index cannot overflow.
-constexpr std::int64_t kIndexCeiling = std::numeric_limits<std::int64_t>::max() / 2;
+inline constexpr std::int64_t kIndexCeiling = std::numeric_limits<std::int64_t>::max() / 2;
 
 // Index + k, kept in the type's range whatever Index holds.
-std::int64_t At(std::int64_t index, int k) {
+inline std::int64_t At(std::int64_t index, int k) {
   return index > std::numeric_limits<std::int64_t>::max() - k ? std::numeric_limits<std::int64_t>::max()
                                                                : index + k;
 }
 
-}  // namespace
+}  // namespace index_detail
 
-void LoadIndexWithConstant(Machine& m) {
+inline void LoadIndexWithConstant(Machine& m) {
   if (!m.Pump()) return;
   m.Index = NNN(m);
 }
 
-void AddRegToIndex(Machine& m) {
+inline void AddRegToIndex(Machine& m) {
   if (!m.Pump()) return;
   // No 12- or 16-bit wrap and no flag. Only an endless series of adds could reach the
   // ceiling; Index then stays there.
-  if (m.Index < kIndexCeiling - VX(m)) {
+  if (m.Index < index_detail::kIndexCeiling - VX(m)) {
     m.Index += VX(m);
-  } else if (m.Index < kIndexCeiling) {
-    m.Index = kIndexCeiling;
+  } else if (m.Index < index_detail::kIndexCeiling) {
+    m.Index = index_detail::kIndexCeiling;
   }
 }
 
-void PointIndexToFont(Machine& m) {
+inline void PointIndexToFont(Machine& m) {
   if (!m.Pump()) return;
   // The font lives at 0x1000, deliberately. VX is not masked: above 15 it points past
   // the font into ordinary memory.
   m.Index = kFontAddress + 5 * std::int64_t(VX(m));
 }
 
-void StoreBCD(Machine& m) {
+inline void StoreBCD(Machine& m) {
   if (!m.Pump()) return;
   // Ones first, at Index + 2, so an Index above 8190 stops the program before any write.
   int v = VX(m);
   for (int k = 2; k >= 0; --k) {
-    if (!m.WriteMemory(At(m.Index, k), std::uint8_t(v % 10))) return;
+    if (!m.WriteMemory(index_detail::At(m.Index, k), std::uint8_t(v % 10))) return;
     v /= 10;
   }
 }
 
-void StoreRegsAtIndex(Machine& m) {
+inline void StoreRegsAtIndex(Machine& m) {
   if (!m.Pump()) return;
   // Index stays where it was, deliberately.
-  for (int k = 0; k <= m.Nibble2; ++k) {
-    if (!m.WriteMemory(At(m.Index, k), m.Reg[std::size_t(k)])) return;
+  for (int k = 0; k <= X(m); ++k) {
+    if (!m.WriteMemory(index_detail::At(m.Index, k), m.Reg[std::size_t(k)])) return;
   }
 }
 
-void LoadRegsFromIndex(Machine& m) {
+inline void LoadRegsFromIndex(Machine& m) {
   if (!m.Pump()) return;
   // Index stays where it was, deliberately.
-  for (int k = 0; k <= m.Nibble2; ++k) {
+  for (int k = 0; k <= X(m); ++k) {
     std::uint8_t value = 0;
-    if (!m.ReadMemory(At(m.Index, k), value)) return;
+    if (!m.ReadMemory(index_detail::At(m.Index, k), value)) return;
     m.Reg[std::size_t(k)] = value;
   }
 }

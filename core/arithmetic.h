@@ -1,4 +1,4 @@
-#include "core/handlers.h"
+#pragma once
 #include "core/machine.h"
 #include "core/operands.h"
 
@@ -10,7 +10,7 @@ namespace pw {
 // to VX last (so with X = F the result, not the flag, is what VF holds). The shifts act
 // on VX; Y is not used.
 
-void AddRegToReg(Machine& m) {
+inline void AddRegToReg(Machine& m) {
   if (!m.Pump()) return;
   VF(m) = VX(m) + VY(m) > 255 ? 1 : 0;
   int sum = VX(m) + VY(m);
@@ -18,7 +18,7 @@ void AddRegToReg(Machine& m) {
   VX(m) = std::uint8_t(sum);
 }
 
-void SubRegFromReg(Machine& m) {
+inline void SubRegFromReg(Machine& m) {
   if (!m.Pump()) return;
   VF(m) = VX(m) >= VY(m) ? 1 : 0;
   int difference = VX(m) - VY(m);
@@ -26,13 +26,13 @@ void SubRegFromReg(Machine& m) {
   VX(m) = std::uint8_t(difference);
 }
 
-void ShiftRegRight(Machine& m) {
+inline void ShiftRegRight(Machine& m) {
   if (!m.Pump()) return;
   VF(m) = VX(m) & 0x01;
   VX(m) = std::uint8_t(VX(m) >> 1);
 }
 
-void RSubRegFromReg(Machine& m) {
+inline void RSubRegFromReg(Machine& m) {
   if (!m.Pump()) return;
   VF(m) = VY(m) >= VX(m) ? 1 : 0;
   int difference = VY(m) - VX(m);
@@ -40,7 +40,7 @@ void RSubRegFromReg(Machine& m) {
   VX(m) = std::uint8_t(difference);
 }
 
-void ShiftRegLeft(Machine& m) {
+inline void ShiftRegLeft(Machine& m) {
   if (!m.Pump()) return;
   VF(m) = (VX(m) & 0x80) != 0 ? 1 : 0;
   int product = 2 * VX(m);

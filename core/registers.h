@@ -1,4 +1,4 @@
-#include "core/handlers.h"
+#pragma once
 #include "core/machine.h"
 #include "core/operands.h"
 
@@ -6,39 +6,39 @@ namespace pw {
 
 // None of these writes VF, unless X is F and the result itself lands there.
 
-void LoadRegWithConstant(Machine& m) {
+inline void LoadRegWithConstant(Machine& m) {
   if (!m.Pump()) return;
   VX(m) = std::uint8_t(NN(m));
 }
 
-void AddConstantToReg(Machine& m) {
+inline void AddConstantToReg(Machine& m) {
   if (!m.Pump()) return;
   int sum = VX(m) + NN(m);
   if (sum > 255) sum -= 256;  // and no carry flag
   VX(m) = std::uint8_t(sum);
 }
 
-void LoadRegWithReg(Machine& m) {
+inline void LoadRegWithReg(Machine& m) {
   if (!m.Pump()) return;
   VX(m) = VY(m);
 }
 
-void OrRegWithReg(Machine& m) {
+inline void OrRegWithReg(Machine& m) {
   if (!m.Pump()) return;
   VX(m) = std::uint8_t(VX(m) | VY(m));
 }
 
-void AndRegWithReg(Machine& m) {
+inline void AndRegWithReg(Machine& m) {
   if (!m.Pump()) return;
   VX(m) = std::uint8_t(VX(m) & VY(m));
 }
 
-void XorRegWithReg(Machine& m) {
+inline void XorRegWithReg(Machine& m) {
   if (!m.Pump()) return;
   VX(m) = std::uint8_t(VX(m) ^ VY(m));
 }
 
-void CreateRandomNumber(Machine& m) {
+inline void CreateRandomNumber(Machine& m) {
   if (!m.Pump()) return;
   const double scaled = 256.0 * m.host.Rnd();  // exactly one draw per instruction
   // A host number outside [0, 1) (or NaN) is kept in range rather than converted blindly.

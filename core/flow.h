@@ -1,4 +1,4 @@
-#include "core/handlers.h"
+#pragma once
 #include "core/machine.h"
 #include "core/operands.h"
 
@@ -8,12 +8,12 @@ namespace pw {
 // address and skips step over one more two-byte instruction. Targets are never masked;
 // one outside memory is caught by the next fetch.
 
-void JumpToAddress(Machine& m) {
+inline void JumpToAddress(Machine& m) {
   if (!m.Pump()) return;
   m.ProgramCounter = NNN(m);
 }
 
-void JumpToSub(Machine& m) {
+inline void JumpToSub(Machine& m) {
   if (!m.Pump()) return;
   if (m.StackPointer < 0 || m.StackPointer >= kStackSize) {
     m.Fault(m.StackPointer < 0 ? "a call with the stack pointer below the stack"
@@ -25,7 +25,7 @@ void JumpToSub(Machine& m) {
   m.ProgramCounter = NNN(m);
 }
 
-void ReturnFromSub(Machine& m) {
+inline void ReturnFromSub(Machine& m) {
   if (!m.Pump()) return;
   // The pointer is tested before it moves, so a return from an empty stack stops the
   // program with StackPointer still at 0 rather than at -1.
@@ -38,29 +38,29 @@ void ReturnFromSub(Machine& m) {
   m.ProgramCounter = m.Stack[std::size_t(m.StackPointer)];
 }
 
-void JumpToAddressPlusReg0(Machine& m) {
+inline void JumpToAddressPlusReg0(Machine& m) {
   if (!m.Pump()) return;
   // Always V0, whatever the first digit of NNN: the target lies in 0..4350.
   m.ProgramCounter = NNN(m) + m.Reg[0];
 }
 
-void SkipIfRegEqual(Machine& m) {
+inline void SkipIfRegEqual(Machine& m) {
   if (!m.Pump()) return;
   if (VX(m) == NN(m)) m.ProgramCounter += 2;
 }
 
-void SkipIfRegNotEqual(Machine& m) {
+inline void SkipIfRegNotEqual(Machine& m) {
   if (!m.Pump()) return;
   if (VX(m) != NN(m)) m.ProgramCounter += 2;
 }
 
 // 5XYN and 9XYN never look at N.
-void SkipIfRegEqualReg(Machine& m) {
+inline void SkipIfRegEqualReg(Machine& m) {
   if (!m.Pump()) return;
   if (VX(m) == VY(m)) m.ProgramCounter += 2;
 }
 
-void SkipIfRegNotEqualReg(Machine& m) {
+inline void SkipIfRegNotEqualReg(Machine& m) {
   if (!m.Pump()) return;
   if (VX(m) != VY(m)) m.ProgramCounter += 2;
 }
