@@ -138,8 +138,8 @@ TEST(Debugger, BreakIsPauseAndIsReportedAtTheNextPass) {
   std::vector<std::int32_t> stopPCs;
   bool pausedAtOnce = false;
   dbg.SetStopListener([&] { stopPCs.push_back(r.m.ProgramCounter); });
-  r.host.At(0, Kind::Reset);  // a program of zeros: two bytes a pass
-  r.host.AtCall(10, [&] {
+  r.Start();  // a program of zeros: two bytes a pass
+  r.AfterInstructions(10, [&] {
     dbg.Break();
     pausedAtOnce = r.m.Paused;
   });

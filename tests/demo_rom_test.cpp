@@ -1,5 +1,5 @@
-// The demo ROM: its bytes are what its source assembles to, and it runs through its three
-// scenes on the real program (loaded as File > Open ROM loads it) without a fault.
+// The demo ROM runs through its three scenes on the real program (loaded as File > Open ROM
+// loads it) without a fault. (Its bytes against its source: rom_sources_test.cpp.)
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -8,26 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/rig.h"
-#include "tools/asm/assembler.h"
 
 namespace pw::test {
 namespace {
 
 const std::string kRoms = std::string(PIXELWREN_SOURCE_DIR) + "/roms/";
-
-TEST(DemoRom, TheBuiltRomIsWhatItsSourceAssemblesTo) {
-  const std::string source = ReadAll(kRoms + "demo.asm");
-  const std::string built = ReadAll(kRoms + "demo.ch8");
-  ASSERT_FALSE(source.empty());
-  std::vector<std::uint8_t> assembled;
-  try {
-    assembled = asm_::Assemble(source);
-  } catch (const asm_::AssemblyError& e) {
-    FAIL() << e.what();
-  }
-  EXPECT_EQ(assembled, std::vector<std::uint8_t>(built.begin(), built.end()))
-      << "rebuild it: pixelwren-asm roms/demo.asm roms/demo.ch8";
-}
 
 // Virtual-key codes of the numeric keypad.
 constexpr int kKeypad6 = 102;

@@ -54,8 +54,8 @@ TEST(Dispatch, FetchSplitsTheBytesIntoNibblesAndStepsPastThem) {
 
 TEST(Dispatch, AnInstructionAtAnOddAddressIsFetchedLikeAnyOther) {
   Rig r;
-  r.host.At(0, Kind::Reset);
-  r.host.AtCall(0, [&] {
+  r.Start();
+  r.InFirstPump([&] {
     r.m.ProgramCounter = 0x301;
     r.m.Memory[0x301] = 0x81;
     r.m.Memory[0x302] = 0x21;

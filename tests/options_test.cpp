@@ -1,10 +1,11 @@
-// The command line's parser in the test's own process: every bad usage is refused with a message
-// that says what is wrong. (That main turns a refusal into status 64, and what depends on where
-// standard output goes, is tested through the program's own process in cli_test.cpp.)
+// The command line's parser in the test's own process: what each accepted option sets, and every
+// bad usage refused with a message that says what is wrong. (That main turns a refusal into status
+// 64, and what depends on where standard output goes, is tested through the program's own process.)
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,76 @@ std::string Shown(const std::vector<std::string>& args) {
   std::string shown;
   for (const auto& a : args) shown += "'" + a + "' ";
   return shown;
+}
+
+// Accepted command lines, the largest and smallest values of each range among them, and what
+// each option sets.
+TEST(Options, AcceptedCommandLinesGiveTheirValues) {
+  using K = UserEvent::Kind;
+  const struct {
+    std::vector<std::string> args;
+    std::function<void(const Options&)> check;
+  } cases[] = {
+      {{"--headless", "a.ch8"},
+       [](const Options& o) {
+         EXPECT_TRUE(o.headless);
+         EXPECT_EQ(o.rom, "a.ch8");
+         EXPECT_EQ(o.maxInstructions, 10000000u);
+         EXPECT_EQ(o.speed, 0);
+         EXPECT_TRUE(o.debug);
+         EXPECT_EQ(o.tickEvery, 0u);
+         EXPECT_TRUE(o.events.empty());
+         EXPECT_EQ(o.tracePath + o.statePath + o.memoryPath + o.screenshotPath, "");
+       }},
+      {{"--headless", "a.ch8", "--max-instructions", "18446744073709551615", "--speed=1000", "--no-debug",
+        "--tick-every", "0003"},
+       [](const Options& o) {
+         EXPECT_EQ(o.maxInstructions, UINT64_MAX);
+         EXPECT_EQ(o.speed, 1000);
+         EXPECT_FALSE(o.debug);
+         EXPECT_EQ(o.tickEvery, 3u);
+       }},
+      {{"--headless", "a.ch8", "--event", "5:keydown:255", "--event", "0:open:b c.ch8", "--event",
+        "18446744073709551615:speed:0", "--event", "2:keyup", "--event", "9:button:15", "--event", "1:debug"},
+       [](const Options& o) {
+         ASSERT_EQ(o.events.size(), 6u);  // in the order given
+         EXPECT_EQ(o.events[0].at, 5u);
+         EXPECT_EQ(o.events[0].event.kind, K::KeyDown);
+         EXPECT_EQ(o.events[0].event.value, 255);
+         EXPECT_EQ(o.events[1].event.kind, K::File);
+         EXPECT_EQ(o.events[1].event.path, "b c.ch8");
+         EXPECT_EQ(o.events[2].at, UINT64_MAX);
+         EXPECT_EQ(o.events[2].event.kind, K::Speed);
+         EXPECT_EQ(o.events[3].event.kind, K::KeyUp);
+         EXPECT_EQ(o.events[4].event.value, 15);
+         EXPECT_EQ(o.events[5].event.kind, K::Debug);
+       }},
+      {{"--headless", "a.ch8", "--break", "0x2000", "--break", "512", "--trace", "-", "--state", "s.json",
+        "--memory", "m.bin", "--screenshot", "p.png"},
+       [](const Options& o) {
+         EXPECT_EQ(o.breakpoints, (std::vector<std::int32_t>{0x2000, 512}));
+         EXPECT_EQ(o.tracePath, "-");
+         EXPECT_EQ(o.statePath, "s.json");
+         EXPECT_EQ(o.memoryPath, "m.bin");
+         EXPECT_EQ(o.screenshotPath, "p.png");
+       }},
+      {{"--keys", "laptop", "--scale", "4", "a.ch8"},
+       [](const Options& o) {
+         EXPECT_FALSE(o.headless);
+         EXPECT_EQ(o.keys, "laptop");
+         EXPECT_EQ(o.scale, 4);
+         EXPECT_EQ(o.rom, "a.ch8");
+       }},
+      {{}, [](const Options& o) { EXPECT_EQ(o.rom, ""); EXPECT_FALSE(o.headless); }},
+      {{"--help"}, [](const Options& o) { EXPECT_TRUE(o.help); }},
+      {{"--version"}, [](const Options& o) { EXPECT_TRUE(o.version); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Shown(c.args));
+    const Parsed p = Parse(c.args);
+    ASSERT_TRUE(p.ok) << p.error;
+    c.check(p.options);
+  }
 }
 
 TEST(Options, EveryBadUsageIsRefusedWithItsReason) {

@@ -14,13 +14,13 @@ TEST(RunLoop, DelayTimerStopsAtOneBetweenTicksAndReachesZeroAtATick) {
   for (bool paused : {false, true}) {
     Rig r;
     std::vector<std::int32_t> seen;
-    r.host.AtCall(0, [&] { r.m.DelayTimer = 5; r.m.Paused = paused; });
-    r.host.At(0, Kind::Reset);
+    r.BeforeStart([&] { r.m.DelayTimer = 5; r.m.Paused = paused; });
+    r.Start();
     // Watch the timer after each of the next six passes (the clock counts paused passes too).
     for (int i = 1; i <= 6; ++i) r.host.AtCall(std::uint64_t(i), [&] { seen.push_back(r.m.DelayTimer); });
-    r.host.At(7, Kind::Tick);
-    r.host.AtCall(8, [&] { seen.push_back(r.m.DelayTimer); });
-    r.host.At(9, Kind::Exit);
+    r.AfterInstructions(7, Kind::Tick);
+    r.AfterInstructions(8, [&] { seen.push_back(r.m.DelayTimer); });
+    r.AfterInstructions(9, Kind::Exit);
     r.host.SetHScroll1(1);
     r.Run(1000);
     EXPECT_EQ(seen, (std::vector<std::int32_t>{4, 3, 2, 1, 1, 1, 0})) << "paused=" << paused;
@@ -57,11 +57,11 @@ TEST(RunLoop, PauseTwiceResumesAtTheSameInstruction) {
   Rig r;
   std::int32_t pcAtPause = -1, pcWhilePaused = -1;
   r.host.SetHScroll1(1);
-  r.host.At(0, Kind::Reset);
-  r.host.At(10, Kind::Pause);
-  r.host.AtCall(10, [&] { pcAtPause = r.m.ProgramCounter; });
-  r.host.AtCall(500, [&] { pcWhilePaused = r.m.ProgramCounter; });
-  r.host.At(500, Kind::Pause);
+  r.Start();
+  r.AfterInstructions(10, Kind::Pause);
+  r.AfterInstructions(10, [&] { pcAtPause = r.m.ProgramCounter; });
+  r.AfterInstructions(500, [&] { pcWhilePaused = r.m.ProgramCounter; });
+  r.AfterInstructions(500, Kind::Pause);
   r.Run(20);
   EXPECT_EQ(pcAtPause, 0x200 + 2 * 10);
   EXPECT_EQ(pcWhilePaused, pcAtPause);
@@ -136,10 +136,10 @@ TEST(RunLoop, AWaitForAFarEventEndsAfterAFewPumpCallsWithTheSameOutcome) {
 
 TEST(RunLoop, PauseBeforeTheFirstResetMakesTheRunStartPaused) {
   Rig r;
-  r.host.At(0, Kind::Pause);
-  r.host.AtCall(0, [&] { r.host.Picture1().FillBox(0, 0, 10, 10, MakeColour(0, 200, 255)); });
-  r.host.At(0, Kind::Reset);
-  r.host.At(300, Kind::Exit);
+  r.BeforeStart(Kind::Pause);
+  r.BeforeStart([&] { r.host.Picture1().FillBox(0, 0, 10, 10, MakeColour(0, 200, 255)); });
+  r.Start();
+  r.AfterInstructions(300, Kind::Exit);
   r.Run(1000);
   EXPECT_EQ(r.m.ProgramCounter, 0x200);
   EXPECT_EQ(r.m.gate.executed, 0u);
@@ -152,10 +152,10 @@ TEST(RunLoop, SpeedIsTheNumberOfPumpCallsPerPass) {
   for (int speed : {0, 1, 1000}) {
     Rig r;
     r.host.SetHScroll1(speed);
-    r.host.AtCall(0, [&] { r.m.DelayTimer = 250; r.m.Paused = true; });
-    r.host.At(0, Kind::Reset);
+    r.BeforeStart([&] { r.m.DelayTimer = 250; r.m.Paused = true; });
+    r.Start();
     std::int32_t before = 0, after = 0;
-    r.host.AtCall(100, [&] { before = r.m.DelayTimer; });
+    r.AfterInstructions(100, [&] { before = r.m.DelayTimer; });
     r.host.AtCall(100 + 3000, [&] { after = r.m.DelayTimer; });
     r.host.At(100 + 3000, Kind::Exit);
     r.Run(10);
@@ -166,9 +166,9 @@ TEST(RunLoop, SpeedIsTheNumberOfPumpCallsPerPass) {
 
 TEST(RunLoop, FetchFromTheLastAddressWorksAndTheNextIsAFault) {
   Rig r;
-  r.host.AtCall(0, [&] { r.m.Memory[0x1FFF] = 0x00; r.m.Memory[0x2000] = 0x00; });
-  r.host.At(0, Kind::Reset);
-  r.host.AtCall(0, [&] { r.m.ProgramCounter = 0x1FFF; });
+  r.BeforeStart([&] { r.m.Memory[0x1FFF] = 0x00; r.m.Memory[0x2000] = 0x00; });
+  r.Start();
+  r.InFirstPump([&] { r.m.ProgramCounter = 0x1FFF; });
   r.host.SetEchoMessages(false);
   r.Run(100);
   EXPECT_TRUE(r.m.faulted);

@@ -38,8 +38,8 @@ TEST(Trace, AddressesAreHexadecimalWithoutLeadingZeros) {
   };
   for (const Case& c : cases) {
     Rig r;
-    r.host.At(0, Kind::Reset);
-    r.host.AtCall(1, [&] {  // after the first instruction, at 0x200
+    r.Start();
+    r.AfterInstructions(1, [&] {  // after the first instruction, at 0x200
       r.m.ProgramCounter = c.address;
       r.m.Memory[std::size_t(c.address)] = c.b1;
       r.m.Memory[std::size_t(c.address) + 1] = c.b2;

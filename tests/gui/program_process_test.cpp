@@ -46,6 +46,10 @@ int SignalOnceTheAudioRuns(const fs::path& dir, std::vector<std::string> args, i
                           {{"QT_QPA_PLATFORM", "offscreen"}, {"SDL_AUDIODRIVER", "disk"},
                            {"SDL_DISKAUDIOFILE", sound.string()}},
                           dir);
+  if (pid <= 0) {  // not started (the spawn's failure is reported): kill(-1) would signal every process
+    ::close(audio);
+    return -1;
+  }
   pollfd ready{audio, POLLIN, 0};
   EXPECT_EQ(::poll(&ready, 1, 15000), 1) << "the window never started its audio\n" << ReadAll(dir / "stderr");
   // Keep the pipe drained until the program has closed it, so that the sound never blocks.
