@@ -2,6 +2,9 @@
 #include <string>
 
 #include "app/options.h"
+#ifdef PIXELWREN_WINDOW_PROGRAM
+#include "app/window_program.h"
+#endif
 
 int main(int argc, char** argv) {
   pw::Options options;
@@ -19,8 +22,10 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.headless) return pw::RunHeadless(options);
-#ifdef PIXELWREN_WINDOW
+#if defined(PIXELWREN_WINDOW)
   return pw::RunWindow(argc, argv, options);
+#elif defined(PIXELWREN_WINDOW_PROGRAM)
+  return pw::StartWindowProgram(argv, PIXELWREN_WINDOW_PROGRAM);
 #else
   std::fputs("pixelwren: this build has no window (PIXELWREN_GUI=OFF); run it with --headless\n", stderr);
   return 1;

@@ -27,6 +27,10 @@ const std::vector<std::uint8_t> kArithmeticLoop = {
     0x12, 0x00,  // 208: back to 200
 };
 
+// The register loop that the callgrind counts use (bench/count.sh): V0 := 1 once, then
+// V0 += 1, V0 += V0, V0 -= V0, V0 &= V1 and a jump back.
+const std::vector<std::uint8_t> kRegisterLoop = {0x60, 0x01, 0x70, 0x01, 0x80, 0x14, 0x80, 0x15, 0x80, 0x12, 0x12, 0x02};
+
 struct Run {
   HeadlessHost host;
   Form1 form{host};
@@ -34,12 +38,12 @@ struct Run {
   std::string sink;  // the trace "file": kept in memory, emptied as a file's buffer would be
   std::uint64_t sunk = 0;
 
-  Run(int speed, bool debug, bool streamTrace) {
+  Run(int speed, bool debug, bool streamTrace, const std::vector<std::uint8_t>& rom = kArithmeticLoop) {
     host.SetTickEvery(0);
-    host.AtCall(0, [this, speed, debug] {
+    host.AtCall(0, [this, speed, debug, &rom] {
       host.SetHScroll1(speed);
       host.SetCheck1(debug);
-      std::copy(kArithmeticLoop.begin(), kArithmeticLoop.end(), m.Memory.begin() + kProgramStart);
+      std::copy(rom.begin(), rom.end(), m.Memory.begin() + kProgramStart);
     });
     host.At(0, Kind::Reset);
     if (streamTrace) {
@@ -89,6 +93,16 @@ void BM_ArithmeticLoop_Speed0(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ArithmeticLoop_Speed0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same for the register loop of the callgrind counts.
+void BM_RegisterLoop_Speed0(benchmark::State& state) {
+  const std::uint64_t count = 50'000'000;
+  for (auto _ : state) {
+    Run run(0, false, false, kRegisterLoop);
+    Report(state, count, run.Time(1'000'000, count));
+  }
+}
+BENCHMARK(BM_RegisterLoop_Speed0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Speed 0, Debug on, every trace piece streamed to memory (and kept in the box's last
 // 100,000 lines): once from the first line, once after 10 million lines.

@@ -1,4 +1,4 @@
-# `cmake --install` puts Pixelwren on a freedesktop desktop: the binary, a menu entry that
+# `cmake --install` puts Pixelwren on a freedesktop desktop: the binaries, a menu entry that
 # opens .ch8 files, their MIME type and the window's icon in the hicolor sizes.
 include(GNUInstallDirs)
 
@@ -6,6 +6,9 @@ set(PIXELWREN_ICON_SOURCE ${PROJECT_SOURCE_DIR}/host/qt/resources)
 set(PIXELWREN_ICON_SIZES 16 32 48 64 128 256)
 
 install(TARGETS pixelwren RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET pixelwren-window)
+  install(TARGETS pixelwren-window RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})  # beside it: it is found there
+endif()
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/pixelwren.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/pixelwren.xml

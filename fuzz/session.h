@@ -22,6 +22,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -35,8 +36,6 @@ namespace pw::fuzz {
 
 constexpr std::uint64_t kMaxInstructions = 1000;
 constexpr std::uint64_t kPumpBudget = 10000;
-// Wait pump calls allowed once the script is spent, before the session gives up waiting.
-constexpr std::uint64_t kIdleWaits = 1024;
 
 // The files the script can open: the fuzzed ROM and every kind of bad file.
 class Files {
@@ -66,9 +65,13 @@ class Files {
   Files(const Files&) = delete;
   Files& operator=(const Files&) = delete;
 
+  // The ROM file and its odd-named copy hold these bytes (written only when they change).
   void SetRom(const std::vector<std::uint8_t>& bytes) {
+    if (written_ && bytes == romBytes_) return;
     Write(rom_, bytes);
     Write(unicode_, bytes);
+    romBytes_ = bytes;
+    written_ = true;
   }
   const std::string& rom() const { return rom_; }
   // 0..8: missing, folder, empty, 7681 bytes, 7682 bytes, endless device, pipe, odd name, "".
@@ -82,6 +85,8 @@ class Files {
   std::filesystem::path dir_;
   std::string rom_, unicode_;
   std::vector<std::string> bad_;
+  std::vector<std::uint8_t> romBytes_;
+  bool written_ = false;
 };
 
 // The input's op codes: each stands for one user action (see EventOf).
@@ -116,7 +121,8 @@ class Session {
  public:
   Session(Files& files, const std::uint8_t* data, std::size_t size) : files_(files) { Parse(data, size); }
 
-  Outcome Run() {
+  // With `digest`, the outcome's digest too (only a second run of the same input needs it).
+  Outcome Run(bool digest) {
     HeadlessHost host;
     Form1 form(host);
     host_ = &host;
@@ -153,7 +159,7 @@ class Session {
     o.instructions = m.gate.executed;
     o.pumps = pumps_;
     o.maxDepth = host.maxPumpDepth();
-    o.digest = Digest(m);
+    if (digest) o.digest = Digest(m);
     host_ = nullptr;
     form_ = nullptr;
     return o;
@@ -184,7 +190,15 @@ class Session {
              int(unsigned(data[at] >> 6) << 8 | data[at + 2])};
       (s.mode == 3 ? scripted_ : steps_).push_back(s);
     }
-    if (openFirst_ || !steps_.empty() || !scripted_.empty()) files_.SetRom(rom_);
+    // Only a run that may open the ROM's file (or its odd-named copy) needs it written.
+    bool opens = openFirst_;
+    for (const std::vector<Step>* list : {&steps_, &scripted_}) {
+      for (const Step& step : *list) {
+        opens = opens || step.action == Action::OpenRom || step.action == Action::OpenOther ||
+                step.action == Action::DropFile;
+      }
+    }
+    if (opens) files_.SetRom(rom_);
   }
 
   // Mode 3: through the host's script, made at its time as any other step is.
@@ -210,7 +224,10 @@ class Session {
     Machine& m = form_->machine();
     if (m.runDepth > 1) Problem("the run loop is entered twice");
     if (next_ >= steps_.size()) {
-      if (kind == PumpKind::Wait && ++idleWaits_ > kIdleWaits) form_->Handle(UserEvent::Kind::Exit);
+      // Nothing is left to deliver at a pump call: the rest of the run is the host's own, with
+      // the gate closed between its events and a wait's clock moved on to the next of them, as
+      // far as the script (which ends in one at the end of time) and the timers still matter.
+      host_->SetPumpHook({});
       return;
     }
     ++sinceLast_;
@@ -218,8 +235,8 @@ class Session {
     bool due = false;
     switch (s.mode) {
       case 0: due = sinceLast_ > s.when; break;
-      case 1: due = (kind == PumpKind::Handler && ++matched_ > s.when) || sinceLast_ > 64 * (s.when + 1); break;
-      default: due = (kind == PumpKind::Wait && ++matched_ > s.when) || sinceLast_ > 64 * (s.when + 1); break;
+      case 1: due = (kind == PumpKind::Handler && ++matched_ > s.when) || sinceLast_ > 8 * (s.when + 1); break;
+      default: due = (kind == PumpKind::Wait && ++matched_ > s.when) || sinceLast_ > 8 * (s.when + 1); break;
     }
     if (!due) return;
     ++next_;
@@ -280,13 +297,25 @@ class Session {
     }
   }
 
+  // A digest of everything the run left behind, a 64-bit word at a time.
   std::uint64_t Digest(Machine& m) const {
     std::uint64_t h = 1469598103934665603ull;
-    auto mix = [&h](const void* p, std::size_t n) {
-      const auto* b = static_cast<const std::uint8_t*>(p);
-      for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    const auto word = [&h](std::uint64_t w) {
+      h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+      h ^= h >> 29;
     };
-    auto mixValue = [&mix](auto v) { mix(&v, sizeof v); };
+    const auto mix = [&word](const void* p, std::size_t n) {
+      const auto* b = static_cast<const std::uint8_t*>(p);
+      std::size_t i = 0;
+      for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, b + i, 8);
+        word(w);
+      }
+      std::uint64_t tail = n;  // the length too, so that pieces cannot run into each other
+      for (; i < n; ++i) tail = tail << 8 | b[i];
+      word(tail);
+    };
     const MachineState& s = m;
     mix(s.Memory.data(), s.Memory.size());
     mix(s.Stack.data(), sizeof(s.Stack));
@@ -295,23 +324,29 @@ class Session {
     for (auto v : {std::int64_t(s.ProgramCounter), s.Index, std::int64_t(s.LastKeyCode), std::int64_t(s.StackPointer),
                    std::int64_t(s.KeyPressed), std::int64_t(s.DelayTimer), std::int64_t(s.SoundTimer),
                    std::int64_t(s.Paused), std::int64_t(s.ExtendedScreen), std::int64_t(m.faulted)}) {
-      mixValue(v);
+      word(std::uint64_t(v));
     }
+    // The screen as it is held: its rows of bits and their colour, or its pixels.
     const Surface& p = host_->Picture1();
-    mix(p.pixels(), std::size_t(p.width()) * std::size_t(p.height()) * sizeof(Colour));
-    const std::string text = host_->Text1().Text();
+    if (p.heldAsBits()) {
+      word(p.litColour());
+      mix(p.bits(), std::size_t(p.wordsPerRow()) * std::size_t(p.height()) * sizeof(std::uint64_t));
+    } else {
+      mix(p.pixels(), std::size_t(p.width()) * std::size_t(p.height()) * sizeof(Colour));
+    }
+    const std::string_view text = host_->Text1().TextFrom(0);
     mix(text.data(), text.size());
-    const std::string label = host_->Label1();
+    const std::string& label = host_->Label1();
     mix(label.data(), label.size());
     for (int i = 0; i < 16; ++i) {
       const std::string c = host_->Command1Caption(i);
       mix(c.data(), c.size());
     }
     for (const auto& msg : host_->messages()) mix(msg.text.data(), msg.text.size());
-    for (const auto& t : host_->tones()) mixValue(t.milliseconds);
-    mixValue(host_->toneCount());
-    mixValue(m.gate.executed);
-    mixValue(pumps_);
+    for (const auto& t : host_->tones()) word(std::uint64_t(t.milliseconds));
+    word(host_->toneCount());
+    word(m.gate.executed);
+    word(pumps_);
     return h;
   }
 
@@ -331,7 +366,6 @@ class Session {
   std::uint64_t sinceLast_ = 0;
   std::uint64_t matched_ = 0;
   std::uint64_t pumps_ = 0;
-  std::uint64_t idleWaits_ = 0;
   std::vector<std::string> problems_;
 };
 
@@ -339,11 +373,12 @@ class Session {
 // same machine, screen and trace (state that leaks from run to run, or a read of memory
 // never written, shows up as a difference).
 inline Outcome RunInput(Files& files, const std::uint8_t* data, std::size_t size, bool alwaysTwice = false) {
-  Outcome first = Session(files, data, size).Run();
   std::uint32_t h = 2166136261u;
   for (std::size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 16777619u;
-  if (!alwaysTwice && h % 4 != 0) return first;
-  const Outcome second = Session(files, data, size).Run();
+  const bool twice = alwaysTwice || h % 4 == 0;
+  Outcome first = Session(files, data, size).Run(twice);
+  if (!twice) return first;
+  const Outcome second = Session(files, data, size).Run(true);
   if (first.digest != second.digest) first.problems.push_back("two runs of the same input differ");
   return first;
 }

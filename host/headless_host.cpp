@@ -54,7 +54,15 @@ void HeadlessHost::DoEvents(PumpKind kind) {
   ++pumpCalls_;
   if (kind == PumpKind::Wait && clock() < kNever) ++waitPumps_;
   maxDepth_ = std::max(maxDepth_, ++depth_);
-  if (pumpHook_ && !ended_) pumpHook_(kind);
+  if (pumpHook_ && !ended_) {
+    ++hookRunning_;
+    pumpHook_(kind);
+    if (--hookRunning_ == 0 && hookChanged_) {
+      pumpHook_ = std::move(nextHook_);
+      nextHook_ = nullptr;
+      hookChanged_ = false;
+    }
+  }
   if (!ended_ && gate_->executed >= maxInstructions_) {
     stoppedAtLimit_ = true;
     Deliver({Kind::Exit, 0, {}});

@@ -43,7 +43,15 @@ class HeadlessHost final : public Host {
   // Called at the start of every pump call with its kind, before ticks and scripted events.
   // While one is set every pump call reaches the host, as in the window (the gate stays open),
   // and a wait's clock moves on one pump call at a time.
-  void SetPumpHook(std::function<void(PumpKind)> hook) { pumpHook_ = std::move(hook); }
+  // A hook may replace or remove itself while it runs: the change takes effect once it returns.
+  void SetPumpHook(std::function<void(PumpKind)> hook) {
+    if (hookRunning_ > 0) {
+      nextHook_ = std::move(hook);
+      hookChanged_ = true;
+      return;
+    }
+    pumpHook_ = std::move(hook);
+  }
 
   // Start-up, then every scripted event in turn (those that start the machine run it),
   // until the script is spent or the program has ended.
@@ -126,6 +134,9 @@ class HeadlessHost final : public Host {
   std::uint64_t toneCount_ = 0;
   bool echoMessages_ = false;
   std::function<void(PumpKind)> pumpHook_;
+  std::function<void(PumpKind)> nextHook_;  // set by the hook itself, in force once it returns
+  int hookRunning_ = 0;
+  bool hookChanged_ = false;
   bool timerEnabled_ = false;
   bool keyPreview_ = false;
 };
