@@ -14,6 +14,12 @@ const std::filesystem::path& ProcessFolder() {
   static const struct Folder {
     std::filesystem::path path =
         std::filesystem::temp_directory_path() / "pixelwren-tests" / std::to_string(::getpid());
+    // What is there already was left by an earlier process with the same id, ended before it
+    // could remove it: none of it is this process's.
+    Folder() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
     ~Folder() {
       std::error_code ec;
       std::filesystem::remove_all(path, ec);
