@@ -56,6 +56,7 @@ class Debugger final : public DebugView {
   // The machine as it is now, and as it was at the last stop and the one before.
   Snapshot Take() const;
   bool Stopped() const override;
+  bool Halted() const override { return m_.Paused || m_.faulted; }
   StopReason LastReason() const { return m_.stops.reason; }
   std::int32_t LastStopAddress() const { return m_.stops.stopAddress; }
   // The registers view: stopped, the state at the stop against the one before; running, the

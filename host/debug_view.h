@@ -38,6 +38,8 @@ class DebugView {
   virtual std::string HandlerName(std::uint16_t instruction) const = 0;
   // Paused at a stop, or stopped by a fault: the views show the state at once.
   virtual bool Stopped() const = 0;
+  // Paused (at a stop, by Break or by CPU > Pause) or stopped by a fault.
+  virtual bool Halted() const = 0;
   // One line for the window's status: where and why it stopped, or that it runs.
   virtual std::string Status() const = 0;
   // Told of every stop of the debugger, once the machine is paused there.

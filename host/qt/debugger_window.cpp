@@ -105,9 +105,15 @@ DebuggerWindow::DebuggerWindow(DebugView& view, DebuggerDisassembly::Disassemble
 
   refresh_.setInterval(kRefreshMs);
   connect(&refresh_, &QTimer::timeout, this, [this] { Refresh(); });
-  // A stop shows at once, whether or not the timer is due.
+  watch_.setInterval(kRefreshMs);
+  connect(&watch_, &QTimer::timeout, this, [this] { WatchWhileClosed(); });
+  // A stop shows at once, whether or not the timer is due, and brings a closed window back.
   view_.SetStopListener([this] {
-    if (isVisible()) Refresh();
+    if (isVisible()) {
+      Refresh();
+    } else if (watch_.isActive()) {
+      ShowAgain();
+    }
   });
   Refresh();
 }
@@ -173,6 +179,7 @@ void DebuggerWindow::keyPressEvent(QKeyEvent* event) {
 
 void DebuggerWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  watch_.stop();
   Refresh();
   refresh_.start();
 }
@@ -180,6 +187,23 @@ void DebuggerWindow::showEvent(QShowEvent* event) {
 void DebuggerWindow::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
   refresh_.stop();
+  // Closed (not minimised): a halt from now on brings it back; a halt it was closed in does not.
+  if (!event->spontaneous() && !isVisible()) {
+    haltedWhenLooked_ = view_.Halted();
+    watch_.start();
+  }
+}
+
+void DebuggerWindow::WatchWhileClosed() {
+  const bool halted = view_.Halted();
+  const bool newly = halted && !haltedWhenLooked_;
+  haltedWhenLooked_ = halted;
+  if (newly) ShowAgain();
+}
+
+void DebuggerWindow::ShowAgain() {
+  show();
+  raise();
 }
 
 void DebuggerWindow::ShowBeside(QWidget& main) {

@@ -2,6 +2,8 @@
 // breakpoints, the memory, and the buttons Break, Continue, Step, Step over and Run to cursor
 // (F6, F5, F11, F10 while this window has the focus). It reads the debugger's model through
 // DebugView and sends every click on as a user event; it changes nothing itself.
+// Closing it only hides it: it shows itself again when the machine next stops at a breakpoint
+// or a step, is paused (CPU > Pause) or stops with a fault.
 #pragma once
 #include <functional>
 
@@ -24,7 +26,8 @@ class DebuggerMemory;
 
 class DebuggerWindow final : public QWidget {
  public:
-  // While running the views are refreshed this often at most, and only while shown.
+  // While running the views are refreshed this often at most, and only while shown; closed,
+  // the window looks this often whether the machine has come to a halt.
   static constexpr int kRefreshMs = 100;
 
   DebuggerWindow(DebugView& view, DebuggerDisassembly::Disassembler disassemble,
@@ -61,12 +64,17 @@ class DebuggerWindow final : public QWidget {
  private:
   void Act(UserEvent::Kind kind, int value = 0) { act_({kind, value, {}}); }
   void RunToCursor();
+  // Closed: shows the window again where it was, when the machine has newly halted.
+  void WatchWhileClosed();
+  void ShowAgain();
   // A field in which an address typed and Enter does something; anything else is refused.
   QLineEdit* AddressField(const QString& placeholder, const QString& tip, std::function<void(std::int32_t)> onAddress);
 
   DebugView& view_;
   std::function<void(const UserEvent&)> act_;
   QTimer refresh_;
+  QTimer watch_;                // runs only while the window is closed
+  bool haltedWhenLooked_ = false;
   std::uint64_t refreshes_ = 0;
   QPushButton* break_ = nullptr;
   QPushButton* continue_ = nullptr;

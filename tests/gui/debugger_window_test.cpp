@@ -225,6 +225,65 @@ TEST(DebuggerWindow, AFaultShowsItsMessageAsBeforeAndTheDebuggerTheStateAtIt) {
   EXPECT_TRUE(r.m.faulted);
 }
 
+// Closed, the window comes back by itself at the next halt: a pause from the main window, a
+// breakpoint, a fault. A halt it was closed in does not bring it back.
+TEST(DebuggerWindow, OnceClosedItShowsItselfAgainAtTheNextHalt) {
+  DebuggerRig r;
+  const std::string rom = RomFile();
+  const std::string faulty = TempFile("fault.ch8", asm_::Assemble("RET"));
+  bool backAtPause = false, backWhilePaused = true, backAtBreakpoint = false, backAtFault = false;
+  QString statusAtPause, statusAtBreakpoint, statusAtFault;
+  std::chrono::steady_clock::time_point closedAt;
+  const auto closedFor = [&](int ms) { return std::chrono::steady_clock::now() - closedAt > std::chrono::milliseconds(ms); };
+  r.Run({
+      Do([&] { r.host.DeliverQueued({UserEvent::Kind::File, 0, rom}); }),
+      [&] { return r.m.gate.executed > 1000; },
+      Do([&] {
+        r.dbg.close();
+        closedAt = std::chrono::steady_clock::now();
+      }),
+      Do([&] { r.w.pausex()->trigger(); }),  // CPU > Pause
+      [&] { return r.dbg.isVisible() || closedFor(5000); },
+      Do([&] {
+        backAtPause = r.dbg.isVisible();
+        statusAtPause = r.dbg.status()->text();
+        r.dbg.close();  // while paused: it stays closed
+        closedAt = std::chrono::steady_clock::now();
+      }),
+      [&] { return closedFor(3 * DebuggerWindow::kRefreshMs); },
+      Do([&] {
+        backWhilePaused = r.dbg.isVisible();
+        r.host.DeliverQueued({UserEvent::Kind::ToggleBreakpoint, 0x206, {}});
+        r.w.pausex()->trigger();  // runs on, into the breakpoint
+      }),
+      [&] { return r.StoppedAt(0x206); },
+      Do([&] {
+        backAtBreakpoint = r.dbg.isVisible();
+        statusAtBreakpoint = r.dbg.status()->text();
+        r.host.DeliverQueued({UserEvent::Kind::ToggleBreakpoint, 0x206, {}});
+        r.host.DeliverQueued({UserEvent::Kind::Continue, 0, {}});
+      }),
+      [&] { return !r.m.Paused; },
+      Do([&] { r.dbg.close(); }),
+      Do([&] { r.host.DeliverQueued({UserEvent::Kind::File, 0, faulty}); }),
+      [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !r.dbg.isVisible()) return false;
+        backAtFault = true;
+        statusAtFault = r.dbg.status()->text();
+        box->button(QMessageBox::Ok)->click();
+        return true;
+      },
+  });
+  EXPECT_TRUE(backAtPause);
+  EXPECT_EQ(statusAtPause.left(10), "Paused at ") << statusAtPause.toStdString();
+  EXPECT_FALSE(backWhilePaused);
+  EXPECT_TRUE(backAtBreakpoint);
+  EXPECT_EQ(statusAtBreakpoint, "Stopped at the breakpoint at 0x206");
+  EXPECT_TRUE(backAtFault);
+  EXPECT_NE(statusAtFault.indexOf("empty call stack"), -1) << statusAtFault.toStdString();
+}
+
 TEST(DebuggerWindow, SurvivesAnyClicksHoweverOften) {
   DebuggerRig r;
   const std::string rom = RomFile();
