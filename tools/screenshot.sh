@@ -50,8 +50,11 @@ SCREEN=1024x600x24
 Xvfb "$DISPLAY_NUMBER" -screen 0 "$SCREEN" -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)
 export DISPLAY=$DISPLAY_NUMBER
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || { echo "screenshot: Xvfb did not start on $DISPLAY_NUMBER" >&2; exit 1; }
+for _ in $(seq 100); do kill -0 "${pids[0]}" 2>/dev/null || break; xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+# A display already in use answers too (its Xvfb has exited): the picture would be of another screen.
+sleep 0.2
+kill -0 "${pids[0]}" 2>/dev/null && xdpyinfo >/dev/null 2>&1 ||
+  { echo "screenshot: Xvfb did not start on $DISPLAY_NUMBER (is it in use? set SCREENSHOT_DISPLAY)" >&2; exit 1; }
 
 openbox >/dev/null 2>&1 &
 pids+=($!)

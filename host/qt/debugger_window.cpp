@@ -128,9 +128,10 @@ QLineEdit* DebuggerWindow::AddressField(const QString& placeholder, const QStrin
   connect(field, &QLineEdit::returnPressed, this, [this, field, onAddress = std::move(onAddress)] {
     const std::int32_t a = ParseAddress(field->text(), std::int32_t(view_.MemoryBytes().size()));
     if (a < 0) {
-      status_->setText("\"" + field->text() + "\" is not an address from 0 to 2000");
+      Notice("\"" + field->text() + "\" is not an address from 0 to 2000");
       return;
     }
+    notice_.clear();
     onAddress(a);
   });
   return field;
@@ -148,7 +149,7 @@ std::int32_t DebuggerWindow::ParseAddress(const QString& text, std::int32_t size
 void DebuggerWindow::RunToCursor() {
   const std::int32_t a = disassembly_->SelectedAddress();
   if (a < 0) {
-    status_->setText("Select the instruction to run to in the disassembly");
+    Notice("Select the instruction to run to in the disassembly");
     return;
   }
   Act(UserEvent::Kind::RunToCursor, a);
@@ -160,7 +161,15 @@ void DebuggerWindow::Refresh() {
   stack_->Show(view_.ReturnStack());
   disassembly_->Show();
   memory_->Show();
-  status_->setText(QString::fromStdString(view_.Status()));
+  const std::string status = view_.Status();
+  if (!notice_.isEmpty() && status != noticeOver_) notice_.clear();
+  status_->setText(notice_.isEmpty() ? QString::fromStdString(status) : notice_);
+}
+
+void DebuggerWindow::Notice(const QString& text) {
+  notice_ = text;
+  noticeOver_ = view_.Status();
+  status_->setText(text);
 }
 
 void DebuggerWindow::keyPressEvent(QKeyEvent* event) {

@@ -62,7 +62,13 @@ class DebuggerWindow final : public QWidget {
   void hideEvent(QHideEvent* event) override;
 
  private:
-  void Act(UserEvent::Kind kind, int value = 0) { act_({kind, value, {}}); }
+  void Act(UserEvent::Kind kind, int value = 0) {
+    notice_.clear();
+    act_({kind, value, {}});
+  }
+  // A refusal of what the user asked, in the status line until the machine's status changes
+  // or the user acts: the refresh timer would otherwise replace it at once.
+  void Notice(const QString& text);
   void RunToCursor();
   // Closed: shows the window again where it was, when the machine has newly halted.
   void WatchWhileClosed();
@@ -75,6 +81,8 @@ class DebuggerWindow final : public QWidget {
   QTimer refresh_;
   QTimer watch_;                // runs only while the window is closed
   bool haltedWhenLooked_ = false;
+  QString notice_;
+  std::string noticeOver_;  // the machine's status the notice was given over
   std::uint64_t refreshes_ = 0;
   QPushButton* break_ = nullptr;
   QPushButton* continue_ = nullptr;

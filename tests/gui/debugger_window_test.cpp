@@ -172,7 +172,7 @@ TEST(DebuggerWindow, MemoryMarksAndGoTo) {
   DebuggerRig r;
   const std::string rom = RomFile();
   int firstLine = -1;
-  QString line200, status;
+  QString line200, status, statusRefreshed, statusAfterGoodAddress;
   r.Run({
       Do([&] { r.Type(r.dbg.breakpointField(), "208"); }),
       Do([&] { r.host.DeliverQueued({UserEvent::Kind::File, 0, rom}); }),
@@ -183,6 +183,11 @@ TEST(DebuggerWindow, MemoryMarksAndGoTo) {
         firstLine = r.dbg.memory()->FirstLine();
         r.Type(r.dbg.goToField(), "2001");  // past the end: refused, said so
         status = r.dbg.status()->text();
+        r.dbg.Refresh();  // as the timer does: the refusal stays while nothing changes
+        statusRefreshed = r.dbg.status()->text();
+        r.Type(r.dbg.goToField(), "200");
+        r.dbg.Refresh();
+        statusAfterGoodAddress = r.dbg.status()->text();
       }),
   });
   EXPECT_EQ(line200.left(22), "0200  60 03 22 08 62 0");
@@ -190,6 +195,8 @@ TEST(DebuggerWindow, MemoryMarksAndGoTo) {
   EXPECT_EQ(r.dbg.memory()->LineCount(), 513);  // 8193 bytes: the last line holds 0x2000 alone
   EXPECT_TRUE(r.dbg.memory()->LineText(512).startsWith("2000  00 "));
   EXPECT_EQ(status, "\"2001\" is not an address from 0 to 2000");
+  EXPECT_EQ(statusRefreshed, status);
+  EXPECT_EQ(statusAfterGoodAddress, "Stopped at the breakpoint at 0x208");
   EXPECT_EQ(DebuggerWindow::ParseAddress("0x2000", 8193), 0x2000);
   EXPECT_EQ(DebuggerWindow::ParseAddress(" 2a4 ", 8193), 0x2A4);
   EXPECT_EQ(DebuggerWindow::ParseAddress("-1", 8193), -1);
