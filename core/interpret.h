@@ -24,14 +24,25 @@ inline constexpr std::array<std::uint16_t, 256> kByteDigits = [] {
   return digits;
 }();
 
-// Fetches the two bytes at ProgramCounter into the four nibbles and steps past them. Returns
-// the instruction, high byte first, or -1 when the fetch would read past the end of memory
-// (the machine is then stopped).
-[[gnu::always_inline]] inline int getopcode(Machine& m) {
+// Stores the instruction's four digits in the nibble fields.
+[[gnu::always_inline]] inline void StoreNibbles(Machine& m, std::uint16_t op) {
+  const std::uint32_t digits = kByteDigits[op >> 8] | std::uint32_t(kByteDigits[op & 0xFF]) << 16;
+  m.Nibble1 = std::uint8_t(digits);
+  m.Nibble2 = std::uint8_t(digits >> 8);
+  m.Nibble3 = std::uint8_t(digits >> 16);
+  m.Nibble4 = std::uint8_t(digits >> 24);
+}
+
+// The first half of a fetch: the two bytes at ProgramCounter into `opcode`, and ProgramCounter
+// stepped past them. Returns the instruction, high byte first, or -1 when the fetch would read
+// past the end of memory (the machine is then stopped, its fields all up to date).
+// InstructionAddress and the nibbles are the caller's to store.
+[[gnu::always_inline]] inline int FetchWord(Machine& m) {
   const std::int32_t pc = m.ProgramCounter;
-  m.InstructionAddress = pc;
   // An instruction may start at any address up to 0x1FFF (bytes 0x1FFF and 0x2000).
   if (std::uint32_t(pc) >= std::uint32_t(kMemorySize - 1)) [[unlikely]] {
+    StoreNibbles(m, m.opcode);  // the last instruction's, which a quick pass may not have stored
+    m.InstructionAddress = pc;
     interpret_detail::FetchFault(m, pc);
     return -1;
   }
@@ -39,16 +50,21 @@ inline constexpr std::array<std::uint16_t, 256> kByteDigits = [] {
   std::uint16_t pair;
   std::memcpy(&pair, m.Memory.data() + std::uint32_t(pc), 2);
   const bool little = std::endian::native == std::endian::little;
-  const std::uint8_t b1 = std::uint8_t(little ? pair : pair >> 8);
-  const std::uint8_t b2 = std::uint8_t(little ? pair >> 8 : pair);
-  const std::uint32_t digits = kByteDigits[b1] | std::uint32_t(kByteDigits[b2]) << 16;
-  m.Nibble1 = std::uint8_t(digits);
-  m.Nibble2 = std::uint8_t(digits >> 8);
-  m.Nibble3 = std::uint8_t(digits >> 16);
-  m.Nibble4 = std::uint8_t(digits >> 24);
+  const std::uint16_t op = little ? std::uint16_t(pair << 8 | pair >> 8) : pair;
   m.ProgramCounter = pc + 2;
-  const int op = (b1 << 8) | b2;
-  m.opcode = std::uint16_t(op);
+  m.opcode = op;
+  return op;
+}
+
+// Fetches the two bytes at ProgramCounter into the four nibbles and steps past them. Returns
+// the instruction, high byte first, or -1 when the fetch would read past the end of memory
+// (the machine is then stopped).
+[[gnu::always_inline]] inline int getopcode(Machine& m) {
+  const std::int32_t pc = m.ProgramCounter;
+  const int op = FetchWord(m);
+  if (op < 0) return -1;
+  m.InstructionAddress = pc;
+  StoreNibbles(m, std::uint16_t(op));
   return op;
 }
 

@@ -99,6 +99,54 @@ void QuickPasses(Machine& m) {
   }
 }
 
+// The quick passes untraced. The instructions of the word-only rows (WordOnlyRow) leave the
+// nibbles and InstructionAddress behind, and the executed count is kept in a register: the
+// fields are brought up to date before any other handler runs and before anything else can
+// look at them (the host's KeepAlive, a fault, the end of the quick passes).
+template <>
+void QuickPasses<false>(Machine& m) {
+  PumpGate& gate = m.gate;
+  std::uint64_t executed = gate.executed;
+  std::uint64_t due = gate.due;
+  while (gate.marks == 0) {
+    const std::int32_t pc = m.ProgramCounter;
+    const int op = FetchWord(m);
+    if (op < 0) {
+      gate.executed = executed;
+      return;
+    }
+    const std::uint8_t row = kDecodeRows[std::uint16_t(op)];
+    bool synced = false;
+    CallHandler(m, row, [&] [[gnu::always_inline]] {
+      m.InstructionAddress = pc;
+      StoreNibbles(m, std::uint16_t(op));
+      gate.executed = executed;
+      synced = true;
+    });
+    if (synced) {
+      if (gate.marks != 0) [[unlikely]] {
+        FinishInstruction(m);
+        if (!m.Abandoned()) PumpAfterPass(m);
+        return;
+      }
+      gate.CountExecuted();
+      executed = gate.executed;
+      due = gate.due;
+    } else if (++executed >= due) {
+      m.InstructionAddress = pc;
+      StoreNibbles(m, std::uint16_t(op));
+      gate.executed = executed;
+      gate.marks |= PumpGate::kOpen;
+    }
+    if (gate.marks & PumpGate::kOpen) {
+      m.host.KeepAlive(false);
+      m.RefreshMarks();
+      executed = gate.executed;
+      due = gate.due;
+    }
+  }
+  gate.executed = executed;
+}
 }  // namespace
 
 void start_cpu(Machine& m) {

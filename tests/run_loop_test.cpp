@@ -251,9 +251,11 @@ TEST(RunLoop, TheQuickPassAndTheFullPassRunEveryProgramAlike) {
   };
   const Way ways[] = {{"quick", false, false}, {"traced", true, false}, {"every pump", false, true}};
   // Instructions that set marks or wait or stop, among arbitrary ones: FX15, FX07, FX0A, calls
-  // and returns, skips, sprites, memory at the top of memory.
+  // and returns, skips, sprites, memory at the top of memory; and those after which the quick
+  // pass stores the nibbles and InstructionAddress only when something can look at them.
   const std::uint16_t forms[] = {0xF015, 0xF007, 0xF00A, 0x2000, 0x00EE, 0x3000, 0x4000, 0xD005,
-                                 0x00E0, 0xF055, 0xF065, 0xA000, 0x7000, 0x8004, 0x1000, 0xF018};
+                                 0x00E0, 0xF055, 0xF065, 0xA000, 0x7000, 0x8004, 0x1000, 0xF018,
+                                 0x9000, 0xB000, 0xF01E, 0xF029, 0x800E, 0x6000};
   for (std::uint64_t seed = 1; seed <= 25; ++seed) {
     SCOPED_TRACE(seed);
     std::vector<std::uint64_t> states[std::size(ways)], pumps[std::size(ways)];
