@@ -79,12 +79,11 @@ inline const Instruction* Decode(std::uint16_t opcode) {
 // these until something can look at them. The row of no instruction does nothing at all.
 inline constexpr bool WordOnlyRow(std::size_t r) {
   if (r >= kRows) return true;
-  for (InstructionHandler h :
-       {JumpToAddress, SkipIfRegEqual, SkipIfRegNotEqual, SkipIfRegEqualReg, SkipIfRegNotEqualReg,
-        LoadRegWithConstant, AddConstantToReg, LoadRegWithReg, OrRegWithReg, AndRegWithReg, XorRegWithReg,
-        AddRegToReg, SubRegFromReg, ShiftRegRight, RSubRegFromReg, ShiftRegLeft, LoadIndexWithConstant,
-        JumpToAddressPlusReg0, GetDelayTimerIntoReg, SetSoundTimer, AddRegToIndex, PointIndexToFont}) {
-    if (kInstructions[r].handler == h) return true;
+  // By pattern: the jumps, the skips on registers, the register and Index instructions, FX07, FX18.
+  for (std::string_view p : {"1???", "3???", "4???", "5???", "6???", "7???", "8??0", "8??1", "8??2", "8??3",
+                             "8??4", "8??5", "8??6", "8??7", "8??E", "9???", "A???", "B???", "F?07", "F?18",
+                             "F?1E", "F?2?"}) {
+    if (kInstructions[r].pattern == p) return true;
   }
   return false;
 }

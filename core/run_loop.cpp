@@ -63,52 +63,17 @@ void PumpAfterPass(Machine& m) {
 // the gate opens. A mark can come only from the handler (a fault, FX15, or the events a wait
 // for a key handles) or from the trace (its output failing ends the program); the rest of that
 // pass then follows the marked pass's rules.
+// The instructions of the word-only rows (WordOnlyRow) leave the nibbles (and, untraced,
+// InstructionAddress) behind, and the executed count is kept in a register: the fields are
+// brought up to date before any other handler runs and before anything else can look at them
+// (the host's KeepAlive, a mark, the end of the quick passes).
 template <bool Traced>
 void QuickPasses(Machine& m) {
   PumpGate& gate = m.gate;
   constexpr std::uint32_t kMarks = Traced ? std::uint32_t(PumpGate::kTracing) : 0u;
-  while (gate.marks == kMarks) {
-    const int op = getopcode(m);
-    if (op < 0) return;
-    const std::uint8_t row = kDecodeRows[std::uint16_t(op)];
-    if constexpr (Traced) {
-      if (row == kNoRow) {
-        TraceLineWithoutName(m);
-      } else {
-        TracePrefixAndName(m, row);
-      }
-    }
-    CallHandler(m, row);
-    if (gate.marks != kMarks) [[unlikely]] {
-      if (row == kNoRow) {
-        gate.CountExecuted();
-      } else {
-        FinishInstruction(m);
-      }
-      if (!m.Abandoned()) PumpAfterPass(m);
-      return;
-    }
-    if constexpr (Traced) {
-      if (row != kNoRow) TraceLineEnd(m);
-    }
-    gate.CountExecuted();
-    if (gate.marks & PumpGate::kOpen) {
-      m.host.KeepAlive(false);
-      m.RefreshMarks();
-    }
-  }
-}
-
-// The quick passes untraced. The instructions of the word-only rows (WordOnlyRow) leave the
-// nibbles and InstructionAddress behind, and the executed count is kept in a register: the
-// fields are brought up to date before any other handler runs and before anything else can
-// look at them (the host's KeepAlive, a fault, the end of the quick passes).
-template <>
-void QuickPasses<false>(Machine& m) {
-  PumpGate& gate = m.gate;
   std::uint64_t executed = gate.executed;
   std::uint64_t due = gate.due;
-  while (gate.marks == 0) {
+  while (gate.marks == kMarks) {
     const std::int32_t pc = m.ProgramCounter;
     const int op = FetchWord(m);
     if (op < 0) {
@@ -116,6 +81,14 @@ void QuickPasses<false>(Machine& m) {
       return;
     }
     const std::uint8_t row = kDecodeRows[std::uint16_t(op)];
+    if constexpr (Traced) {
+      m.InstructionAddress = pc;  // the line's address
+      if (row == kNoRow) {
+        TraceLineWithoutName(m);
+      } else {
+        TracePrefixAndName(m, row);
+      }
+    }
     bool synced = false;
     CallHandler(m, row, [&] [[gnu::always_inline]] {
       m.InstructionAddress = pc;
@@ -123,12 +96,24 @@ void QuickPasses<false>(Machine& m) {
       gate.executed = executed;
       synced = true;
     });
-    if (synced) {
-      if (gate.marks != 0) [[unlikely]] {
-        FinishInstruction(m);
+    if (Traced || synced) {
+      if (gate.marks != kMarks) [[unlikely]] {
+        m.InstructionAddress = pc;
+        StoreNibbles(m, std::uint16_t(op));
+        gate.executed = executed;
+        if (Traced && row == kNoRow) {  // untraced, that row never comes here
+          gate.CountExecuted();
+        } else {
+          FinishInstruction(m);
+        }
         if (!m.Abandoned()) PumpAfterPass(m);
         return;
       }
+    }
+    if constexpr (Traced) {
+      if (row != kNoRow) TraceLineEnd(m);
+    }
+    if (synced) {
       gate.CountExecuted();
       executed = gate.executed;
       due = gate.due;
@@ -145,6 +130,8 @@ void QuickPasses<false>(Machine& m) {
       due = gate.due;
     }
   }
+  // The trace's line end may have set a mark after a word-only instruction.
+  StoreNibbles(m, m.opcode);
   gate.executed = executed;
 }
 }  // namespace
