@@ -57,6 +57,22 @@ void PumpAfterPass(Machine& m) {
   return true;
 }
 
+// What a quick pass stores before a handler that is not word-only: the fetch's fields and the
+// executed count, all up to date.
+struct StoreFetched {
+  Machine& m;
+  std::int32_t pc;
+  std::uint16_t op;
+  std::uint64_t executed;
+  bool& synced;
+  [[gnu::always_inline]] void operator()() const {
+    m.InstructionAddress = pc;
+    StoreNibbles(m, op);
+    m.gate.executed = executed;
+    synced = true;
+  }
+};
+
 // Passes while no mark is set but, with Traced, Debug's: not paused, Speed 0, the delay timer at
 // most 1, no pump due, nothing to stop or unwind. They are the marked pass without the steps
 // that then do nothing: no delay-timer step, no pump in the handlers, none after the pass until
@@ -90,12 +106,7 @@ void QuickPasses(Machine& m) {
       }
     }
     bool synced = false;
-    CallHandler(m, row, [&] [[gnu::always_inline]] {
-      m.InstructionAddress = pc;
-      StoreNibbles(m, std::uint16_t(op));
-      gate.executed = executed;
-      synced = true;
-    });
+    CallHandler(m, row, StoreFetched{m, pc, std::uint16_t(op), executed, synced});
     if (Traced || synced) {
       if (gate.marks != kMarks) [[unlikely]] {
         m.InstructionAddress = pc;
