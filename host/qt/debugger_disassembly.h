@@ -1,6 +1,8 @@
 // The debugger's disassembly around ProgramCounter: the margin (a breakpoint's mark, the next
 // instruction's arrow, or a cross at the instruction that faulted), the address, the two bytes, the instruction in the assembler's syntax
 // and the handler the machine runs for it. A click in the margin or F9 toggles a breakpoint.
+// While the machine runs the lines follow PC, except while the pointer is over them: a click
+// then lands on the line the user aimed at.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -32,6 +34,8 @@ class DebuggerDisassembly final : public QTableWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
 
  private:
   struct Line {
@@ -47,6 +51,7 @@ class DebuggerDisassembly final : public QTableWidget {
   Disassembler disassemble_;
   std::function<void(std::int32_t)> onToggle_;
   std::vector<Line> shown_;
+  bool pointerInside_ = false;
 };
 
 }  // namespace pw

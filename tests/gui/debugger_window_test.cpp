@@ -168,6 +168,49 @@ TEST(DebuggerWindow, TheMarginTheKeysAndRunToCursor) {
   EXPECT_TRUE(pausedByF6);
 }
 
+// While the machine runs, the lines under the pointer hold still, so that a click in the
+// margin sets the breakpoint the user aimed at; without the pointer they follow PC.
+TEST(DebuggerWindow, TheLinesHoldStillUnderThePointerWhileRunning) {
+  DebuggerRig r;
+  const std::string rom = TempFile("far.ch8", asm_::Assemble("JP far\nORG 0x400\nfar: JP far"));
+  DebuggerDisassembly& d = *r.dbg.disassembly();
+  const auto pointer = [&](bool inside) {
+    if (inside) {
+      QEnterEvent e(QPointF(5, 5), QPointF(5, 5), d.mapToGlobal(QPointF(5, 5)));
+      QApplication::sendEvent(&d, &e);
+    } else {
+      QEvent e(QEvent::Leave);
+      QApplication::sendEvent(&d, &e);
+    }
+  };
+  bool heldAway = false, followedAfterLeave = false, clickedAimed = false;
+  r.Run({
+      Do([&] { r.host.DeliverQueued({UserEvent::Kind::Pause, 0, {}}); }),  // start paused at 0x200
+      Do([&] { r.host.DeliverQueued({UserEvent::Kind::File, 0, rom}); }),
+      [&] { return r.m.running && r.m.Paused && d.RowOf(0x200) >= 0; },
+      Do([&] {
+        pointer(true);
+        r.w.pausex()->trigger();  // runs on, to the loop at 0x400
+      }),
+      [&] { return !r.m.Paused && r.m.ProgramCounter == 0x400; },
+      Do([&] {
+        r.dbg.Refresh();
+        heldAway = d.RowOf(0x200) >= 0 && d.RowOf(0x400) < 0;
+        if (heldAway) r.ClickMargin(0x202);
+      }),
+      [&] { return !heldAway || r.form.debugger().HasBreakpoint(0x202); },
+      Do([&] {
+        clickedAimed = r.form.debugger().HasBreakpoint(0x202);
+        pointer(false);
+        r.dbg.Refresh();
+        followedAfterLeave = d.RowOf(0x400) >= 0;
+      }),
+  });
+  EXPECT_TRUE(heldAway);
+  EXPECT_TRUE(clickedAimed);
+  EXPECT_TRUE(followedAfterLeave);
+}
+
 TEST(DebuggerWindow, MemoryMarksAndGoTo) {
   DebuggerRig r;
   const std::string rom = RomFile();
