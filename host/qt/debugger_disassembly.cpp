@@ -30,6 +30,7 @@ DebuggerDisassembly::DebuggerDisassembly(const DebugView& view, Disassembler dis
   QFont mono("Liberation Mono");
   mono.setStyleHint(QFont::TypeWriter);
   setFont(mono);
+  viewport()->setMouseTracking(true);  // the pointer's moves, buttons or not: see Show
   connect(this, &QTableWidget::cellClicked, this, [this](int row, int column) {
     if (column == kMargin && row >= 0 && row < int(shown_.size()) && onToggle_) onToggle_(shown_[std::size_t(row)].address);
   });
@@ -46,7 +47,13 @@ void DebuggerDisassembly::keyPressEvent(QKeyEvent* event) {
 
 void DebuggerDisassembly::enterEvent(QEnterEvent* event) {
   pointerInside_ = true;
+  pointerMoved_ = std::chrono::steady_clock::now();
   QTableWidget::enterEvent(event);
+}
+
+void DebuggerDisassembly::mouseMoveEvent(QMouseEvent* event) {
+  pointerMoved_ = std::chrono::steady_clock::now();
+  QTableWidget::mouseMoveEvent(event);
 }
 
 void DebuggerDisassembly::leaveEvent(QEvent* event) {
@@ -73,8 +80,9 @@ void DebuggerDisassembly::Show() {
   const std::int32_t fault = view_.FaultAddress();
   const std::int32_t pc = fault >= 0 ? fault : view_.ProgramCounter();
   // The lines keep PC's parity, so that the instruction at PC is one of them, wherever it is;
-  // but they hold still under the pointer until the machine stops.
-  const bool hold = pointerInside_ && !view_.Stopped() && !shown_.empty();
+  // but they hold still under a moving pointer, unless the machine has stopped.
+  const bool hold = pointerInside_ && std::chrono::steady_clock::now() - pointerMoved_ < kHoldAfterMove &&
+                    !view_.Stopped() && !shown_.empty();
   std::int32_t first = pc - 2 * kLinesBefore;
   if (pc < 0 || pc >= size) first = 0x200;
   while (first < 0) first += 2;

@@ -168,9 +168,9 @@ TEST(DebuggerWindow, TheMarginTheKeysAndRunToCursor) {
   EXPECT_TRUE(pausedByF6);
 }
 
-// While the machine runs, the lines under the pointer hold still, so that a click in the
-// margin sets the breakpoint the user aimed at; without the pointer they follow PC.
-TEST(DebuggerWindow, TheLinesHoldStillUnderThePointerWhileRunning) {
+// While the machine runs, the lines under a moving pointer hold still, so that a click in the
+// margin sets the breakpoint the user aimed at; with the pointer resting or gone they follow PC.
+TEST(DebuggerWindow, TheLinesHoldStillUnderAMovingPointer) {
   DebuggerRig r;
   const std::string rom = TempFile("far.ch8", asm_::Assemble("JP far\nORG 0x400\nfar: JP far"));
   DebuggerDisassembly& d = *r.dbg.disassembly();
@@ -183,30 +183,43 @@ TEST(DebuggerWindow, TheLinesHoldStillUnderThePointerWhileRunning) {
       QApplication::sendEvent(&d, &e);
     }
   };
-  bool heldAway = false, followedAfterLeave = false, clickedAimed = false;
+  bool followedWhileResting = false, held = false, clickedAimed = false, followedAfterLeave = false;
+  std::chrono::steady_clock::time_point entered;
   r.Run({
       Do([&] { r.host.DeliverQueued({UserEvent::Kind::Pause, 0, {}}); }),  // start paused at 0x200
       Do([&] { r.host.DeliverQueued({UserEvent::Kind::File, 0, rom}); }),
       [&] { return r.m.running && r.m.Paused && d.RowOf(0x200) >= 0; },
       Do([&] {
         pointer(true);
-        r.w.pausex()->trigger();  // runs on, to the loop at 0x400
+        entered = std::chrono::steady_clock::now();
       }),
+      [&] { return std::chrono::steady_clock::now() - entered > DebuggerDisassembly::kHoldAfterMove; },
+      Do([&] { r.w.pausex()->trigger(); }),  // runs on, to the loop at 0x400
       [&] { return !r.m.Paused && r.m.ProgramCounter == 0x400; },
       Do([&] {
         r.dbg.Refresh();
-        heldAway = d.RowOf(0x200) >= 0 && d.RowOf(0x400) < 0;
-        if (heldAway) r.ClickMargin(0x202);
+        followedWhileResting = d.RowOf(0x400) >= 0;
+        r.w.pausex()->trigger();
       }),
-      [&] { return !heldAway || r.form.debugger().HasBreakpoint(0x202); },
+      [&] { return r.m.Paused; },
+      Do([&] { r.w.reset()->trigger(); }),  // paused at 0x200 again, far from the lines shown
+      [&] { return r.m.Paused && r.m.ProgramCounter == 0x200; },
       Do([&] {
-        clickedAimed = r.form.debugger().HasBreakpoint(0x202);
+        pointer(true);
+        r.dbg.Refresh();
+        held = d.RowOf(0x400) >= 0 && d.RowOf(0x200) < 0;
+        if (held) r.ClickMargin(0x402);
+      }),
+      [&] { return !held || r.form.debugger().HasBreakpoint(0x402); },
+      Do([&] {
+        clickedAimed = r.form.debugger().HasBreakpoint(0x402);
         pointer(false);
         r.dbg.Refresh();
-        followedAfterLeave = d.RowOf(0x400) >= 0;
+        followedAfterLeave = d.RowOf(0x200) >= 0;
       }),
   });
-  EXPECT_TRUE(heldAway);
+  EXPECT_TRUE(followedWhileResting);
+  EXPECT_TRUE(held);
   EXPECT_TRUE(clickedAimed);
   EXPECT_TRUE(followedAfterLeave);
 }
