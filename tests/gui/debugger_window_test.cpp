@@ -224,6 +224,38 @@ TEST(DebuggerWindow, TheLinesHoldStillUnderAMovingPointer) {
   EXPECT_TRUE(followedAfterLeave);
 }
 
+// Beside the main window when the pair fits the screen, else over it; either way wholly on the
+// screen when it can be, and its title bar on it when not even its smallest size fits.
+TEST(DebuggerWindow, IsPlacedBesideTheWindowOrOverItButAlwaysOnTheScreen) {
+  struct Case {
+    QRect area;
+    QSize least;
+    bool beside;
+    QPoint mainAt, at;
+    QSize size;
+  };
+  const QRect mainFrame(300, 300, 623, 370);
+  const QSize frame(2, 24), wanted(820, 720);
+  const Case cases[] = {
+      {{0, 0, 1600, 1000}, {700, 500}, true, {73, 128}, {704, 128}, {820, 720}},
+      {{100, 30, 1500, 970}, {700, 500}, true, {123, 143}, {754, 143}, {820, 720}},  // a panel at the left and top
+      {{0, 0, 800, 600}, {700, 500}, false, {300, 300}, {0, 0}, {798, 576}},        // --scale 2 on 1600x1200
+      {{0, 0, 1280, 600}, {500, 400}, true, {0, 0}, {631, 0}, {647, 576}},             // beside, made smaller
+      {{0, 0, 640, 400}, {700, 500}, false, {300, 300}, {0, 0}, {700, 500}},         // not even the smallest fits
+  };
+  for (const Case& c : cases) {
+    const DebuggerWindow::Placement p = DebuggerWindow::Place(c.area, mainFrame, frame, wanted, c.least);
+    const auto where = [&] { return "area " + std::to_string(c.area.width()) + "x" + std::to_string(c.area.height()); };
+    EXPECT_EQ(p.beside, c.beside) << where();
+    EXPECT_EQ(p.mainAt, c.mainAt) << where();
+    EXPECT_EQ(p.at, c.at) << where();
+    EXPECT_EQ(p.size, c.size) << where();
+  }
+  DebuggerRig r;  // on the test's own screen
+  const QRect area = r.w.screen()->availableGeometry();
+  EXPECT_TRUE(area.contains(r.dbg.frameGeometry().topLeft())) << r.dbg.frameGeometry().x() << "," << r.dbg.frameGeometry().y();
+}
+
 TEST(DebuggerWindow, MemoryMarksAndGoTo) {
   DebuggerRig r;
   const std::string rom = RomFile();
