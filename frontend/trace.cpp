@@ -83,10 +83,18 @@ std::size_t WritePrefix(const Machine& m, char* out) {
   return n + 11;
 }
 
+// Room for the line made first, then the line: so the common case, with room, calls nothing
+// before its end.
+[[gnu::noinline, gnu::cold]] void GrowThenTrace(Machine& m, std::uint8_t row) {
+  m.host.Text1().Room(kPrefixRoom + kNameRoom);
+  TracePrefixAndName(m, row);
+}
+
 }  // namespace
 
 void TracePrefixAndName(Machine& m, std::uint8_t row) {
   TextBox& box = m.host.Text1();
+  if (!box.HasRoom(kPrefixRoom + kNameRoom)) [[unlikely]] return GrowThenTrace(m, row);
   char* const out = box.Room(kPrefixRoom + kNameRoom);
   const std::size_t n = WritePrefix(m, out);
   const PaddedName& name = kNames[row];
@@ -94,17 +102,12 @@ void TracePrefixAndName(Machine& m, std::uint8_t row) {
   box.AppendWritten(n + name.size);
 }
 
-void TraceLineEnd(Machine& m) {
-  TextBox& box = m.host.Text1();
-  box.AppendLineEnd();
-  box.SelectAll();
-}
+void TraceLineEnd(Machine& m) { m.host.Text1().AppendLineEndAndSelectAll(); }
 
 void TraceLineWithoutName(Machine& m) {
   TextBox& box = m.host.Text1();
   box.AppendWritten(WritePrefix(m, box.Room(kPrefixRoom)));
-  box.AppendLineEnd();
-  box.SelectAll();
+  box.AppendLineEndAndSelectAll();
 }
 
 }  // namespace pw

@@ -36,6 +36,8 @@ namespace pw::fuzz {
 
 constexpr std::uint64_t kMaxInstructions = 1000;
 constexpr std::uint64_t kPumpBudget = 10000;
+// Wait pump calls allowed once the session's steps are spent, before it gives up waiting.
+constexpr std::uint64_t kIdleWaits = 1024;
 
 // The files the script can open: the fuzzed ROM and every kind of bad file.
 class Files {
@@ -224,10 +226,11 @@ class Session {
     Machine& m = form_->machine();
     if (m.runDepth > 1) Problem("the run loop is entered twice");
     if (next_ >= steps_.size()) {
-      // Nothing is left to deliver at a pump call: the rest of the run is the host's own, with
-      // the gate closed between its events and a wait's clock moved on to the next of them, as
-      // far as the script (which ends in one at the end of time) and the timers still matter.
-      host_->SetPumpHook({});
+      // Nothing is left to deliver at a pump call: from now on the hook sees only the pump calls
+      // that reach the host anyway, the gate closed between the script's events and a wait's
+      // clock moved on to the next of them; it still ends a wait that nothing can end.
+      host_->SetPumpHook([this](PumpKind k) { OnIdlePump(k); }, false);
+      if (kind == PumpKind::Wait && ++idleWaits_ > kIdleWaits) form_->Handle(UserEvent::Kind::Exit);
       return;
     }
     ++sinceLast_;
@@ -243,6 +246,15 @@ class Session {
     sinceLast_ = 0;
     matched_ = 0;
     Perform(s);
+  }
+
+  // A pump call once the steps are spent: the budget, the depth, and the end of an idle wait.
+  void OnIdlePump(PumpKind kind) {
+    if (++pumps_ > kPumpBudget || (kind == PumpKind::Wait && ++idleWaits_ > kIdleWaits)) {
+      form_->Handle(UserEvent::Kind::Exit);
+      return;
+    }
+    if (form_->machine().runDepth > 1) Problem("the run loop is entered twice");
   }
 
   void Perform(const Step& s) { host_->Act(EventOf(s)); }
@@ -366,6 +378,7 @@ class Session {
   std::uint64_t sinceLast_ = 0;
   std::uint64_t matched_ = 0;
   std::uint64_t pumps_ = 0;
+  std::uint64_t idleWaits_ = 0;
   std::vector<std::string> problems_;
 };
 

@@ -59,6 +59,7 @@ void HeadlessHost::DoEvents(PumpKind kind) {
     pumpHook_(kind);
     if (--hookRunning_ == 0 && hookChanged_) {
       pumpHook_ = std::move(nextHook_);
+      hookEveryPump_ = nextHookEveryPump_;
       nextHook_ = nullptr;
       hookChanged_ = false;
     }
@@ -102,7 +103,7 @@ void HeadlessHost::DoEvents(PumpKind kind) {
 void HeadlessHost::SkipStillTime() {
   // With the script spent there is nothing to move on to; the stall below ends the run. A pump
   // hook may change anything at any pump call, so with one the clock moves a call at a time.
-  if (nextEvent_ >= script_.size() || pumpHook_) return;
+  if (nextEvent_ >= script_.size() || (pumpHook_ && hookEveryPump_)) return;
   const WaitChanges changes = events_->WhatAWaitChanges();
   if (changes == WaitChanges::EveryPass) return;  // each pump call may end a pass that changes it
   std::uint64_t to = script_[nextEvent_].at;
@@ -124,7 +125,7 @@ void HeadlessHost::SkipStillTime() {
 void HeadlessHost::KeepAlive(bool paused) { DoEvents(paused ? PumpKind::Wait : PumpKind::Pass); }
 
 void HeadlessHost::UpdateGate() {
-  if (pumpHook_) {
+  if (pumpHook_ && hookEveryPump_) {
     gate_->SetDue(0);
     return;
   }

@@ -42,15 +42,18 @@ class HeadlessHost final : public Host {
   void SetEchoMessages(bool on) { echoMessages_ = on; }
   // Called at the start of every pump call with its kind, before ticks and scripted events.
   // While one is set every pump call reaches the host, as in the window (the gate stays open),
-  // and a wait's clock moves on one pump call at a time.
+  // and a wait's clock moves on one pump call at a time. With everyPump false the hook sees only
+  // the pump calls that reach the host anyway: the gate and a wait's clock go as without one.
   // A hook may replace or remove itself while it runs: the change takes effect once it returns.
-  void SetPumpHook(std::function<void(PumpKind)> hook) {
+  void SetPumpHook(std::function<void(PumpKind)> hook, bool everyPump = true) {
     if (hookRunning_ > 0) {
       nextHook_ = std::move(hook);
+      nextHookEveryPump_ = everyPump;
       hookChanged_ = true;
       return;
     }
     pumpHook_ = std::move(hook);
+    hookEveryPump_ = everyPump;
   }
 
   // Start-up, then every scripted event in turn (those that start the machine run it),
@@ -134,7 +137,9 @@ class HeadlessHost final : public Host {
   std::uint64_t toneCount_ = 0;
   bool echoMessages_ = false;
   std::function<void(PumpKind)> pumpHook_;
+  bool hookEveryPump_ = true;
   std::function<void(PumpKind)> nextHook_;  // set by the hook itself, in force once it returns
+  bool nextHookEveryPump_ = true;
   int hookRunning_ = 0;
   bool hookChanged_ = false;
   bool timerEnabled_ = false;

@@ -45,6 +45,31 @@ class TextBox {
   }
   // Selection from the start of the text over all of it: the caret stands at the end.
   void SelectAll() { selectedAll_ = true; ++generation_; }
+  // AppendLineEnd, then SelectAll: the end of a trace line. Once the box is full of lines its
+  // common case calls nothing.
+  void AppendLineEndAndSelectAll() {
+    if (capacity_ - used_ < 2 || lines_ != kMaxLines || used_ + 2 - lastSettle_ >= kSettleEvery) [[unlikely]] {
+      AppendLineEnd();
+      SelectAll();
+      return;
+    }
+    // The box is full of lines: the oldest goes, and its place in the ring takes the newest. Every
+    // member is read before the text is written (a character store may alias any of them).
+    const std::size_t end = used_ + 2;
+    std::uint64_t* const oldest = &lineEnds_[firstLine_];
+    const std::uint64_t base = base_;
+    const std::size_t next = firstLine_ + 1 == kMaxLines ? 0 : firstLine_ + 1;
+    const std::uint64_t generation = generation_ + 2;
+    char* const text = buffer_.get();
+    head_ = std::size_t(*oldest - base);
+    *oldest = base + end;
+    firstLine_ = next;
+    used_ = end;
+    selectedAll_ = true;
+    generation_ = generation;
+    std::memcpy(text + end - 2, "\r\n", 2);
+  }
+  bool HasRoom(std::size_t n) const { return capacity_ - used_ >= n; }
 
   std::string Text() const { Settle(); return std::string(View().substr(head_)); }
   std::size_t size() const { Settle(); return used_ - head_; }

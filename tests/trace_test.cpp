@@ -196,7 +196,8 @@ TEST(Trace, TheBoxKeepsAtMostItsCharactersCuttingTheOldestText) {
 }
 
 TEST(Trace, TheBoxStreamsEverythingAndKeepsTheNewestLinesWhateverWayTheTextComes) {
-  // Pieces in every way the box takes them (any text, text written into its room, a line end)
+  // Pieces in every way the box takes them (any text, text written into its room, a line end,
+  // a line end with the selection)
   // for long enough that its lines wrap, its text moves and grows: the stream gets all of it in
   // order, and the box keeps exactly the newest lines.
   TextBox box;
@@ -232,7 +233,12 @@ TEST(Trace, TheBoxStreamsEverythingAndKeepsTheNewestLinesWhateverWayTheTextComes
       box.AppendWritten(n);
       for (std::size_t i = 0; i < n; ++i) all += char('A' + i % 26);
     } else {
-      box.AppendLineEnd();
+      if (way == 6) {
+        box.AppendLineEnd();
+      } else {
+        box.AppendLineEndAndSelectAll();
+        ASSERT_TRUE(box.selectedAll());
+      }
       all += "\r\n";
       ends.push_back(all.size());
     }
