@@ -22,9 +22,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// pixelwren under `timeout` with the environment changed as given.
+// pixelwren under `timeout` with the environment changed as given. In the foreground mode timeout
+// passes a signal it receives on to pixelwren once; otherwise it sends it a second time to its
+// process group, and that one can arrive after the first has ended the window and its handlers
+// are gone (the exit status is then the signal's, one time in a few hundred on a loaded machine).
 pid_t Start(const std::vector<std::string>& args, const Environment& env, const fs::path& dir) {
-  return StartCommand(UnderTimeout(PIXELWREN_BINARY, args, 20), dir, env);
+  std::vector<std::string> argv = UnderTimeout(PIXELWREN_BINARY, args, 20);
+  argv.insert(argv.begin() + 1, "--foreground");
+  return StartCommand(argv, dir, env);
 }
 
 int Finish(pid_t pid, const fs::path& dir) { return FinishCommand(pid, dir).status; }
