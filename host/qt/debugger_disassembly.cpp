@@ -30,6 +30,7 @@ DebuggerDisassembly::DebuggerDisassembly(const DebugView& view, Disassembler dis
   QFont mono("Liberation Mono");
   mono.setStyleHint(QFont::TypeWriter);
   setFont(mono);
+  viewport()->setMouseTracking(true);  // the pointer's moves, buttons or not: see Show
   connect(this, &QTableWidget::cellClicked, this, [this](int row, int column) {
     if (column == kMargin && row >= 0 && row < int(shown_.size()) && onToggle_) onToggle_(shown_[std::size_t(row)].address);
   });
@@ -42,6 +43,22 @@ void DebuggerDisassembly::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QTableWidget::keyPressEvent(event);
+}
+
+void DebuggerDisassembly::enterEvent(QEnterEvent* event) {
+  pointerInside_ = true;
+  pointerMoved_ = std::chrono::steady_clock::now();
+  QTableWidget::enterEvent(event);
+}
+
+void DebuggerDisassembly::mouseMoveEvent(QMouseEvent* event) {
+  pointerMoved_ = std::chrono::steady_clock::now();
+  QTableWidget::mouseMoveEvent(event);
+}
+
+void DebuggerDisassembly::leaveEvent(QEvent* event) {
+  pointerInside_ = false;
+  QTableWidget::leaveEvent(event);
 }
 
 std::int32_t DebuggerDisassembly::SelectedAddress() const {
@@ -62,10 +79,14 @@ void DebuggerDisassembly::Show() {
   // After a fault nothing runs next: the line marked is the instruction that faulted.
   const std::int32_t fault = view_.FaultAddress();
   const std::int32_t pc = fault >= 0 ? fault : view_.ProgramCounter();
-  // The lines keep PC's parity, so that the instruction at PC is one of them, wherever it is.
+  // The lines keep PC's parity, so that the instruction at PC is one of them, wherever it is;
+  // but they hold still under a moving pointer, unless the machine has stopped.
+  const bool hold = pointerInside_ && std::chrono::steady_clock::now() - pointerMoved_ < kHoldAfterMove &&
+                    !view_.Stopped() && !shown_.empty();
   std::int32_t first = pc - 2 * kLinesBefore;
   if (pc < 0 || pc >= size) first = 0x200;
   while (first < 0) first += 2;
+  if (hold) first = shown_.front().address;
   std::vector<Line> lines;
   for (std::int32_t a = first; a < size && int(lines.size()) < kLines; a += 2) {
     const std::uint16_t bytes = a + 1 < size ? std::uint16_t((memory[std::size_t(a)] << 8) | memory[std::size_t(a) + 1])
@@ -110,7 +131,7 @@ void DebuggerDisassembly::Show() {
   const int keep = RowOf(selected);
   if (keep >= 0) selectRow(keep);
   const int next = RowOf(pc);
-  if (next >= 0) scrollToItem(item(next, kAddress), QAbstractItemView::EnsureVisible);
+  if (next >= 0 && !hold) scrollToItem(item(next, kAddress), QAbstractItemView::EnsureVisible);
 }
 
 }  // namespace pw

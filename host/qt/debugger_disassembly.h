@@ -1,7 +1,10 @@
 // The debugger's disassembly around ProgramCounter: the margin (a breakpoint's mark, the next
 // instruction's arrow, or a cross at the instruction that faulted), the address, the two bytes, the instruction in the assembler's syntax
 // and the handler the machine runs for it. A click in the margin or F9 toggles a breakpoint.
+// While the machine runs the lines follow PC, except while the pointer moves over them (and
+// for a moment after it rests): a click then lands on the line the user aimed at.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -19,6 +22,7 @@ class DebuggerDisassembly final : public QTableWidget {
   using Disassembler = std::function<std::string(std::uint8_t high, std::uint8_t low)>;
   static constexpr int kLinesBefore = 8;
   static constexpr int kLines = 40;
+  static constexpr std::chrono::milliseconds kHoldAfterMove{1500};
 
   DebuggerDisassembly(const DebugView& view, Disassembler disassemble, QWidget* parent);
 
@@ -32,6 +36,9 @@ class DebuggerDisassembly final : public QTableWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
   struct Line {
@@ -47,6 +54,8 @@ class DebuggerDisassembly final : public QTableWidget {
   Disassembler disassemble_;
   std::function<void(std::int32_t)> onToggle_;
   std::vector<Line> shown_;
+  bool pointerInside_ = false;
+  std::chrono::steady_clock::time_point pointerMoved_;
 };
 
 }  // namespace pw

@@ -216,21 +216,40 @@ void DebuggerWindow::ShowAgain() {
 }
 
 void DebuggerWindow::ShowBeside(QWidget& main) {
-  constexpr int kGap = 8;
   QScreen* screen = main.screen() ? main.screen() : QGuiApplication::primaryScreen();
   show();
   if (!screen) return;
-  // The two side by side, the pair centred on the screen; the debugger as large as fits.
-  const QRect area = screen->availableGeometry();
-  const QRect m = main.frameGeometry();
-  const QSize frame = frameGeometry().size() - size();
-  resize(std::min(width(), area.width() - m.width() - kGap - frame.width()),
-         std::min(height(), area.height() - frame.height()));
-  const int total = m.width() + kGap + frameGeometry().width();
-  const int x = area.left() + std::max(0, (area.width() - total) / 2);
-  const int y = area.top() + std::max(0, (area.height() - frameGeometry().height()) / 2);
-  main.move(x, y);
-  move(x + m.width() + kGap, y);
+  const Placement p = Place(screen->availableGeometry(), main.frameGeometry(), frameGeometry().size() - size(),
+                            size(), minimumSizeHint().expandedTo(minimumSize()));
+  resize(p.size);
+  main.move(p.mainAt);
+  move(p.at);
+}
+
+DebuggerWindow::Placement DebuggerWindow::Place(const QRect& area, const QRect& mainFrame, QSize frame, QSize wanted,
+                                                QSize least) {
+  constexpr int kGap = 8;
+  Placement p;
+  const int besideWidth = area.width() - mainFrame.width() - kGap - frame.width();
+  p.beside = besideWidth >= least.width();
+  // As large as fits: beside main, or else on the screen at all.
+  const int widest = p.beside ? besideWidth : area.width() - frame.width();
+  p.size = QSize(std::max(least.width(), std::min(wanted.width(), widest)),
+                 std::max(least.height(), std::min(wanted.height(), area.height() - frame.height())));
+  const QSize outside = p.size + frame;
+  const int y = area.top() + std::max(0, (area.height() - outside.height()) / 2);
+  if (p.beside) {
+    // The two side by side, the pair centred on the screen.
+    const int total = mainFrame.width() + kGap + outside.width();
+    const int x = area.left() + std::max(0, (area.width() - total) / 2);
+    p.mainAt = QPoint(x, y);
+    p.at = QPoint(x + mainFrame.width() + kGap, y);
+    return p;
+  }
+  // Main stays; the debugger goes over it at the screen's right, its title bar always on it.
+  p.mainAt = mainFrame.topLeft();
+  p.at = QPoint(std::max(area.left(), area.left() + area.width() - outside.width()), y);
+  return p;
 }
 
 }  // namespace pw

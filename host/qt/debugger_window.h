@@ -7,6 +7,9 @@
 #pragma once
 #include <functional>
 
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QTimer>
 #include <QWidget>
 
@@ -34,8 +37,19 @@ class DebuggerWindow final : public QWidget {
                  std::function<void(const UserEvent&)> act);
   ~DebuggerWindow() override;
 
-  // Shows the window beside `main`, moving the two so that both fit the screen.
+  // Shows the window beside `main`, moving the two so that both fit the screen; where the pair
+  // cannot fit side by side, over `main` instead, wholly on the screen.
   void ShowBeside(QWidget& main);
+
+  struct Placement {
+    QPoint mainAt;      // main's frame
+    QPoint at;          // the debugger's frame
+    QSize size;         // the debugger's inside
+    bool beside = true;
+  };
+  // Where the two go on `area`: `mainFrame` is main's frame, `frame` what the debugger's frame
+  // adds to its inside, `wanted` and `least` its inside's preferred and smallest sizes.
+  static Placement Place(const QRect& area, const QRect& mainFrame, QSize frame, QSize wanted, QSize least);
   // Brings every view up to date now.
   void Refresh();
   std::uint64_t refreshes() const { return refreshes_; }

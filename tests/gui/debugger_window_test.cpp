@@ -168,6 +168,94 @@ TEST(DebuggerWindow, TheMarginTheKeysAndRunToCursor) {
   EXPECT_TRUE(pausedByF6);
 }
 
+// While the machine runs, the lines under a moving pointer hold still, so that a click in the
+// margin sets the breakpoint the user aimed at; with the pointer resting or gone they follow PC.
+TEST(DebuggerWindow, TheLinesHoldStillUnderAMovingPointer) {
+  DebuggerRig r;
+  const std::string rom = TempFile("far.ch8", asm_::Assemble("JP far\nORG 0x400\nfar: JP far"));
+  DebuggerDisassembly& d = *r.dbg.disassembly();
+  const auto pointer = [&](bool inside) {
+    if (inside) {
+      QEnterEvent e(QPointF(5, 5), QPointF(5, 5), d.mapToGlobal(QPointF(5, 5)));
+      QApplication::sendEvent(&d, &e);
+    } else {
+      QEvent e(QEvent::Leave);
+      QApplication::sendEvent(&d, &e);
+    }
+  };
+  bool followedWhileResting = false, held = false, clickedAimed = false, followedAfterLeave = false;
+  std::chrono::steady_clock::time_point entered;
+  r.Run({
+      Do([&] { r.host.DeliverQueued({UserEvent::Kind::Pause, 0, {}}); }),  // start paused at 0x200
+      Do([&] { r.host.DeliverQueued({UserEvent::Kind::File, 0, rom}); }),
+      [&] { return r.m.running && r.m.Paused && d.RowOf(0x200) >= 0; },
+      Do([&] {
+        pointer(true);
+        entered = std::chrono::steady_clock::now();
+      }),
+      [&] { return std::chrono::steady_clock::now() - entered > DebuggerDisassembly::kHoldAfterMove; },
+      Do([&] { r.w.pausex()->trigger(); }),  // runs on, to the loop at 0x400
+      [&] { return !r.m.Paused && r.m.ProgramCounter == 0x400; },
+      Do([&] {
+        r.dbg.Refresh();
+        followedWhileResting = d.RowOf(0x400) >= 0;
+        r.w.pausex()->trigger();
+      }),
+      [&] { return r.m.Paused; },
+      Do([&] { r.w.reset()->trigger(); }),  // paused at 0x200 again, far from the lines shown
+      [&] { return r.m.Paused && r.m.ProgramCounter == 0x200; },
+      Do([&] {
+        pointer(true);
+        r.dbg.Refresh();
+        held = d.RowOf(0x400) >= 0 && d.RowOf(0x200) < 0;
+        if (held) r.ClickMargin(0x402);
+      }),
+      [&] { return !held || r.form.debugger().HasBreakpoint(0x402); },
+      Do([&] {
+        clickedAimed = r.form.debugger().HasBreakpoint(0x402);
+        pointer(false);
+        r.dbg.Refresh();
+        followedAfterLeave = d.RowOf(0x200) >= 0;
+      }),
+  });
+  EXPECT_TRUE(followedWhileResting);
+  EXPECT_TRUE(held);
+  EXPECT_TRUE(clickedAimed);
+  EXPECT_TRUE(followedAfterLeave);
+}
+
+// Beside the main window when the pair fits the screen, else over it; either way wholly on the
+// screen when it can be, and its title bar on it when not even its smallest size fits.
+TEST(DebuggerWindow, IsPlacedBesideTheWindowOrOverItButAlwaysOnTheScreen) {
+  struct Case {
+    QRect area;
+    QSize least;
+    bool beside;
+    QPoint mainAt, at;
+    QSize size;
+  };
+  const QRect mainFrame(300, 300, 623, 370);
+  const QSize frame(2, 24), wanted(820, 720);
+  const Case cases[] = {
+      {{0, 0, 1600, 1000}, {700, 500}, true, {73, 128}, {704, 128}, {820, 720}},
+      {{100, 30, 1500, 970}, {700, 500}, true, {123, 143}, {754, 143}, {820, 720}},  // a panel at the left and top
+      {{0, 0, 800, 600}, {700, 500}, false, {300, 300}, {0, 0}, {798, 576}},        // --scale 2 on 1600x1200
+      {{0, 0, 1280, 600}, {500, 400}, true, {0, 0}, {631, 0}, {647, 576}},             // beside, made smaller
+      {{0, 0, 640, 400}, {700, 500}, false, {300, 300}, {0, 0}, {700, 500}},         // not even the smallest fits
+  };
+  for (const Case& c : cases) {
+    const DebuggerWindow::Placement p = DebuggerWindow::Place(c.area, mainFrame, frame, wanted, c.least);
+    const auto where = [&] { return "area " + std::to_string(c.area.width()) + "x" + std::to_string(c.area.height()); };
+    EXPECT_EQ(p.beside, c.beside) << where();
+    EXPECT_EQ(p.mainAt, c.mainAt) << where();
+    EXPECT_EQ(p.at, c.at) << where();
+    EXPECT_EQ(p.size, c.size) << where();
+  }
+  DebuggerRig r;  // on the test's own screen
+  const QRect area = r.w.screen()->availableGeometry();
+  EXPECT_TRUE(area.contains(r.dbg.frameGeometry().topLeft())) << r.dbg.frameGeometry().x() << "," << r.dbg.frameGeometry().y();
+}
+
 TEST(DebuggerWindow, MemoryMarksAndGoTo) {
   DebuggerRig r;
   const std::string rom = RomFile();
