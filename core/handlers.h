@@ -6,6 +6,7 @@
 // the display and key handlers and the trace are declared here and defined in display/ and
 // frontend/, so core names no header of theirs.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 namespace pw {
@@ -79,6 +80,12 @@ void TracePrefixAndName(Machine& m, std::uint8_t row);
 void TraceLineEnd(Machine& m);                               // CR LF, then the whole text selected
 // The whole line of an instruction that matches no row: "206: 0 0 0 0 -> " and CR LF.
 void TraceLineWithoutName(Machine& m);
+// The last line's end and then the next line, as TraceLineEnd and then TracePrefixAndName (or
+// TraceLineWithoutName for kNoRow) write them, in one call: for a box where the line end and
+// kTraceLineRoom characters more fit in its common case (TextBox::FitsLineEndAnd), so that
+// nothing can come between the two.
+inline constexpr std::size_t kTraceLineRoom = 80;
+void TraceLineEndAndLine(Machine& m, std::uint8_t row);
 
 }  // namespace pw
 

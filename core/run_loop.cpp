@@ -89,17 +89,32 @@ void QuickPasses(Machine& m) {
   constexpr std::uint32_t kMarks = Traced ? std::uint32_t(PumpGate::kTracing) : 0u;
   std::uint64_t executed = gate.executed;
   std::uint64_t due = gate.due;
+  // Traced: the last instruction's line still wants its end. It is written with the next line
+  // when the box takes both in its common case, where nothing can come between them; else,
+  // and before anything can look at the box, on its own at once.
+  bool lineOpen = false;
   while (gate.marks == kMarks) {
+    if constexpr (Traced) {
+      if (lineOpen && !m.host.Text1().FitsLineEndAnd(kTraceLineRoom)) {
+        lineOpen = false;
+        TraceLineEnd(m);
+        if (gate.marks != kMarks) break;  // its output failed: the end
+      }
+    }
     const std::int32_t pc = m.ProgramCounter;
     const int op = FetchWord(m);
     if (op < 0) {
+      if (Traced && lineOpen) TraceLineEnd(m);
       gate.executed = executed;
       return;
     }
     const std::uint8_t row = kDecodeRows[std::uint16_t(op)];
     if constexpr (Traced) {
       m.InstructionAddress = pc;  // the line's address
-      if (row == kNoRow) {
+      if (lineOpen) {
+        lineOpen = false;
+        TraceLineEndAndLine(m, row);
+      } else if (row == kNoRow) {
         TraceLineWithoutName(m);
       } else {
         TracePrefixAndName(m, row);
@@ -121,9 +136,7 @@ void QuickPasses(Machine& m) {
         return;
       }
     }
-    if constexpr (Traced) {
-      if (row != kNoRow) TraceLineEnd(m);
-    }
+    if constexpr (Traced) lineOpen = row != kNoRow;
     if (synced) {
       gate.CountExecuted();
       executed = gate.executed;
@@ -135,6 +148,10 @@ void QuickPasses(Machine& m) {
       gate.marks |= PumpGate::kOpen;
     }
     if (gate.marks & PumpGate::kOpen) {
+      if (Traced && lineOpen) {
+        lineOpen = false;
+        TraceLineEnd(m);
+      }
       m.host.KeepAlive(false);
       m.RefreshMarks();
       executed = gate.executed;

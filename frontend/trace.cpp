@@ -63,9 +63,10 @@ constexpr std::array<std::array<char, 8>, kFetchAddresses> kAddressText = [] {
 // be written past a prefix (the room asked for covers them; the next piece overwrites them).
 constexpr std::size_t kMaxPrefix = kMaxHexDigits + 13;
 constexpr std::size_t kPrefixRoom = kMaxPrefix + 8;
+static_assert(kPrefixRoom + kNameRoom <= kTraceLineRoom);
 
 // "200: 6 A 0 2 -> " at out; returns its length.
-std::size_t WritePrefix(const Machine& m, char* out) {
+[[gnu::always_inline]] inline std::size_t WritePrefix(const Machine& m, char* out) {
   const auto a = std::uint32_t(m.InstructionAddress);
   std::size_t n = 0;
   if (a < kFetchAddresses) [[likely]] {
@@ -90,16 +91,31 @@ std::size_t WritePrefix(const Machine& m, char* out) {
   TracePrefixAndName(m, row);
 }
 
+// The prefix and the name at out, which has room for both; returns their length.
+std::size_t WritePrefixAndName(const Machine& m, std::uint8_t row, char* out) {
+  const std::size_t n = WritePrefix(m, out);
+  const PaddedName& name = kNames[row];
+  std::memcpy(out + n, name.text.data(), kNameRoom);
+  return n + name.size;
+}
+
 }  // namespace
 
 void TracePrefixAndName(Machine& m, std::uint8_t row) {
   TextBox& box = m.host.Text1();
   if (!box.HasRoom(kPrefixRoom + kNameRoom)) [[unlikely]] return GrowThenTrace(m, row);
-  char* const out = box.Room(kPrefixRoom + kNameRoom);
-  const std::size_t n = WritePrefix(m, out);
-  const PaddedName& name = kNames[row];
-  std::memcpy(out + n, name.text.data(), kNameRoom);
-  box.AppendWritten(n + name.size);
+  box.AppendWritten(WritePrefixAndName(m, row, box.Room(kPrefixRoom + kNameRoom)));
+}
+
+void TraceLineEndAndLine(Machine& m, std::uint8_t row) {
+  TextBox& box = m.host.Text1();
+  char* const out = box.LineEndInFullBox();
+  if (row == kNoRow) [[unlikely]] {
+    box.AppendWritten(WritePrefix(m, out));
+    box.AppendLineEndAndSelectAll();
+    return;
+  }
+  box.AppendWritten(WritePrefixAndName(m, row, out));
 }
 
 void TraceLineEnd(Machine& m) { m.host.Text1().AppendLineEndAndSelectAll(); }

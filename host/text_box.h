@@ -48,11 +48,21 @@ class TextBox {
   // AppendLineEnd, then SelectAll: the end of a trace line. Once the box is full of lines its
   // common case calls nothing.
   void AppendLineEndAndSelectAll() {
-    if (capacity_ - used_ < 2 || lines_ != kMaxLines || used_ + 2 - lastSettle_ >= kSettleEvery) [[unlikely]] {
+    if (!FitsLineEndAnd(0)) [[unlikely]] {
       AppendLineEnd();
       SelectAll();
       return;
     }
+    LineEndInFullBox();
+  }
+  // Whether a line end and then n characters more fit in the common case: room for them, the box
+  // full of lines, and no settle due before their end.
+  bool FitsLineEndAnd(std::size_t n) const {
+    return capacity_ - used_ >= n + 2 && lines_ == kMaxLines && used_ + n + 2 - lastSettle_ < kSettleEvery;
+  }
+  // AppendLineEndAndSelectAll where FitsLineEndAnd(n) holds; returns the room for the n
+  // characters after it (appended with AppendWritten).
+  char* LineEndInFullBox() {
     // The box is full of lines: the oldest goes, and its place in the ring takes the newest. Every
     // member is read before the text is written (a character store may alias any of them).
     const std::size_t end = used_ + 2;
@@ -68,6 +78,7 @@ class TextBox {
     selectedAll_ = true;
     generation_ = generation;
     std::memcpy(text + end - 2, "\r\n", 2);
+    return text + end;
   }
   bool HasRoom(std::size_t n) const { return capacity_ - used_ >= n; }
 

@@ -243,13 +243,19 @@ TEST(RunLoop, TheQuickPassAndTheFullPassRunEveryProgramAlike) {
   // While nothing is marked (Debug off, Speed 0, no pump due, not paused, the delay timer at
   // most 1) the loop takes a quick pass; otherwise the full one. Debug on, or every pump call
   // reaching the host, makes every pass a full one: the machine must not notice the difference,
-  // nor the host (but for the pump calls that only the last way lets through).
+  // nor the host (but for the pump calls that only the every-pump ways let through), nor the
+  // trace: the two traced ways write the same text, and the box is in the same state at every
+  // pump call that reaches the host (a line end held back for the next line shows there). On odd
+  // seeds the box starts full of lines, where a line end and the next line are written together.
   struct Way {
     const char* name;
     bool debug;
     bool everyPump;
   };
-  const Way ways[] = {{"quick", false, false}, {"traced", true, false}, {"every pump", false, true}};
+  const Way ways[] = {{"quick", false, false},
+                      {"traced", true, false},
+                      {"every pump", false, true},
+                      {"traced, every pump", true, true}};
   // Instructions that set marks or wait or stop, among arbitrary ones: FX15, FX07, FX0A, calls
   // and returns, skips, sprites, memory at the top of memory; and those after which the quick
   // pass stores the nibbles and InstructionAddress only when something can look at them.
@@ -258,7 +264,8 @@ TEST(RunLoop, TheQuickPassAndTheFullPassRunEveryProgramAlike) {
                                  0x9000, 0xB000, 0xF01E, 0xF029, 0x800E, 0x6000};
   for (std::uint64_t seed = 1; seed <= 25; ++seed) {
     SCOPED_TRACE(seed);
-    std::vector<std::uint64_t> states[std::size(ways)], pumps[std::size(ways)];
+    std::vector<std::uint64_t> states[std::size(ways)], pumps[std::size(ways)], boxes[std::size(ways)];
+    std::string texts[std::size(ways)];
     for (std::size_t w = 0; w < std::size(ways); ++w) {
       std::mt19937_64 random(seed);
       auto below = [&](std::uint64_t n) { return random() % n; };
@@ -281,9 +288,16 @@ TEST(RunLoop, TheQuickPassAndTheFullPassRunEveryProgramAlike) {
         rom[a + 1] = std::uint8_t(word);
       }
       r.Program(rom);
-      const auto take = [&r, &state = states[w], &calls = pumps[w]] {
+      if (seed % 2 == 1) {
+        std::string full;
+        for (std::size_t i = 0; i < TextBox::kMaxLines; ++i) full += "x\r\n";
+        r.host.Text1().Append(full);
+      }
+      const auto take = [&r, &state = states[w], &calls = pumps[w], &box = boxes[w]] {
         state.push_back(StateDigest(r));
         calls.push_back(r.host.pumpCalls());
+        const TextBox& t = r.host.Text1();
+        box.push_back(t.end() * 4 + t.generation() * 2 + (t.selectedAll() ? 1 : 0));
       };
       for (std::uint64_t at = 1; at < 20000; at += 1 + below(300)) {
         const int key = 96 + int(below(16));
@@ -295,6 +309,7 @@ TEST(RunLoop, TheQuickPassAndTheFullPassRunEveryProgramAlike) {
       }
       r.Run(20000);
       take();
+      texts[w] = r.host.Text1().Text();
     }
     for (std::size_t w = 1; w < std::size(ways); ++w) {
       EXPECT_EQ(states[w], states[0]) << ways[w].name;
@@ -302,6 +317,9 @@ TEST(RunLoop, TheQuickPassAndTheFullPassRunEveryProgramAlike) {
         EXPECT_EQ(pumps[w], pumps[0]) << ways[w].name;
       }
     }
+    EXPECT_EQ(boxes[3], boxes[1]);
+    EXPECT_EQ(texts[3], texts[1]);
+    EXPECT_NE(texts[1], texts[0]);  // the traced ways did trace
   }
 }
 
