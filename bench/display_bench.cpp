@@ -74,18 +74,22 @@ void BM_ScrollDownOneStep(benchmark::State& state) {
 }
 BENCHMARK(BM_ScrollDownOneStep);
 
-// 00FC: four steps.
-void BM_ScrollLeft(benchmark::State& state) {
+// 00FC and 00FB: four steps each, over the screen with one sprite drawn.
+template <void (*Scroll)(Machine&), int kLastDigit>
+void BM_ScrollSideways(benchmark::State& state) {
   Bench b;
   b.Instruction(0xD, 0, 1, 0xF);
   DrawSprite(b.m);
-  b.Instruction(0, 0, 0xF, 0xC);
+  b.Instruction(0, 0, 0xF, kLastDigit);
   for (auto _ : state) {
-    ScrollLeft(b.m);
+    Scroll(b.m);
     benchmark::DoNotOptimize(b.host.Picture1().bits());
   }
 }
+void BM_ScrollLeft(benchmark::State& state) { BM_ScrollSideways<ScrollLeft, 0xC>(state); }
+void BM_ScrollRight(benchmark::State& state) { BM_ScrollSideways<ScrollRight, 0xB>(state); }
 BENCHMARK(BM_ScrollLeft);
+BENCHMARK(BM_ScrollRight);
 
 // The 8x15 sprite across the surface's right edge (VX 60: blocks from x 241 to 272, the last
 // ones cut) and below its bottom (VY 30: rows 120..179, most of them off the surface).
@@ -102,18 +106,6 @@ void BM_Sprite8x15AtTheEdges(benchmark::State& state) {
 }
 BENCHMARK(BM_Sprite8x15AtTheEdges);
 
-// 00FB: four steps.
-void BM_ScrollRight(benchmark::State& state) {
-  Bench b;
-  b.Instruction(0xD, 0, 1, 0xF);
-  DrawSprite(b.m);
-  b.Instruction(0, 0, 0xF, 0xB);
-  for (auto _ : state) {
-    ScrollRight(b.m);
-    benchmark::DoNotOptimize(b.host.Picture1().bits());
-  }
-}
-BENCHMARK(BM_ScrollRight);
 
 // A surface cleared and copied whole, as the fuzzer does between inputs.
 void BM_SurfaceClearAndCopy(benchmark::State& state) {
