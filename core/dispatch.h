@@ -73,13 +73,13 @@ inline const Instruction* Decode(std::uint16_t opcode) {
   return r == kNoRow ? nullptr : &kInstructions[r];
 }
 
-// The row of a handler, for naming rows where a table of cases is kept by row
-// (`case RowOf(LoadRegWithConstant):`). A handler that has no row is no constant.
-constexpr std::uint8_t RowOf(InstructionHandler handler) {
+// The row of a pattern of kInstructions, for naming rows where a table of cases is kept by row
+// (`case RowOf("6???"):`). A pattern that has no row is no constant.
+constexpr std::uint8_t RowOf(std::string_view pattern) {
   for (std::size_t r = 0; r < kRows; ++r) {
-    if (kInstructions[r].handler == handler) return std::uint8_t(r);
+    if (kInstructions[r].pattern == pattern) return std::uint8_t(r);
   }
-  throw "RowOf: the handler has no row";
+  throw "RowOf: no row has this pattern";
 }
 
 namespace dispatch_detail {

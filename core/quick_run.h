@@ -12,14 +12,13 @@ namespace pw {
 
 namespace quick_detail {
 
-// The rows QuickRun runs. The case of each in its switch is 1 + its place here, checked as the
-// switch is compiled (a case of a handler not listed is case 0, twice); every other row is case 0.
-inline constexpr InstructionHandler kSteps[] = {
-    nullptr,  // case 1: an instruction of no row, which does nothing
-    JumpToAddress, JumpToAddressPlusReg0, SkipIfRegEqual, SkipIfRegNotEqual, SkipIfRegEqualReg,
-    SkipIfRegNotEqualReg, LoadRegWithConstant, AddConstantToReg, LoadRegWithReg, OrRegWithReg, AndRegWithReg,
-    XorRegWithReg, AddRegToReg, SubRegFromReg, ShiftRegRight, RSubRegFromReg, ShiftRegLeft,
-    LoadIndexWithConstant, AddRegToIndex, PointIndexToFont,
+// The rows QuickRun runs, by pattern. The case of each in its switch is 1 + its place here,
+// checked as the switch is compiled (the case of a pattern not listed is case 0, twice); every
+// other row is case 0.
+inline constexpr std::string_view kSteps[] = {
+    "",  // case 1: an instruction of no row, which does nothing
+    "1???", "B???", "3???", "4???", "5???", "9???", "6???", "7???", "8??0", "8??1", "8??2", "8??3", "8??4",
+    "8??5", "8??6", "8??7", "8??E", "A???", "F?1E", "F?2?",
 };
 inline constexpr std::uint8_t kStepCount = std::uint8_t(std::size(kSteps));
 
@@ -31,8 +30,8 @@ inline constexpr std::array<std::uint8_t, 256> kStepOfRow = [] {
   return step;
 }();
 
-// The case of a handler.
-constexpr int StepOf(InstructionHandler handler) { return kStepOfRow[RowOf(handler)]; }
+// The case of a pattern's row.
+constexpr int StepOf(std::string_view pattern) { return kStepOfRow[RowOf(pattern)]; }
 
 }  // namespace quick_detail
 
@@ -79,26 +78,26 @@ template <bool Traced>
     // The mask tells the compiler that every value has its entry in the jump table: no range test.
     switch (quick_detail::kStepOfRow[row] & 31) {
       case 1: break;  // no row: nothing to do
-      case StepOf(JumpToAddress): JumpToAddress(pc, op); break;
-      case StepOf(JumpToAddressPlusReg0): JumpToAddressPlusReg0(v, pc, op); break;
-      case StepOf(SkipIfRegEqual): SkipIfRegEqual(v, pc, op); break;
-      case StepOf(SkipIfRegNotEqual): SkipIfRegNotEqual(v, pc, op); break;
-      case StepOf(SkipIfRegEqualReg): SkipIfRegEqualReg(v, pc, op); break;
-      case StepOf(SkipIfRegNotEqualReg): SkipIfRegNotEqualReg(v, pc, op); break;
-      case StepOf(LoadRegWithConstant): LoadRegWithConstant(v, op); break;
-      case StepOf(AddConstantToReg): AddConstantToReg(v, op); break;
-      case StepOf(LoadRegWithReg): LoadRegWithReg(v, op); break;
-      case StepOf(OrRegWithReg): OrRegWithReg(v, op); break;
-      case StepOf(AndRegWithReg): AndRegWithReg(v, op); break;
-      case StepOf(XorRegWithReg): XorRegWithReg(v, op); break;
-      case StepOf(AddRegToReg): AddRegToReg(v, op); break;
-      case StepOf(SubRegFromReg): SubRegFromReg(v, op); break;
-      case StepOf(ShiftRegRight): ShiftRegRight(v, op); break;
-      case StepOf(RSubRegFromReg): RSubRegFromReg(v, op); break;
-      case StepOf(ShiftRegLeft): ShiftRegLeft(v, op); break;
-      case StepOf(LoadIndexWithConstant): LoadIndexWithConstant(index, op); break;
-      case StepOf(AddRegToIndex): AddRegToIndex(v, index, op); break;
-      case StepOf(PointIndexToFont): PointIndexToFont(v, index, op); break;
+      case StepOf("1???"): JumpToAddress(pc, op); break;
+      case StepOf("B???"): JumpToAddressPlusReg0(v, pc, op); break;
+      case StepOf("3???"): SkipIfRegEqual(v, pc, op); break;
+      case StepOf("4???"): SkipIfRegNotEqual(v, pc, op); break;
+      case StepOf("5???"): SkipIfRegEqualReg(v, pc, op); break;
+      case StepOf("9???"): SkipIfRegNotEqualReg(v, pc, op); break;
+      case StepOf("6???"): LoadRegWithConstant(v, op); break;
+      case StepOf("7???"): AddConstantToReg(v, op); break;
+      case StepOf("8??0"): LoadRegWithReg(v, op); break;
+      case StepOf("8??1"): OrRegWithReg(v, op); break;
+      case StepOf("8??2"): AndRegWithReg(v, op); break;
+      case StepOf("8??3"): XorRegWithReg(v, op); break;
+      case StepOf("8??4"): AddRegToReg(v, op); break;
+      case StepOf("8??5"): SubRegFromReg(v, op); break;
+      case StepOf("8??6"): ShiftRegRight(v, op); break;
+      case StepOf("8??7"): RSubRegFromReg(v, op); break;
+      case StepOf("8??E"): ShiftRegLeft(v, op); break;
+      case StepOf("A???"): LoadIndexWithConstant(index, op); break;
+      case StepOf("F?1E"): AddRegToIndex(v, index, op); break;
+      case StepOf("F?2?"): PointIndexToFont(v, index, op); break;
       // The full pass runs every other row; the values above kStepCount never come.
       case 0: case 22: case 23: case 24: case 25: case 26: case 27: case 28: case 29: case 30: case 31:
         covered = false;
