@@ -15,6 +15,8 @@ void Stop(Machine& m, StopReason reason) {
   s.reason = reason;
   s.stopAddress = m.ProgramCounter;
   ++s.stops;
+  s.executedBetween = m.gate.executed - s.executedAtStop;
+  s.executedAtStop = m.gate.executed;
   if (s.onStop) s.onStop();
 }
 
@@ -47,8 +49,10 @@ void StopTest(Machine& m) {
   s.Rearm();
   if (!resuming && pc >= 0 && pc < kMemorySize && s.breakpoints[std::size_t(pc)]) {
     Stop(m, StopReason::Breakpoint);
-  } else if (s.stepTaken || (pc == s.until && m.StackPointer <= s.untilDepth)) {
+  } else if (s.stepTaken) {
     Stop(m, StopReason::Step);
+  } else if (pc == s.until && m.StackPointer <= s.untilDepth) {
+    Stop(m, s.untilReason);
   } else if (s.stepOne) {
     s.stepOne = false;
     s.stepTaken = true;

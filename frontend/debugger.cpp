@@ -92,7 +92,24 @@ void Debugger::StepOver() {
   Request();
   m_.stops.until = pc + 2;
   m_.stops.untilDepth = depth;
+  m_.stops.untilReason = StopReason::Step;
   m_.stops.Rearm();
+}
+
+bool Debugger::StepOut() {
+  const std::int32_t depth = m_.StackPointer;
+  if (depth <= 0 || depth > kStackSize) return false;
+  const std::int32_t back = m_.Stack[std::size_t(depth - 1)];
+  Request();
+  m_.stops.until = back;
+  m_.stops.untilDepth = depth - 1;
+  m_.stops.untilReason = StopReason::Step;
+  m_.stops.Rearm();
+  return true;
+}
+
+std::uint64_t Debugger::InstructionsSinceStop() const {
+  return Stopped() && !m_.faulted ? m_.stops.executedBetween : m_.gate.executed - m_.stops.executedAtStop;
 }
 
 bool Debugger::RunToCursor(std::int32_t address) {
@@ -100,6 +117,7 @@ bool Debugger::RunToCursor(std::int32_t address) {
   Request();
   m_.stops.until = address;
   m_.stops.untilDepth = std::numeric_limits<std::int32_t>::max();
+  m_.stops.untilReason = StopReason::Cursor;
   m_.stops.Rearm();
   return true;
 }
@@ -118,6 +136,7 @@ std::string Debugger::Status() const {
   switch (m_.stops.reason) {
     case StopReason::Breakpoint: return "Stopped at the breakpoint at " + at;
     case StopReason::Step: return "Stopped after a step, at " + at;
+    case StopReason::Cursor: return "Stopped at the cursor, at " + at;
     case StopReason::Break:
     case StopReason::None: break;
   }
