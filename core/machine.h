@@ -27,7 +27,7 @@ struct Machine : MachineState {
   bool faulted = false;         // the running program did something impossible: stopped
   std::string faultMessage;
   std::int32_t InstructionAddress = 0;  // where the instruction being executed was fetched
-  std::uint16_t opcode = 0;             // its two bytes, high byte first: the nibbles' digits
+  std::uint16_t opcode = 0;             // its two bytes, high byte first: every handler's operands
   int runDepth = 0;             // how many run loops are active (never more than one)
   std::uint64_t restarts = 0;   // counts Resets, so a wait can tell that it was abandoned
 
