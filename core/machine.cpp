@@ -12,7 +12,7 @@ bool Machine::PumpEvents(PumpKind kind) {
 
 void Machine::Fault(std::string_view what) {
   faulted = true;
-  gate.marks |= PumpGate::kUnwind;
+  RefreshMarks();
   faultMessage = "The program stopped: ";
   faultMessage += what;
   faultMessage += " at ";
