@@ -2,26 +2,38 @@
 #include <string>
 
 #include "app/options.h"
+#include "app/standard_streams.h"
+#include "app/temporary_files.h"
 #ifdef PIXELWREN_WINDOW_PROGRAM
 #include "app/window_program.h"
 #endif
 
+namespace {
+
+// The help and the version: a write that fails (a full disk, a closed standard output) is status 1.
+int Print(const std::string& text) {
+  std::string why;
+  if (pw::WriteStandardOutput(text, why)) return 0;
+  std::fprintf(stderr, "pixelwren: cannot write to standard output: %s\n", why.c_str());
+  return 1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  pw::FillClosedStandardDescriptors();
   pw::Options options;
   std::string error;
   if (!pw::ParseOptions(argc, argv, options, error)) {
     std::fprintf(stderr, "pixelwren: %s\nTry 'pixelwren --help'.\n", error.c_str());
     return 64;
   }
-  if (options.help) {
-    std::fputs(pw::UsageText().c_str(), stdout);
-    return 0;
+  if (options.help) return Print(pw::UsageText());
+  if (options.version) return Print(std::string("pixelwren ") + PIXELWREN_VERSION + "\n");
+  if (options.headless) {
+    pw::RemoveTemporariesOnSignals();
+    return pw::RunHeadless(options);
   }
-  if (options.version) {
-    std::printf("pixelwren %s\n", PIXELWREN_VERSION);
-    return 0;
-  }
-  if (options.headless) return pw::RunHeadless(options);
 #if defined(PIXELWREN_WINDOW)
   return pw::RunWindow(argc, argv, options);
 #elif defined(PIXELWREN_WINDOW_PROGRAM)
