@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/identify.h"
 #include "app/options.h"
 #include "app/standard_streams.h"
 #include "app/temporary_files.h"
@@ -29,7 +30,17 @@ int main(int argc, char** argv) {
     return 64;
   }
   if (options.help) return Print(pw::UsageText());
-  if (options.version) return Print(std::string("pixelwren ") + PIXELWREN_VERSION + "\n");
+  if (options.version) {
+    return Print(std::string("pixelwren ") + PIXELWREN_VERSION + "\n" +
+                 "Knows public ROMs from the community's CHIP-8 database (" + pw::romdb::kBuiltInRomDatabase.source +
+                 "),\nCopyright 2023 The CHIP-8 database authors, MIT licence: " + PIXELWREN_ROM_DATA_LICENSE + "\n");
+  }
+  if (options.identify) {
+    const pw::IdentifyResult r = pw::Identify(options.identifyRoms, pw::romdb::kBuiltInRomDatabase);
+    std::fputs(r.err.c_str(), stderr);
+    if (r.out.empty()) return r.status;
+    return Print(r.out) == 0 ? r.status : 1;
+  }
   if (options.headless) {
     pw::RemoveTemporariesOnSignals();
     return pw::RunHeadless(options);
