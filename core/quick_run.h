@@ -7,6 +7,7 @@
 #include "core/handlers.h"
 #include "core/interpret.h"
 #include "core/machine.h"
+#include "host/host.h"
 
 namespace pw {
 
