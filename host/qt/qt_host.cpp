@@ -1,5 +1,6 @@
 #include "host/qt/qt_host.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
@@ -74,15 +75,24 @@ void QtHost::DeliverQueued(const UserEvent& event) {
   }, Qt::QueuedConnection);
 }
 
-void QtHost::DoEvents(PumpKind) {
+void QtHost::DoEvents(PumpKind kind) {
   if (ended_) return;
   ++pumps_;
-  QCoreApplication::processEvents();
+  // A wait in which nothing can change before the next event or tick rests until one comes:
+  // the same pump calls handle the same events, without spinning a core meanwhile.
+  const bool rest = kind == PumpKind::Wait && events_->WhatAWaitChanges() != WaitChanges::EveryPass;
+  QAbstractEventDispatcher* events = QAbstractEventDispatcher::instance();
+  if (!events->processEvents(rest ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents)) ++idlePumps_;
 }
 
 // At Speed 0 the run loop asks on every pass; a pump about every 10 ms keeps the window
-// responsive while costing the machine almost nothing.
-void QtHost::KeepAlive(bool) {
+// responsive while costing the machine almost nothing. Paused, when no pass can change
+// anything before the next event or tick, the call rests until one comes.
+void QtHost::KeepAlive(bool paused) {
+  if (paused && events_->WhatAWaitChanges() != WaitChanges::EveryPass) {
+    DoEvents(PumpKind::Wait);
+    return;
+  }
   if (--keepAliveCountdown_ > 0) return;
   keepAliveCountdown_ = kKeepAliveCheck;
   const auto now = std::chrono::steady_clock::now();

@@ -28,6 +28,8 @@ class QtHost final : public QObject, public Host {
 
   MainWindow& window() { return *window_; }
   bool ended() const { return ended_; }
+  // The pump calls that found no event to handle.
+  std::uint64_t idlePumps() const { return idlePumps_; }
   using Host::Command1Caption;
   using Host::Label1;
 
@@ -77,6 +79,7 @@ class QtHost final : public QObject, public Host {
   static constexpr int kKeepAliveCheck = 256;
   int keepAliveCountdown_ = kKeepAliveCheck;
   std::uint64_t pumps_ = 0;
+  std::uint64_t idlePumps_ = 0;
   std::uint64_t pumpsSeen_ = 0;
   std::chrono::steady_clock::time_point lastPump_{};
 };
