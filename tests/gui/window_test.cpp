@@ -286,7 +286,9 @@ TEST(Window, AWaitRestsUntilTheNextEventAndStillEnds) {
     SCOPED_TRACE(int(wait));
     WindowRig r;
     r.host.SetCheck1(false);
-    r.w.hscroll1()->setValue(wait == Wait::PausedAtSpeed500 || wait == Wait::DebuggerBreak ? 500 : 0);
+    const int speed = wait == Wait::PausedAtSpeed500 || wait == Wait::DebuggerBreak ? 500 : 0;
+    r.w.hscroll1()->setValue(speed);
+    const std::uint64_t run = speed == 0 ? 1000 : 10;  // at Speed 500 an instruction takes 500 pump calls
     const std::vector<std::uint8_t> program =
         wait == Wait::Key ? Asm({"loop: LD V1, K", "JP loop"}) : Asm({"loop: ADD V0, 1", "JP loop"});
     std::copy(program.begin(), program.end(), r.m.Memory.begin() + kProgramStart);
@@ -312,7 +314,7 @@ TEST(Window, AWaitRestsUntilTheNextEventAndStillEnds) {
       if (wait == Wait::Key) {
         steps.push_back([&] { return r.host.Label1() == "Waiting for key..."; });
       } else {
-        steps.push_back([&] { return r.m.gate.executed >= 1000; });
+        steps.push_back([&] { return r.m.gate.executed >= run; });
       }
       if (wait == Wait::PausedAtSpeed0 || wait == Wait::PausedAtSpeed500) {
         steps.push_back(Do([&] { r.w.pausex()->trigger(); }));
@@ -339,7 +341,7 @@ TEST(Window, AWaitRestsUntilTheNextEventAndStillEnds) {
     }));
     steps.push_back([&] {
       if (wait == Wait::Rebinding) return r.host.Label1().empty();
-      return wait == Wait::Key ? r.m.Reg[1] != 0 : r.m.gate.executed > executedBefore + 100;
+      return wait == Wait::Key ? r.m.Reg[1] != 0 : r.m.gate.executed > executedBefore + run;
     });
     r.Run(steps);
     EXPECT_EQ(idleAfter, idleBefore) << "a pump call of the wait returned with nothing handled";
