@@ -30,14 +30,16 @@ std::string UsageText() {
          "  --event N:WHAT            at clock N (repeatable); WHAT is one of\n"
          "                              keydown:CODE (a virtual-key code, 1 to 255), keyup, reset, pause,\n"
          "                              button:I (key-map button 0 to 15), debug (toggle Debug),\n"
-         "                              speed:S, open:PATH, step, continue (the debugger's buttons)\n"
+         "                              speed:S, open:PATH, step, stepout, continue (the debugger's\n"
+         "                              buttons)\n"
          "  --trace FILE|-            the trace text, CR LF line ends, as the Debug box holds it\n"
          "  --screenshot FILE.png     the screen's whole drawing area at the end\n"
          "  --state FILE|-            the machine at the end as JSON\n"
          "  --memory FILE             the 8193 bytes of memory at the end\n"
          "  --break ADDR              stop when the program reaches ADDR (0x hexadecimal or decimal,\n"
          "                            repeatable), before its instruction runs: the outputs are written\n"
-         "                            then, with \"stop\":\"break\"; a later step or continue event goes on\n"
+         "                            then, with \"stop\":\"break\"; a later step, stepout or continue event\n"
+         "                            goes on\n"
          "\n"
          "Exit status: 0 when the run stopped (instruction limit, a --break, or waiting with no event left),\n"
          "2 when the program faulted (outputs still written), 1 when a file cannot be read or written\n"
@@ -106,6 +108,7 @@ constexpr EventWord kEventWords[] = {
     {"speed", UserEvent::Kind::Speed, Takes::Number, 0, 1000, "S"},
     {"open", UserEvent::Kind::File, Takes::Path, 0, 0, "PATH"},
     {"step", UserEvent::Kind::Step},
+    {"stepout", UserEvent::Kind::StepOut},
     {"continue", UserEvent::Kind::Continue},
 };
 
