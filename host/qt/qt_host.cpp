@@ -45,7 +45,7 @@ void QtHost::Connected() {
   using K = UserEvent::Kind;
   const auto queued = Qt::QueuedConnection;
   const auto on = [this, queued](QAction* item, K kind) {
-    connect(item, &QAction::triggered, this, [this, kind] { Deliver({kind, 0, {}}); }, queued);
+    connect(item, &QAction::triggered, this, [this, kind] { DeliverFromQueue({kind, 0, {}}); }, queued);
   };
   on(w.openROM(), K::OpenROM);
   on(w.exit(), K::Exit);
@@ -53,14 +53,15 @@ void QtHost::Connected() {
   on(w.pausex(), K::Pause);
   on(w.about(), K::About);
   for (int i = 0; i < 16; ++i) {
-    connect(w.command1(i), &QPushButton::clicked, this, [this, i] { Deliver({K::Button, i, {}}); }, queued);
+    connect(w.command1(i), &QPushButton::clicked, this, [this, i] { DeliverFromQueue({K::Button, i, {}}); }, queued);
     ShowCommand1Caption(i, Command1Caption(i));
   }
   // The box and the bar change nothing but the values the run loop reads: at once.
   connect(w.check1(), &QCheckBox::toggled, this, [this](bool ticked) { Deliver({K::Debug, ticked ? 1 : 0, {}}); });
   connect(w.hscroll1(), &QScrollBar::valueChanged, this, [this](int v) { Deliver({K::Speed, v, {}}); });
   connect(timer1_, &QTimer::timeout, this, [this] { Deliver({K::Tick, 0, {}}); });
-  romDrop_ = std::make_unique<RomDrop>(window_.get(), [this](const std::string& path) { Deliver({K::File, 0, path}); });
+  // A drop loads from the queue too (RomDrop).
+  romDrop_ = std::make_unique<RomDrop>(window_.get(), [this](const std::string& path) { DeliverFromQueue({K::File, 0, path}); });
   w.SetOnClose([this] {
     if (!ended_) Deliver({K::Unload, 0, {}});
   });
@@ -71,8 +72,18 @@ void QtHost::Connected() {
 
 void QtHost::DeliverQueued(const UserEvent& event) {
   QMetaObject::invokeMethod(this, [this, event] {
-    if (!ended_) Deliver(event);
+    if (!ended_) DeliverFromQueue(event);
   }, Qt::QueuedConnection);
+}
+
+// A handler started from the toolkit's queue may run the machine, pumping from inside, for as
+// long as the program runs. The events queued behind it wait in the same queue, and the queue's
+// event source (glib's) looks at it again only once something new is posted: a wait in that
+// run (a rebinding in a paused pass inside a dropped file's run) would hold them until then, for
+// ever in a scripted run. Waking the source first lets the run's first pump call send them.
+void QtHost::DeliverFromQueue(const UserEvent& event) {
+  QAbstractEventDispatcher::instance()->wakeUp();
+  Deliver(event);
 }
 
 void QtHost::DoEvents(PumpKind kind) {

@@ -28,7 +28,8 @@ class QtHost final : public QObject, public Host {
 
   MainWindow& window() { return *window_; }
   bool ended() const { return ended_; }
-  // The pump calls that found no event to handle.
+  // The pump calls so far, and those that found no event to handle.
+  std::uint64_t pumpCalls() const { return pumps_; }
   std::uint64_t idlePumps() const { return idlePumps_; }
   using Host::Command1Caption;
   using Host::Label1;
@@ -54,6 +55,8 @@ class QtHost final : public QObject, public Host {
   void Randomize() override;
   double Rnd() override;
   void Beep(int hertz, int milliseconds) override { tone_.Play(hertz, milliseconds); }
+  // A tone ends early once this descriptor is readable (a signal asked the program to end).
+  void SetToneInterrupt(int descriptor) { tone_.SetInterrupt(descriptor); }
   void EndProgram() override;
 
  protected:
@@ -63,6 +66,8 @@ class QtHost final : public QObject, public Host {
 
  private:
   void CloseIfAskedDuringDialog();
+  // A user action taken from the toolkit's queue of posted events.
+  void DeliverFromQueue(const UserEvent& event);
 
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<KeyPreview> keyPreview_;
