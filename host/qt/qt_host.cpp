@@ -94,28 +94,49 @@ void QtHost::DoEvents(PumpKind kind) {
   const bool rest = kind == PumpKind::Wait && events_->WhatAWaitChanges() != WaitChanges::EveryPass;
   QAbstractEventDispatcher* events = QAbstractEventDispatcher::instance();
   if (!events->processEvents(rest ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents)) ++idlePumps_;
+  lastPump_ = std::chrono::steady_clock::now();
+  Regate();
 }
 
-// At Speed 0 the run loop asks on every pass; a pump about every 10 ms keeps the window
-// responsive while costing the machine almost nothing. Paused, when no pass can change
-// anything before the next event or tick, the call rests until one comes.
+// Paused, when no pass can change anything before the next event or tick, the call rests
+// until one comes; paused while a pass can (the delay timer stepping down), a pump about every
+// 10 ms keeps the window responsive.
+//
+// Running at Speed 0, the run loop asks only once the gate opens: the host keeps `due` a stride
+// of instructions ahead, so that the handlers' pump calls in between cost the machine nothing
+// and its quick passes run. At each opening it looks at the clock: about once a millisecond a
+// pump call handles the window's events, and the stride is fitted to the program's pace so that
+// the openings come every 0.1 to 0.4 ms.
 void QtHost::KeepAlive(bool paused) {
-  if (paused && events_->WhatAWaitChanges() != WaitChanges::EveryPass) {
-    DoEvents(PumpKind::Wait);
+  if (paused) {
+    if (events_->WhatAWaitChanges() != WaitChanges::EveryPass) {
+      DoEvents(PumpKind::Wait);
+      return;
+    }
+    if (--keepAliveCountdown_ > 0) return;
+    keepAliveCountdown_ = kKeepAliveCheck;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastPump_ >= std::chrono::milliseconds(10)) DoEvents(PumpKind::Pass);
     return;
   }
-  if (--keepAliveCountdown_ > 0) return;
-  keepAliveCountdown_ = kKeepAliveCheck;
   const auto now = std::chrono::steady_clock::now();
-  if (pumps_ != pumpsSeen_) {
-    pumpsSeen_ = pumps_;  // the handlers pumped meanwhile
-    lastPump_ = now;
-    return;
+  const auto sinceLook = now - lastLook_;
+  lastLook_ = now;
+  if (sinceLook < std::chrono::microseconds(100)) {
+    stride_ = std::min<std::uint64_t>(stride_ * 2, kMostStride);
+  } else if (sinceLook > std::chrono::microseconds(400)) {
+    stride_ = std::max<std::uint64_t>(stride_ / 2, 1);
   }
-  if (now - lastPump_ < std::chrono::milliseconds(10)) return;
-  lastPump_ = now;
-  DoEvents(PumpKind::Pass);
-  pumpsSeen_ = pumps_;
+  if (now - lastPump_ >= std::chrono::milliseconds(1)) {
+    DoEvents(PumpKind::Pass);  // sets the gate again
+  } else {
+    Regate();
+  }
+}
+
+void QtHost::Regate() {
+  if (gate_ == nullptr) return;
+  gate_->SetDue(HScroll1() == 0 ? gate_->Executed() + stride_ : 0);
 }
 
 void QtHost::EnableKeyPreview() {
@@ -141,6 +162,7 @@ void QtHost::SetCheck1(bool ticked) {
 
 void QtHost::SetHScroll1(int value) {
   Host::SetHScroll1(value);
+  Regate();  // above 0, every pump call reaches the window again
   const QSignalBlocker block(window_->hscroll1());
   window_->hscroll1()->setValue(HScroll1());
 }

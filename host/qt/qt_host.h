@@ -68,6 +68,8 @@ class QtHost final : public QObject, public Host {
   void CloseIfAskedDuringDialog();
   // A user action taken from the toolkit's queue of posted events.
   void DeliverFromQueue(const UserEvent& event);
+  // Speed 0: the gate a stride ahead of the executed count; above 0: open at every pump call.
+  void Regate();
 
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<KeyPreview> keyPreview_;
@@ -80,13 +82,16 @@ class QtHost final : public QObject, public Host {
   bool ended_ = false;
   bool closeAfterDialog_ = false;
 
-  // Speed 0: the clock is read only every kKeepAliveCheck calls.
+  // Paused with the delay timer stepping down: the clock is read only every kKeepAliveCheck calls.
   static constexpr int kKeepAliveCheck = 256;
   int keepAliveCountdown_ = kKeepAliveCheck;
   std::uint64_t pumps_ = 0;
   std::uint64_t idlePumps_ = 0;
-  std::uint64_t pumpsSeen_ = 0;
   std::chrono::steady_clock::time_point lastPump_{};
+  // Speed 0: the gate's stride of instructions between two looks at the clock, and the last look.
+  static constexpr std::uint64_t kMostStride = std::uint64_t(1) << 22;
+  std::uint64_t stride_ = 256;
+  std::chrono::steady_clock::time_point lastLook_{};
 };
 
 }  // namespace pw

@@ -355,6 +355,42 @@ TEST(Window, AWaitRestsUntilTheNextEventAndStillEnds) {
   }
 }
 
+// At Speed 0 the window's gate keeps the handlers' pump calls from the toolkit between its looks
+// at the clock (about one pump call a millisecond reaches it), so that the program runs at the
+// interpreter's own pace; at every Speed above 0 each pump call reaches it, as the Speed bar says.
+TEST(Window, AtSpeed0FewPumpCallsReachTheWindowAndAboveItEveryOneDoes) {
+  for (const int speed : {0, 1, 3}) {
+    SCOPED_TRACE(speed);
+    WindowRig r;
+    r.w.check1()->setChecked(false);
+    r.w.hscroll1()->setValue(speed);
+    const std::vector<std::uint8_t> program = Asm({"loop: ADD V0, 1", "JP loop"});
+    std::copy(program.begin(), program.end(), r.m.Memory.begin() + kProgramStart);
+    const std::uint64_t run = speed == 0 ? 2000000 : 2000;
+    std::uint64_t pumps = 0, executed = 0;
+    r.Run({
+        Do([&] { r.w.reset()->trigger(); }),
+        [&] { return r.m.gate.executed >= 100; },
+        Do([&] {
+          pumps = r.host.pumpCalls();
+          executed = r.m.gate.executed;
+        }),
+        [&] { return r.m.gate.executed >= executed + run; },
+        Do([&] {
+          pumps = r.host.pumpCalls() - pumps;
+          executed = r.m.gate.executed - executed;
+        }),
+    });
+    if (speed == 0) {
+      EXPECT_LT(pumps * 1000, executed) << pumps << " pump calls for " << executed << " instructions";
+    } else {
+      // Each pass: the handler's own pump call, then Speed more.
+      const std::uint64_t perPass = 1 + std::uint64_t(speed);
+      EXPECT_GE(pumps + perPass, perPass * executed);
+    }
+  }
+}
+
 TEST(Window, Timer1TicksEvery17Milliseconds) {
   WindowRig r;
   QTimer* timer1 = nullptr;
