@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/options.h"
+#include "app/start_settings.h"
 #include "frontend/form1.h"
 #include "frontend/laptop_keys.h"
 #include "host/qt/debugger_window.h"
@@ -30,6 +31,7 @@ int RunWindow(int argc, char** argv, const Options& options) {
   form.Handle(UserEvent::Kind::Load);
   const QuitSignals quitSignals([&form] { form.Handle(UserEvent::Kind::Exit); });
   host.SetToneInterrupt(quitSignals.descriptor());
+  ApplyStartSettings(form, options);  // --speed, --no-debug
   if (options.keys == "laptop") BindLaptopKeys(form.machine());
   host.window().ShowCentred();
   std::unique_ptr<DebuggerWindow> debugger;
