@@ -109,6 +109,10 @@ Ending Run(HeadlessHost& host, Form1& form, const Options& options, const Inputs
   });
   std::size_t nextOpen = 0;
   for (const ScriptEvent& e : in.events) {
+    if (e.isRandom) {
+      host.AtCall(e.at, [&host, value = RandomValue(e.random)] { host.QueueRandom(value); });
+      continue;
+    }
     if (GoesOn(e)) {
       host.AtCall(e.at, [&form, &stepsToCome, event = e.event] {
         --stepsToCome;
@@ -191,6 +195,10 @@ int RunHeadless(const Options& options) {
   Form1 form(host);
   host.SetEchoMessages(true);  // the fault's message and the refusal of a bad file
   host.SetTickEvery(options.tickEvery);
+  // A script with ticks of its own (a recording of the window) is the timer: no other ticks come.
+  for (const ScriptEvent& e : options.events) {
+    if (!e.isRandom && e.event.kind == UserEvent::Kind::Tick) host.SetTickEvery(HeadlessHost::kNever);
+  }
   host.SetMaxInstructions(options.maxInstructions);
 
   const Inputs inputs = ReadInputs(host, options);

@@ -52,6 +52,11 @@ const OptionRow kOptions[] = {
      .set = SetText<&Options::keys>},
     {.name = "--scale", .takes = Takes::Number, .where = For::Window, .shown = "N", .min = 1, .max = 4, .example = "2",
      .help = "the window N times its own size, 1 to 4", .set = SetNumber<&Options::scale>},
+    {.name = "--record", .takes = Takes::FileOnly, .where = For::Window, .shown = "FILE", .example = "session.txt",
+     .help = "write what the machine saw (keys, buttons, menu actions, Speed, Debug,\n"
+             "ticks, random numbers) as a --script for the headless runner, at the end;\n"
+             "exact at Speed 0 (the README says what it holds)",
+     .set = SetText<&Options::recordPath>},
     {.name = "--debugger", .where = For::Window,
      .help = "the debugger's window beside it: registers, stack, disassembly,\n"
              "breakpoints, memory, Break, Continue, Step, Step over, Step out, Run to cursor",
@@ -91,7 +96,9 @@ const OptionRow kOptions[] = {
              "  keydown:CODE (a virtual-key code, 1 to 255), keyup, reset, pause,\n"
              "  button:I (key-map button 0 to 15), debug (toggle Debug),\n"
              "  speed:S, open:PATH, step, stepout, continue (the debugger's\n"
-             "  buttons)",
+             "  buttons), tick (a timer tick: a script with ticks has no others),\n"
+             "  random:V (the next random number is V/2^53) or close (the window's\n"
+             "  closing)",
      .set = AddEvent},
     {.name = "--script", .takes = Takes::File, .where = For::Runner, .shown = "FILE", .example = "events.txt",
      .help = "more events, one N:WHAT a line as --event takes them, where it stands\n"
@@ -206,7 +213,8 @@ namespace {
 bool CheckOutputs(const Options& o, std::string& error) {
   struct Named { const char* option; const std::string* path; };
   const Named outputs[] = {{"--trace", &o.tracePath}, {"--screenshot", &o.screenshotPath},
-                           {"--state", &o.statePath}, {"--memory", &o.memoryPath}};
+                           {"--state", &o.statePath}, {"--memory", &o.memoryPath},
+                           {"--record", &o.recordPath}};
   std::vector<std::pair<std::string, FileIdentity>> inputs = {{"the ROM", IdentityOf(o.rom, false)}};
   for (const auto& script : o.scripts) inputs.push_back({"the script", IdentityOf(script.path, false)});
   for (const ScriptEvent& e : o.events) {
@@ -401,7 +409,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     error = "--break needs --headless or --debugger";
     return false;
   }
-  return true;
+  return options.recordPath.empty() || CheckOutputs(options, error);
 }
 
 }  // namespace pw

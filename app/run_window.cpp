@@ -5,7 +5,11 @@
 
 #include <memory>
 
+#include <cstdio>
+
 #include "app/options.h"
+#include "app/record_window.h"
+#include "common/replace_file.h"
 #include "app/start_settings.h"
 #include "frontend/form1.h"
 #include "frontend/laptop_keys.h"
@@ -41,10 +45,20 @@ int RunWindow(int argc, char** argv, const Options& options) {
                                                 [&host](const UserEvent& e) { host.DeliverQueued(e); });
     debugger->ShowBeside(host.window());
   }
+  Recording recording;
+  if (!options.recordPath.empty()) RecordWindow(form, host, recording);
   if (!options.rom.empty()) {
     host.DeliverQueued({UserEvent::Kind::File, 0, options.rom});
   }
-  return app.exec();
+  const int status = app.exec();
+  if (!options.recordPath.empty()) {
+    std::string error;
+    if (!ReplaceFile(options.recordPath, recording.Text(), error)) {
+      std::fprintf(stderr, "pixelwren: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  return status;
 }
 
 }  // namespace pw

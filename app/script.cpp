@@ -18,7 +18,7 @@ constexpr std::uint64_t kNoMax = UINT64_MAX;
 
 // The words WHAT may be, the user action each names, and the value it takes.
 struct EventWord {
-  enum class Takes { Nothing, Number, MaybeNumber, Path };
+  enum class Takes { Nothing, Number, MaybeNumber, Path, Random };
   const char* name;
   UserEvent::Kind kind;
   Takes takes = Takes::Nothing;
@@ -39,6 +39,10 @@ constexpr EventWord kEventWords[] = {
     {"step", UserEvent::Kind::Step},
     {"stepout", UserEvent::Kind::StepOut},
     {"continue", UserEvent::Kind::Continue},
+    // What a recording of the window holds besides: the timer's ticks, the numbers drawn, the window's closing.
+    {"tick", UserEvent::Kind::Tick},
+    {"random", UserEvent::Kind::Tick, Takes::Random, 0, kRandomScale - 1, "V"},
+    {"close", UserEvent::Kind::Unload},
 };
 
 // A piece of the user's text in a message: control characters shown as \xNN, and cut short.
@@ -67,7 +71,7 @@ std::string EventWordsText() {
     const EventWord& w = kEventWords[i];
     if (i > 0) text += i + 1 == n ? " or " : ", ";
     text += w.name;
-    if (w.takes == Takes::Number || w.takes == Takes::Path) text += std::string(":") + w.meaning;
+    if (w.takes == Takes::Number || w.takes == Takes::Path || w.takes == Takes::Random) text += std::string(":") + w.meaning;
   }
   return text;
 }
@@ -93,6 +97,8 @@ bool ParseScriptEvent(std::string_view text, ScriptEvent& e, std::string& why) {
   }
   if (word == nullptr) return fail("unknown event " + Quoted(name) + " (" + EventWordsText() + ")");
   e.event = UserEvent{word->kind, 0, {}};
+  e.isRandom = false;
+  e.random = 0;
   switch (word->takes) {
     case Takes::Nothing:
       if (hasArg) return fail(std::string(name) + " takes no value");
@@ -100,11 +106,17 @@ bool ParseScriptEvent(std::string_view text, ScriptEvent& e, std::string& why) {
     case Takes::MaybeNumber:
       if (!hasArg) return true;
       [[fallthrough]];
-    case Takes::Number: {
+    case Takes::Number:
+    case Takes::Random: {
       std::uint64_t v = 0;
       if (!hasArg) return fail(std::string(name) + " needs :" + word->meaning);
       if (!ParseNumber(arg, word->min, word->max, v)) {
         return fail(std::string(word->meaning) + " " + Quoted(arg) + " is not " + RangeText(word->min, word->max));
+      }
+      if (word->takes == Takes::Random) {
+        e.isRandom = true;
+        e.random = v;
+        return true;
       }
       e.event.value = int(v);
       return true;

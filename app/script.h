@@ -14,7 +14,13 @@ namespace pw {
 struct ScriptEvent {
   std::uint64_t at = 0;  // the script's clock at which it is delivered
   UserEvent event;
+  // random:V: not an action but the number the machine draws next, V / 2^53 (0 <= V < 2^53).
+  bool isRandom = false;
+  std::uint64_t random = 0;
 };
+// The largest V of random:V, and the number it stands for.
+constexpr std::uint64_t kRandomScale = std::uint64_t(1) << 53;
+inline double RandomValue(std::uint64_t v) { return double(v) / double(kRandomScale); }
 
 // One N:WHAT; false with the reason in `why` (without the text itself) when it is not one.
 bool ParseScriptEvent(std::string_view text, ScriptEvent& e, std::string& why);

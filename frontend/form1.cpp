@@ -11,6 +11,7 @@ Form1::Form1(Host& host) : m_(host) { host.Connect(this, &m_.gate); }
 
 void Form1::Handle(const UserEvent& event) {
   using K = UserEvent::Kind;
+  if (listener_) listener_(event);
   switch (event.kind) {
     case K::Load: StartUp(m_); break;
     case K::KeyDown: KeyDown(m_, event.value); break;

@@ -1,5 +1,6 @@
 // The main window's logic: owns the machine and answers every event of the window.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "core/machine.h"
@@ -24,10 +25,14 @@ class Form1 final : public HostEvents {
 
   static const std::string& AboutText();
 
+  // Sees every event before it is handled (a recording of the session); nullptr: none.
+  void SetEventListener(std::function<void(const UserEvent&)> listener) { listener_ = std::move(listener); }
+
  private:
   Machine m_;
   Debugger debugger_{m_};
   KeyRebinding rebinding_;
+  std::function<void(const UserEvent&)> listener_;
 };
 
 }  // namespace pw

@@ -150,6 +150,11 @@ std::string HeadlessHost::OpenFileDialog() {
 void HeadlessHost::Randomize() { ++randomSeeds_; }
 
 double HeadlessHost::Rnd() {
+  if (!queuedRandoms_.empty()) {
+    const double r = queuedRandoms_.front();
+    queuedRandoms_.pop_front();
+    return r;
+  }
   if (!randoms_.empty()) {
     const double r = randoms_[nextRandom_];
     nextRandom_ = (nextRandom_ + 1) % randoms_.size();

@@ -6,6 +6,7 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -38,6 +39,9 @@ class HeadlessHost final : public Host {
   void SetMaxInstructions(std::uint64_t n) { maxInstructions_ = n; }
   // The numbers Rnd gives, in turn (then from the start again); empty: a fixed-seed generator.
   void SetRandomSequence(std::vector<double> values) { randoms_ = std::move(values); }
+  // The number the next Rnd gives, before the sequence or the generator (a recording's numbers,
+  // each queued at the clock the machine drew it).
+  void QueueRandom(double value) { queuedRandoms_.push_back(value); }
   // Message boxes are also written to standard error, after "pixelwren: ", when this is on.
   void SetEchoMessages(bool on) { echoMessages_ = on; }
   // Called at the start of every pump call with its kind, before ticks and scripted events.
@@ -128,6 +132,7 @@ class HeadlessHost final : public Host {
   bool stoppedAtLimit_ = false;
 
   std::vector<double> randoms_;
+  std::deque<double> queuedRandoms_;
   std::size_t nextRandom_ = 0;
   std::uint64_t rngState_ = 0x9E3779B97F4A7C15ull;
   int randomSeeds_ = 0;

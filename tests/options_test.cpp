@@ -68,9 +68,15 @@ TEST(Options, AcceptedCommandLinesGiveTheirValues) {
          EXPECT_EQ(o.tickEvery, 3u);
        }},
       {{"--headless", "a.ch8", "--event", "5:keydown:255", "--event", "0:open:b c.ch8", "--event",
-        "18446744073709551615:speed:0", "--event", "2:keyup", "--event", "9:button:15", "--event", "1:debug"},
+        "18446744073709551615:speed:0", "--event", "2:keyup", "--event", "9:button:15", "--event", "1:debug",
+        "--event", "3:tick", "--event", "4:random:9007199254740991", "--event", "6:close"},
        [](const Options& o) {
-         ASSERT_EQ(o.events.size(), 6u);  // in the order given
+         ASSERT_EQ(o.events.size(), 9u);  // in the order given
+         EXPECT_EQ(o.events[6].event.kind, K::Tick);
+         EXPECT_FALSE(o.events[6].isRandom);
+         EXPECT_TRUE(o.events[7].isRandom);
+         EXPECT_EQ(o.events[7].random, 9007199254740991u);
+         EXPECT_EQ(o.events[8].event.kind, K::Unload);
          EXPECT_EQ(o.events[0].at, 5u);
          EXPECT_EQ(o.events[0].event.kind, K::KeyDown);
          EXPECT_EQ(o.events[0].event.value, 255);
@@ -183,6 +189,11 @@ TEST(Options, EveryBadUsageIsRefusedWithItsReason) {
       {h({"--event", "5:speed:-1"}), nullptr},
       {h({"--event", "5:open:"}), nullptr},
       {h({"--event", "5:exit"}), nullptr},
+      {h({"--event", "5:tick:1"}), "takes no value"},
+      {h({"--event", "5:close:1"}), "takes no value"},
+      {h({"--event", "5:random"}), "random needs :V"},
+      {h({"--event", "5:random:9007199254740992"}), "is not a whole number from 0 to 9007199254740991"},
+      {h({"--event", "5:random:-1"}), nullptr},
       {h({"--event", "5: reset"}), nullptr},
       // Outputs, compared with the ROMs and with each other by the file they name, not by its name
       {h({"--trace", rom}), "would write over the ROM"},
@@ -198,6 +209,8 @@ TEST(Options, EveryBadUsageIsRefusedWithItsReason) {
       // Options of the window and of the headless runner, and ROMs
       {h({"--scale", "2"}), "--scale is an option of the window"},
       {{"--scale", "5"}, "'5'"},
+      {{"--record", path("hard link.ch8"), rom}, "--record would write over the ROM"},
+      {h({"--record", "r.txt"}), "--record is an option of the window"},
       {{"--keys", "dvorak"}, "'dvorak'"},
       {{"--trace", "t.txt", rom}, "add --headless"},
       {{rom, rom}, "more than one ROM"},

@@ -89,6 +89,7 @@ void QtHost::DeliverFromQueue(const UserEvent& event) {
 void QtHost::DoEvents(PumpKind kind) {
   if (ended_) return;
   ++pumps_;
+  if (kind == PumpKind::Wait) ++waitPumps_;
   // A wait in which nothing can change before the next event or tick rests until one comes:
   // the same pump calls handle the same events, without spinning a core meanwhile.
   const bool rest = kind == PumpKind::Wait && events_->WhatAWaitChanges() != WaitChanges::EveryPass;
@@ -113,6 +114,7 @@ void QtHost::KeepAlive(bool paused) {
       DoEvents(PumpKind::Wait);
       return;
     }
+    ++waitPumps_;  // the runner's clock counts each of these calls as a wait's pump call
     if (--keepAliveCountdown_ > 0) return;
     keepAliveCountdown_ = kKeepAliveCheck;
     const auto now = std::chrono::steady_clock::now();
@@ -195,7 +197,9 @@ std::string QtHost::OpenFileDialog() {
   const std::string chosen =
       dialog_ ? dialog_() : QFile::encodeName(QFileDialog::getOpenFileName(window_.get())).toStdString();
   CloseIfAskedDuringDialog();
-  return ended_ ? std::string() : chosen;  // a program that has ended loads nothing
+  if (ended_) return std::string();
+  if (dialogListener_ && !chosen.empty()) dialogListener_(chosen);
+  return chosen;  // a program that has ended loads nothing
 }
 
 // The window's close, delayed until the dialog that blocked it has gone.
@@ -210,7 +214,11 @@ void QtHost::Randomize() {
                std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
 }
 
-double QtHost::Rnd() { return double(random_() >> 11) * (1.0 / 9007199254740992.0); }  // 53 bits, below 1
+double QtHost::Rnd() {
+  const double r = double(random_() >> 11) * (1.0 / 9007199254740992.0);  // 53 bits, below 1
+  if (randomListener_) randomListener_(r);
+  return r;
+}
 
 // Every caller unwinds at once through the machine's end mark; then the event loop ends.
 void QtHost::EndProgram() {

@@ -34,6 +34,14 @@ class QtHost final : public QObject, public Host {
   using Host::Command1Caption;
   using Host::Label1;
 
+  // The headless runner's clock at this moment: the executed instructions and the pump calls of
+  // the waits (every pump call a paused pass makes counts, as the runner's own do).
+  std::uint64_t clock() const { return (gate_ ? gate_->Executed() : 0) + waitPumps_; }
+  // A recording of the session: each random number the machine draws, and each file the
+  // open-file dialog gives, as they come; nullptr: none.
+  void SetRandomListener(std::function<void(double)> listener) { randomListener_ = std::move(listener); }
+  void SetDialogListener(std::function<void(const std::string&)> listener) { dialogListener_ = std::move(listener); }
+
   // Tests answer the open-file dialog through this instead of the real dialog.
   void SetOpenFileDialog(std::function<std::string()> dialog) { dialog_ = std::move(dialog); }
   // Delivers a user action from the event loop itself, as the window's own controls do
@@ -77,6 +85,9 @@ class QtHost final : public QObject, public Host {
   std::unique_ptr<BlockedCloseRequest> blockedClose_;
   QTimer* timer1_ = nullptr;
   std::function<std::string()> dialog_;
+  std::function<void(double)> randomListener_;
+  std::function<void(const std::string&)> dialogListener_;
+  std::uint64_t waitPumps_ = 0;
   Tone tone_;
   std::mt19937_64 random_{0x5EED};
   bool ended_ = false;

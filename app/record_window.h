@@ -1,0 +1,17 @@
+// Puts a recording on the window: Form1's events, the Qt host's random numbers and the files
+// its open-file dialog gives, each at the host's runner clock. Both must outlive the recording's use.
+#pragma once
+#include "app/recording.h"
+#include "frontend/form1.h"
+#include "host/qt/qt_host.h"
+
+namespace pw {
+
+inline void RecordWindow(Form1& form, QtHost& host, Recording& recording) {
+  recording.Start(host.HScroll1(), host.Check1());
+  form.SetEventListener([&](const UserEvent& e) { recording.Event(host.clock(), e); });
+  host.SetRandomListener([&](double value) { recording.Random(host.clock(), value); });
+  host.SetDialogListener([&](const std::string& path) { recording.Opened(host.clock(), path); });
+}
+
+}  // namespace pw
