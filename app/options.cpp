@@ -20,6 +20,8 @@ std::string UsageText() {
          "  --debugger                the debugger's window beside it: registers, stack, disassembly,\n"
          "                            breakpoints, memory, Break, Continue, Step, Step over, Run to cursor\n"
          "  --break ADDR              with --debugger: a breakpoint from the start (repeatable)\n"
+         "  --symbols FILE            with --debugger: the labels to show (pixelwren-asm --symbols);\n"
+         "                            by default the ROM's name with .sym, when that file is there\n"
          "\n"
          "--identify ROM...: prints for each file its SHA-1 and what the community's CHIP-8 database\n"
          "says of it: the title, authors and year, the platform it was written for and the instructions\n"
@@ -280,7 +282,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     const bool headlessOnly = a == "--max-instructions" || a == "--speed" || a == "--no-debug" ||
                               a == "--tick-every" || a == "--event" || a == "--trace" ||
                               a == "--screenshot" || a == "--state" || a == "--memory";
-    const bool windowOnly = a == "--keys" || a == "--scale" || a == "--debugger";
+    const bool windowOnly = a == "--keys" || a == "--scale" || a == "--debugger" || a == "--symbols";
     if (headlessOnly && firstHeadlessOnly.empty()) firstHeadlessOnly = a;
     if (windowOnly && firstWindowOnly.empty()) firstWindowOnly = a;
 
@@ -348,6 +350,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
         return false;
       }
       options.breakpoints.push_back(std::int32_t(address));
+    } else if (a == "--symbols") {
+      if (!path(options.symbolsPath)) return false;
     } else if (a == "--memory") {
       if (!path(options.memoryPath)) return false;
       if (options.memoryPath == "-") {
@@ -396,6 +400,10 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
   }
   if (!options.breakpoints.empty() && !options.debugger) {
     error = "--break needs --headless or --debugger";
+    return false;
+  }
+  if (!options.symbolsPath.empty() && !options.debugger) {
+    error = "--symbols needs --debugger";
     return false;
   }
   return true;

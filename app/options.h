@@ -32,6 +32,7 @@ struct Options {
   std::uint64_t tickEvery = 0;
   std::vector<ScriptEvent> events;  // in the order given
   std::vector<std::int32_t> breakpoints;  // --break
+  std::string symbolsPath;  // --symbols: the debugger's labels (else the ROM's .sym beside it)
   std::string tracePath, screenshotPath, statePath, memoryPath;  // "" for none; "-": standard output
 };
 

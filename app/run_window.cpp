@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "app/options.h"
@@ -16,6 +18,7 @@
 #include "host/qt/quit_signals.h"
 #include "host/qt/window_scale.h"
 #include "tools/asm/disassembler.h"
+#include "tools/asm/symbols.h"
 
 namespace pw {
 
@@ -32,11 +35,31 @@ int RunWindow(int argc, char** argv, const Options& options) {
   const QuitSignals quitSignals([&form] { form.Handle(UserEvent::Kind::Exit); });
   if (options.keys == "laptop") BindLaptopKeys(form.machine());
   host.window().ShowCentred();
+  AddressLabels labels;  // before the window, which shows them
   std::unique_ptr<DebuggerWindow> debugger;
   if (options.debugger) {
+    std::string error;
+    if (!options.symbolsPath.empty() && !asm_::ReadLabels(options.symbolsPath, labels, error)) {
+      std::fprintf(stderr, "pixelwren: %s\n", error.c_str());
+      return 1;
+    }
     for (std::int32_t address : options.breakpoints) form.debugger().SetBreakpoint(address, true);
-    debugger = std::make_unique<DebuggerWindow>(form.debugger(), asm_::DisassembleBytes,
-                                                [&host](const UserEvent& e) { host.DeliverQueued(e); });
+    debugger = std::make_unique<DebuggerWindow>(
+        form.debugger(),
+        [&labels](std::uint8_t high, std::uint8_t low) { return asm_::DisassembleNamed(high, low, labels.byAddress()); },
+        [&host](const UserEvent& e) { host.DeliverQueued(e); });
+    debugger->SetLabels(&labels);
+    // Without --symbols, every ROM loaded brings the labels of the symbol file beside it, if any.
+    if (options.symbolsPath.empty()) {
+      host.SetRomListener([&labels, &debugger](const std::string& rom) {
+        std::string why;
+        const std::string path = asm_::SymbolFileBeside(rom);
+        if (!asm_::ReadLabels(path, labels, why) && std::filesystem::exists(path)) {
+          std::fprintf(stderr, "pixelwren: %s\n", why.c_str());
+        }
+        debugger->SetLabels(&labels);
+      });
+    }
     debugger->ShowBeside(host.window());
   }
   if (!options.rom.empty()) {

@@ -128,7 +128,7 @@ void DebuggerDisassembly::Show() {
         QString(l.breakpoint ? "\u25CF" : "") + (l.next ? (l.faulted ? "\u2716" : "\u25B6") : ""),
         Hex(unsigned(l.address), 4),
         single ? Hex(high, 2) : Hex(high, 2) + " " + Hex(low, 2),
-        single ? "DB 0x" + Hex(high, 2) : QString::fromStdString(disassemble_(high, low)),
+        LabelPrefix(l.address) + (single ? "DB 0x" + Hex(high, 2) : QString::fromStdString(disassemble_(high, low))),
         single ? QString() : QString::fromStdString(view_.HandlerName(std::uint16_t((high << 8) | low))),
     };
     for (int column = 0; column < 5; ++column) {
@@ -153,6 +153,25 @@ void DebuggerDisassembly::Show() {
   const int keep = RowOf(selected);
   if (keep >= 0) selectRow(keep);
   if (!hold) ScrollToFocus(focus);
+}
+
+void DebuggerDisassembly::SetLabels(const AddressLabels* labels) {
+  labels_ = labels;
+  shown_.clear();  // drawn again at the next Show
+  QString longest;
+  if (labels_) {
+    for (const auto& [address, name] : labels_->byAddress()) {
+      if (int(name.size()) > longest.size()) longest = QString::fromStdString(name);
+    }
+  }
+  const QString widest = longest.isEmpty() ? "DRW V0, V1, 15" : longest + ":  CALL " + longest;
+  setColumnWidth(kText, std::min(fontMetrics().horizontalAdvance(widest), fontMetrics().horizontalAdvance(QString(48, 'M'))) + 24);
+}
+
+QString DebuggerDisassembly::LabelPrefix(std::int32_t address) const {
+  if (!labels_) return QString();
+  const std::string& name = labels_->LabelAt(address);
+  return name.empty() ? QString() : QString::fromStdString(name) + ":  ";
 }
 
 void DebuggerDisassembly::ScrollToFocus(std::int32_t address) {

@@ -13,6 +13,7 @@
 
 #include <QTableWidget>
 
+#include "common/address_labels.h"
 #include "host/debug_view.h"
 
 namespace pw {
@@ -29,6 +30,9 @@ class DebuggerDisassembly final : public QTableWidget {
 
   // Told of the address whose breakpoint the user toggles.
   void SetOnToggle(std::function<void(std::int32_t)> onToggle) { onToggle_ = std::move(onToggle); }
+  // The program's labels: a labelled line's instruction begins with its label ("draw_score:").
+  // The instruction column grows to hold the longest label twice, as a line and an operand.
+  void SetLabels(const AddressLabels* labels);
   void Show();
   // Shows the lines around the address (a breakpoint just typed): while paused until PC moves,
   // while running for kHoldAfterMove.
@@ -58,10 +62,12 @@ class DebuggerDisassembly final : public QTableWidget {
   };
 
   void ScrollToFocus(std::int32_t address);
+  QString LabelPrefix(std::int32_t address) const;
 
   const DebugView& view_;
   Disassembler disassemble_;
   std::function<void(std::int32_t)> onToggle_;
+  const AddressLabels* labels_ = nullptr;
   std::vector<Line> shown_;
   std::int32_t reveal_ = -1;  // Reveal's address, while it holds
   std::int32_t revealPc_ = -1;
