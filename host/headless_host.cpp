@@ -140,7 +140,7 @@ void HeadlessHost::UpdateGate() {
 
 void HeadlessHost::MessageBox(const std::string& text, const std::string& title) {
   messages_.push_back({text, title});
-  if (echoMessages_) std::fprintf(stderr, "%s\n", text.c_str());
+  if (echoMessages_) std::fprintf(stderr, "pixelwren: %s\n", text.c_str());
 }
 
 std::string HeadlessHost::OpenFileDialog() {

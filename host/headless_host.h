@@ -38,7 +38,7 @@ class HeadlessHost final : public Host {
   void SetMaxInstructions(std::uint64_t n) { maxInstructions_ = n; }
   // The numbers Rnd gives, in turn (then from the start again); empty: a fixed-seed generator.
   void SetRandomSequence(std::vector<double> values) { randoms_ = std::move(values); }
-  // Message boxes are also written to standard error when this is on.
+  // Message boxes are also written to standard error, after "pixelwren: ", when this is on.
   void SetEchoMessages(bool on) { echoMessages_ = on; }
   // Called at the start of every pump call with its kind, before ticks and scripted events.
   // While one is set every pump call reaches the host, as in the window (the gate stays open),
