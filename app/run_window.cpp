@@ -17,6 +17,7 @@
 #include "host/qt/qt_host.h"
 #include "host/qt/quit_signals.h"
 #include "host/qt/window_scale.h"
+#include "tools/asm/code_walk.h"
 #include "tools/asm/disassembler.h"
 #include "tools/asm/symbols.h"
 
@@ -49,17 +50,18 @@ int RunWindow(int argc, char** argv, const Options& options) {
         [&labels](std::uint8_t high, std::uint8_t low) { return asm_::DisassembleNamed(high, low, labels.byAddress()); },
         [&host](const UserEvent& e) { host.DeliverQueued(e); });
     debugger->SetLabels(&labels);
-    // Without --symbols, every ROM loaded brings the labels of the symbol file beside it, if any.
-    if (options.symbolsPath.empty()) {
-      host.SetRomListener([&labels, &debugger](const std::string& rom) {
-        std::string why;
-        const std::string path = asm_::SymbolFileBeside(rom);
-        if (!asm_::ReadLabels(path, labels, why) && std::filesystem::exists(path)) {
-          std::fprintf(stderr, "pixelwren: %s\n", why.c_str());
-        }
-        debugger->SetLabels(&labels);
-      });
-    }
+    debugger->disassembly()->SetCodeWalk(asm_::InstructionStarts);
+    // Every ROM loaded starts the walk afresh and, without --symbols, brings the labels of the
+    // symbol file beside it, if any.
+    host.SetRomListener([&labels, &debugger, fixed = !options.symbolsPath.empty()](const std::string& rom) {
+      std::string why;
+      const std::string path = asm_::SymbolFileBeside(rom);
+      if (!fixed && !asm_::ReadLabels(path, labels, why) && std::filesystem::exists(path)) {
+        std::fprintf(stderr, "pixelwren: %s\n", why.c_str());
+      }
+      debugger->disassembly()->ForgetSeen();
+      debugger->SetLabels(&labels);
+    });
     debugger->ShowBeside(host.window());
   }
   if (!options.rom.empty()) {

@@ -1,5 +1,6 @@
 // The debugger's window with a program's labels: on their lines and in operands of the
-// disassembly, beside each return address on the stack, and typed for a breakpoint.
+// disassembly, beside each return address on the stack, and typed for a breakpoint; and its
+// listing following the code as the assembler's walk does.
 #include <QLabel>
 #include <QLineEdit>
 
@@ -9,6 +10,7 @@
 #include "tests/gui/window_rig.h"
 #include "tests/support/files.h"
 #include "tools/asm/assembler.h"
+#include "tools/asm/code_walk.h"
 #include "tools/asm/disassembler.h"
 
 namespace pw::test {
@@ -41,6 +43,10 @@ struct LabelsRig : WindowRig {
     field->setText(text);
     QKeyEvent e(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(field, &e);
+  }
+  QString Handler(std::int32_t address) const {
+    const int row = dbg.disassembly()->RowOf(address);
+    return row < 0 ? "(not shown)" : dbg.disassembly()->item(row, 4)->text();
   }
   QStringList Stack() const {
     QStringList lines;
@@ -98,6 +104,61 @@ TEST(DebuggerLabels, WithoutLabelsTheViewsShowAddressesAlone) {
   });
   EXPECT_EQ(line, "CALL 0x206");
   EXPECT_EQ(stack, (QStringList{"0: 0x204"}));
+}
+
+// The listing follows the code: an instruction at an odd address is one line, the bytes jumped
+// over are data, and an address reached only by a computed jump (JP V0) joins the walk once the
+// machine has been seen there.
+TEST(DebuggerLabels, TheListingFollowsTheCodeAndAddsWhereTheMachineWasSeen) {
+  LabelsRig r;
+  r.labels.Clear();
+  r.dbg.SetLabels(&r.labels);
+  r.dbg.disassembly()->SetCodeWalk(asm_::InstructionStarts);
+  const std::vector<std::uint8_t> program = {
+      0x12, 0x05,        // 200: JP 0x205
+      0xA2, 0x13, 0x00,  // 202: data
+      0x60, 0x00,        // 205: LD V0, 0
+      0xB2, 0x0B,        // 207: JP V0, 0x20B (the walk cannot follow it)
+      0xFF, 0xFF,        // 209: data
+      0x71, 0x01,        // 20B: ADD V1, 1
+      0x12, 0x0B,        // 20D: JP 0x20B
+  };
+  const std::string rom = TempFile("walk.ch8", program);
+  std::vector<QString> before, after;
+  const std::vector<std::int32_t> addresses = {0x200, 0x202, 0x204, 0x205, 0x207, 0x209, 0x20B, 0x20D};
+  const auto lines = [&] {
+    std::vector<QString> out;
+    for (const std::int32_t a : addresses) out.push_back(r.Line(a) + " | " + r.Handler(a));
+    return out;
+  };
+  r.Run({
+      Do([&] { r.Type(r.dbg.breakpointField(), "207"); }),
+      [&] { return r.form.debugger().HasBreakpoint(0x207); },
+      Do([&] { r.host.DeliverQueued({UserEvent::Kind::File, 0, rom}); }),
+      [&] { return r.form.debugger().Stopped() && r.m.ProgramCounter == 0x207; },
+      Do([&] {
+        r.dbg.Refresh();
+        before = lines();
+        r.Type(r.dbg.breakpointField(), "207");  // cleared
+        r.host.DeliverQueued({UserEvent::Kind::Step, 0, {}});
+      }),
+      [&] { return r.form.debugger().Stopped() && r.m.ProgramCounter == 0x20B; },
+      Do([&] {
+        r.host.DeliverQueued({UserEvent::Kind::Step, 0, {}});  // on to 0x20D: 0x20B stays code
+      }),
+      [&] { return r.form.debugger().Stopped() && r.m.ProgramCounter == 0x20D; },
+      Do([&] {
+        r.dbg.Refresh();
+        after = lines();
+      }),
+  });
+  EXPECT_EQ(before, (std::vector<QString>{"JP 0x205 | JumpToAddress", "DB 0xA2, 0x13 | ", "DB 0x00 | ",
+                                          "LD V0, 0x00 | LoadRegWithConstant", "JP V0, 0x20B | JumpToAddressPlusReg0",
+                                          "DB 0xFF, 0xFF | ", "DB 0x71, 0x01 | ", "DB 0x12, 0x0B | "}));
+  EXPECT_EQ(after, (std::vector<QString>{"JP 0x205 | JumpToAddress", "DB 0xA2, 0x13 | ", "DB 0x00 | ",
+                                         "LD V0, 0x00 | LoadRegWithConstant", "JP V0, 0x20B | JumpToAddressPlusReg0",
+                                         "DB 0xFF, 0xFF | ", "ADD V1, 0x01 | AddConstantToReg",
+                                         "JP 0x20B | JumpToAddress"}));
 }
 
 }  // namespace
