@@ -64,7 +64,7 @@ void HeadlessHost::DoEvents(PumpKind kind) {
       hookChanged_ = false;
     }
   }
-  if (!ended_ && gate_->executed >= maxInstructions_) {
+  if (!ended_ && gate_->Executed() >= maxInstructions_) {
     stoppedAtLimit_ = true;
     Deliver({Kind::Exit, 0, {}});
   }

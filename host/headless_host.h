@@ -63,7 +63,7 @@ class HeadlessHost final : public Host {
   // The clock stops at kNever, where ticks stop too (a script may use it as "never").
   static constexpr std::uint64_t kNever = UINT64_MAX;
   std::uint64_t clock() const {
-    return waitPumps_ > kNever - gate_->executed ? kNever : gate_->executed + waitPumps_;
+    return waitPumps_ > kNever - gate_->Executed() ? kNever : gate_->Executed() + waitPumps_;
   }
   std::uint64_t pumpCalls() const { return pumpCalls_; }
   bool ended() const { return ended_; }
