@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/options.h"
+#include "app/start_settings.h"
 #include "frontend/form1.h"
 #include "frontend/laptop_keys.h"
 #include "host/qt/debugger_window.h"
@@ -34,6 +35,7 @@ int RunWindow(int argc, char** argv, const Options& options) {
   Form1 form(host);
   form.Handle(UserEvent::Kind::Load);
   const QuitSignals quitSignals([&form] { form.Handle(UserEvent::Kind::Exit); });
+  ApplyStartSettings(form, options);  // --speed, --no-debug
   if (options.keys == "laptop") BindLaptopKeys(form.machine());
   host.window().ShowCentred();
   AddressLabels labels;  // before the window, which shows them
