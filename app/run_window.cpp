@@ -2,7 +2,6 @@
 #include <optional>
 
 #include <QApplication>
-#include <QTimer>
 
 #include <cstdio>
 #include <filesystem>
@@ -35,6 +34,7 @@ int RunWindow(int argc, char** argv, const Options& options) {
   Form1 form(host);
   form.Handle(UserEvent::Kind::Load);
   const QuitSignals quitSignals([&form] { form.Handle(UserEvent::Kind::Exit); });
+  host.SetToneInterrupt(quitSignals.descriptor());
   ApplyStartSettings(form, options);  // --speed, --no-debug
   if (options.keys == "laptop") BindLaptopKeys(form.machine());
   host.window().ShowCentred();
@@ -67,7 +67,7 @@ int RunWindow(int argc, char** argv, const Options& options) {
     debugger->ShowBeside(host.window());
   }
   if (!options.rom.empty()) {
-    QTimer::singleShot(0, &host, [&form, &options] { form.Handle({UserEvent::Kind::File, 0, options.rom}); });
+    host.DeliverQueued({UserEvent::Kind::File, 0, options.rom});
   }
   return app.exec();
 }
