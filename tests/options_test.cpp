@@ -97,6 +97,11 @@ TEST(Options, AcceptedCommandLinesGiveTheirValues) {
          EXPECT_EQ(o.memoryPath, "m.bin");
          EXPECT_EQ(o.screenshotPath, "p.png");
        }},
+      {{"--debugger", "--symbols", "labels.sym", "a.ch8"},
+       [](const Options& o) {
+         EXPECT_TRUE(o.debugger);
+         EXPECT_EQ(o.symbolsPath, "labels.sym");
+       }},
       {{"--keys", "laptop", "--scale", "4", "a.ch8"},
        [](const Options& o) {
          EXPECT_FALSE(o.headless);
@@ -212,6 +217,9 @@ TEST(Options, EveryBadUsageIsRefusedWithItsReason) {
       {{"--record", path("hard link.ch8"), rom}, "--record would write over the ROM"},
       {h({"--record", "r.txt"}), "--record is an option of the window"},
       {{"--keys", "dvorak"}, "'dvorak'"},
+      {{"--symbols", "labels.sym", rom}, "--symbols needs --debugger"},
+      {{"--debugger", "--symbols=", rom}, "--symbols needs a file name"},
+      {h({"--symbols", "labels.sym"}), "--symbols is an option of the window"},
       {{"--trace", "t.txt", rom}, "add --headless"},
       {{rom, rom}, "more than one ROM"},
       {{"--identify"}, "--identify needs a ROM"},
