@@ -65,6 +65,7 @@ int RunHeadless(const Options& options) {
   // A stop of the debugger ends the run there, unless a step or continue event is still to come.
   Debugger& debugger = form.debugger();
   for (std::int32_t address : options.breakpoints) debugger.SetBreakpoint(address, true);
+  for (const Watch& w : options.watches) debugger.AddWatch(w);
   const auto goesOn = [](const ScriptEvent& e) {
     return e.event.kind == UserEvent::Kind::Step || e.event.kind == UserEvent::Kind::StepOut ||
            e.event.kind == UserEvent::Kind::Continue;
@@ -127,6 +128,7 @@ int RunHeadless(const Options& options) {
     switch (debugger.LastReason()) {
       case StopReason::Step: run.stop = "step"; break;
       case StopReason::Cursor: run.stop = "cursor"; break;
+      case StopReason::Watch: run.stop = "watch"; break;
       default: run.stop = "break"; break;
     }
     run.stopAt = debugger.LastStopAddress();

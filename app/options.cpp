@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "app/file_identity.h"
+#include "frontend/debugger.h"
 
 namespace pw {
 
@@ -19,6 +20,7 @@ std::string UsageText() {
          "  --debugger                the debugger's window beside it: registers, stack, disassembly,\n"
          "                            breakpoints, memory, Break, Continue, Step, Step over, Run to cursor\n"
          "  --break ADDR              with --debugger: a breakpoint from the start (repeatable)\n"
+         "  --watch WHAT              with --debugger: a watchpoint from the start (repeatable; as below)\n"
          "\n"
          "Headless runner: runs ROM without a window, from a script of events on a clock that counts\n"
          "executed instructions and the pump calls made while the machine waits (for a key, or paused).\n"
@@ -40,6 +42,9 @@ std::string UsageText() {
          "                            repeatable), before its instruction runs: the outputs are written\n"
          "                            then, with \"stop\":\"break\"; a later step, stepout or continue event\n"
          "                            goes on\n"
+         "  --watch ADDR[:LEN]|VX|I   stop after an instruction that changes the byte at ADDR (or LEN bytes\n"
+         "                            from it), register VX (V0 to VF) or I (repeatable): \"stop\":\"watch\",\n"
+         "                            and in --state \"watch\" says which instruction changed what\n"
          "\n"
          "Exit status: 0 when the run stopped (instruction limit, a --break, or waiting with no event left),\n"
          "2 when the program faulted (outputs still written), 1 when a file cannot be read or written\n"
@@ -342,6 +347,15 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
         return false;
       }
       options.breakpoints.push_back(std::int32_t(address));
+    } else if (a == "--watch") {
+      std::string v, why;
+      if (!value(v)) return false;
+      Watch w;
+      if (!Debugger::ParseWatch(v, false, w, why)) {
+        error = "--watch '" + v + "': " + why;
+        return false;
+      }
+      options.watches.push_back(w);
     } else if (a == "--memory") {
       if (!path(options.memoryPath)) return false;
       if (options.memoryPath == "-") {
@@ -371,6 +385,10 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
   }
   if (!options.breakpoints.empty() && !options.debugger) {
     error = "--break needs --headless or --debugger";
+    return false;
+  }
+  if (!options.watches.empty() && !options.debugger) {
+    error = "--watch needs --headless or --debugger";
     return false;
   }
   return true;

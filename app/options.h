@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/stops.h"
 #include "host/user_event.h"
 
 namespace pw {
@@ -30,6 +31,7 @@ struct Options {
   std::uint64_t tickEvery = 0;
   std::vector<ScriptEvent> events;  // in the order given
   std::vector<std::int32_t> breakpoints;  // --break
+  std::vector<Watch> watches;             // --watch
   std::string tracePath, screenshotPath, statePath, memoryPath;  // "" for none; "-": standard output
 };
 

@@ -35,6 +35,7 @@ int RunWindow(int argc, char** argv, const Options& options) {
   std::unique_ptr<DebuggerWindow> debugger;
   if (options.debugger) {
     for (std::int32_t address : options.breakpoints) form.debugger().SetBreakpoint(address, true);
+    for (const Watch& w : options.watches) form.debugger().AddWatch(w);
     debugger = std::make_unique<DebuggerWindow>(form.debugger(), asm_::DisassembleBytes,
                                                 [&host](const UserEvent& e) { host.DeliverQueued(e); });
     debugger->ShowBeside(host.window());

@@ -12,6 +12,10 @@ void Stop(Machine& m, StopReason reason) {
   m.Paused = true;
   s.resumeAt = m.ProgramCounter;
   s.Rearm();
+  if (reason != StopReason::Watch) {
+    s.changes.clear();
+    s.changedBy = -1;
+  }
   s.reason = reason;
   s.stopAddress = m.ProgramCounter;
   ++s.stops;
@@ -21,6 +25,59 @@ void Stop(Machine& m, StopReason reason) {
 }
 
 }  // namespace
+
+void SeeWatched(Machine& m) {
+  StopMarks& s = m.stops;
+  s.seenMemory = m.Memory;
+  s.seenReg = m.Reg;
+  s.seenIndex = m.Index;
+  s.seenRestarts = m.restarts;
+  s.seenExecuted = m.gate.executed;
+}
+
+void WatchBefore(Machine& m) {
+  const StopMarks& s = m.stops;
+  if (s.seenRestarts != m.restarts || s.seenExecuted != m.gate.executed) SeeWatched(m);
+}
+
+void WatchAfter(Machine& m) {
+  StopMarks& s = m.stops;
+  s.seenExecuted = m.gate.executed;
+  std::vector<WatchChange> changes;
+  for (const Watch& w : s.watches) {
+    if (!w.on) continue;
+    switch (w.kind) {
+      case Watch::Kind::Memory:
+        for (std::int32_t a = w.address; a < w.address + w.length; ++a) {
+          const std::uint8_t now = m.Memory[std::size_t(a)];
+          std::uint8_t& seen = s.seenMemory[std::size_t(a)];
+          if (now == seen) continue;
+          changes.push_back({Watch::Kind::Memory, a, seen, now});
+          seen = now;
+        }
+        break;
+      case Watch::Kind::Register: {
+        const std::uint8_t now = m.Reg[w.reg];
+        std::uint8_t& seen = s.seenReg[w.reg];
+        if (now != seen) {
+          changes.push_back({Watch::Kind::Register, w.reg, seen, now});
+          seen = now;
+        }
+        break;
+      }
+      case Watch::Kind::Index:
+        if (m.Index != s.seenIndex) {
+          changes.push_back({Watch::Kind::Index, 0, s.seenIndex, m.Index});
+          s.seenIndex = m.Index;
+        }
+        break;
+    }
+  }
+  if (changes.empty()) return;
+  s.changes = std::move(changes);
+  s.changedBy = m.InstructionAddress;
+  Stop(m, StopReason::Watch);
+}
 
 void StopTest(Machine& m) {
   StopMarks& s = m.stops;

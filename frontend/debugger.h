@@ -5,7 +5,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/machine.h"
@@ -37,11 +39,32 @@ class Debugger final : public DebugView {
   // Told of every stop, after the model has taken the state at it.
   void SetStopListener(std::function<void()> listener) override { listener_ = std::move(listener); }
 
-  // Breakpoints: any address of memory, 0 to 0x2000. False for an address outside it.
+  // Breakpoints: any address of memory, 0 to 0x2000. False for an address outside it. Setting
+  // one adds it, on; clearing (or toggling one that is there, on or off) removes it.
   bool ToggleBreakpoint(std::int32_t address);
   bool SetBreakpoint(std::int32_t address, bool on);
   bool HasBreakpoint(std::int32_t address) const override;
-  std::vector<std::int32_t> Breakpoints() const;
+  std::vector<std::int32_t> Breakpoints() const;  // those on
+
+  // Watchpoints: the machine stops after an instruction that changes what one watches. A
+  // watch written as text: "V0".."VF", "I", "ADDR" or "ADDR:LEN" (bytes ADDR .. ADDR+LEN-1),
+  // the numbers hexadecimal (with or without 0x) when `bareIsHex`, else decimal unless 0x.
+  static bool ParseWatch(std::string_view text, bool bareIsHex, Watch& watch, std::string& why);
+  // Its id (StopEntry::kWatchIds + n); the same watch set twice is one.
+  int AddWatch(Watch watch);
+  // From its text as ParseWatch reads it with hexadecimal numbers; false (nothing set) and why.
+  bool AddWatch(std::string_view text, std::string& why);
+  // The breakpoint list's on/off and remove, by StopEntry id. False for no such entry.
+  bool EnableStop(int id, bool on);
+  bool RemoveStop(int id);
+  std::vector<StopEntry> StopList() const override;
+  std::string CheckWatch(const std::string& text) const override;
+  // What the last watch stop saw change, and the address of the instruction that changed it.
+  const std::vector<WatchChange>& WatchChanges() const { return m_.stops.changes; }
+  std::int32_t ChangedBy() const { return m_.stops.changedBy; }
+  static std::string WatchText(const Watch& w);
+  // The last watch stop's change, as the status says it: "0x208 changed V3 from 0x01 to 0x02".
+  std::string ChangeText() const;
 
   // The buttons. Break pauses as CPU > Pause does; Continue ends the pause; Step runs one
   // instruction at the next pass and pauses again; Step over runs a 2NNN until its return
@@ -85,7 +108,10 @@ class Debugger final : public DebugView {
 
   Machine& m_;
   std::function<void()> listener_;
+  void WatchesChanged();
   Snapshot atStop_, beforeStop_;
+  std::map<std::int32_t, bool> breakpoints_;  // every breakpoint, and whether it is on
+  int nextWatch_ = 1;
 };
 
 }  // namespace pw

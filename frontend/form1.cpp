@@ -32,6 +32,14 @@ void Form1::Handle(const UserEvent& event) {
     case K::StepOut: debugger_.StepOut(); break;
     case K::RunToCursor: debugger_.RunToCursor(event.value); break;
     case K::ToggleBreakpoint: debugger_.ToggleBreakpoint(event.value); break;
+    case K::AddWatch: {
+      std::string why;  // the window has checked the text and said why before it sent it
+      debugger_.AddWatch(event.path, why);
+      break;
+    }
+    case K::EnableStop: debugger_.EnableStop(event.value, true); break;
+    case K::DisableStop: debugger_.EnableStop(event.value, false); break;
+    case K::RemoveStop: debugger_.RemoveStop(event.value); break;
     case K::Exit:
     case K::Unload:
       m_.MarkEnding();

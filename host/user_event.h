@@ -31,6 +31,10 @@ struct UserEvent {
     StepOut,           // Step out: until the subroutine at the top of the stack returns
     RunToCursor,       // value: the address to run to
     ToggleBreakpoint,  // value: the address
+    AddWatch,          // path: the watch as typed ("V3", "I", "300", "300:4"; hexadecimal)
+    EnableStop,        // value: the id of a breakpoint or watchpoint in the list (StopEntry)
+    DisableStop,       // value: the id
+    RemoveStop,        // value: the id
   };
   Kind kind = Kind::Tick;
   int value = 0;

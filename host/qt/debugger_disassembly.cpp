@@ -109,11 +109,16 @@ void DebuggerDisassembly::Show() {
   if (focus < 0 || focus >= size) first = 0x200;
   while (first < 0) first += 2;
   if (hold) first = shown_.front().address;
+  std::vector<std::int32_t> off;  // the breakpoints that are off
+  for (const StopEntry& e : view_.StopList()) {
+    if (!e.watch && !e.on) off.push_back(e.id);
+  }
+  const auto isOff = [&](std::int32_t a) { return std::find(off.begin(), off.end(), a) != off.end(); };
   std::vector<Line> lines;
   for (std::int32_t a = first; a < size && int(lines.size()) < kLines; a += 2) {
     const std::uint16_t bytes = a + 1 < size ? std::uint16_t((memory[std::size_t(a)] << 8) | memory[std::size_t(a) + 1])
                                              : std::uint16_t(0x100 | memory[std::size_t(a)]);
-    lines.push_back({a, bytes, view_.HasBreakpoint(a), a == pc, fault >= 0});
+    lines.push_back({a, bytes, view_.HasBreakpoint(a), isOff(a), a == pc, fault >= 0});
   }
   if (lines == shown_) return;
   const std::int32_t selected = SelectedAddress();
@@ -125,7 +130,7 @@ void DebuggerDisassembly::Show() {
     const bool single = l.bytes >= 0x100 && l.address + 1 >= size;
     const auto high = std::uint8_t(single ? l.bytes & 0xFF : l.bytes >> 8), low = std::uint8_t(l.bytes & 0xFF);
     const QString texts[] = {
-        QString(l.breakpoint ? "\u25CF" : "") + (l.next ? (l.faulted ? "\u2716" : "\u25B6") : ""),
+        QString(l.breakpoint ? "\u25CF" : l.off ? "\u25CB" : "") + (l.next ? (l.faulted ? "\u2716" : "\u25B6") : ""),
         Hex(unsigned(l.address), 4),
         single ? Hex(high, 2) : Hex(high, 2) + " " + Hex(low, 2),
         single ? "DB 0x" + Hex(high, 2) : QString::fromStdString(disassemble_(high, low)),
@@ -138,7 +143,7 @@ void DebuggerDisassembly::Show() {
         setItem(row, column, item);
       }
       item->setText(texts[column]);
-      const bool red = column == kMargin && (l.breakpoint || (l.next && l.faulted));
+      const bool red = column == kMargin && (l.breakpoint || l.off || (l.next && l.faulted));
       item->setForeground(red ? QBrush(breakColour) : palette().brush(QPalette::Text));
       item->setBackground(l.next ? QBrush(nextBackground) : QBrush());
       QFont f = font();

@@ -14,6 +14,7 @@
 #include "host/qt/debugger_memory.h"
 #include "host/qt/debugger_registers.h"
 #include "host/qt/debugger_stack.h"
+#include "host/qt/debugger_stop_list.h"
 
 namespace pw {
 namespace {
@@ -73,11 +74,47 @@ DebuggerWindow::DebuggerWindow(DebugView& view, DebuggerDisassembly::Disassemble
   goToField_ = AddressField("address", "Type an address and press Enter to show it",
                             [this](std::int32_t a) { memory_->GoTo(a); });
 
+  stops_ = new DebuggerStopList(this);
+  stops_->SetOnSwitch([this](int id, bool on) { Act(on ? K::EnableStop : K::DisableStop, id); });
+  stops_->SetOnRemove([this](int id) { Act(K::RemoveStop, id); });
+  watchField_ = new QLineEdit(this);
+  watchField_->setPlaceholderText("V3, I, 300 or 300:4");
+  watchField_->setToolTip("Type a register, I, an address or address:length (hexadecimal) and press Enter: the "
+                          "machine stops after an instruction that changes it");
+  connect(watchField_, &QLineEdit::returnPressed, this, [this] {
+    const std::string text = watchField_->text().toStdString();
+    const std::string why = view_.CheckWatch(text);
+    if (!why.empty()) {
+      Notice("\"" + watchField_->text() + "\": " + QString::fromStdString(why));
+      return;
+    }
+    notice_.clear();
+    act_({K::AddWatch, 0, text});
+    watchField_->clear();
+  });
+  remove_ = new QPushButton("Remove", this);
+  remove_->setToolTip("Remove the breakpoint or watchpoint selected in the list (Delete)");
+  remove_->setFocusPolicy(Qt::TabFocus);
+  connect(remove_, &QPushButton::clicked, this, [this] {
+    const int id = stops_->SelectedId();
+    if (id < 0) {
+      Notice("Select the breakpoint or watchpoint to remove in the list");
+      return;
+    }
+    Act(K::RemoveStop, id);
+  });
+
   auto* left = new QVBoxLayout;
   left->addWidget(Heading("Registers", this));
   left->addWidget(registers_, 3);
   left->addWidget(Heading("Return stack", this));
   left->addWidget(stack_, 1);
+  left->addWidget(stops_, 1);
+  auto* watchRow = new QHBoxLayout;
+  watchRow->addWidget(new QLabel("Watch:", this));
+  watchRow->addWidget(watchField_, 1);
+  watchRow->addWidget(remove_);
+  left->addLayout(watchRow);
 
   auto* breakpointRow = new QHBoxLayout;
   breakpointRow->addWidget(new QLabel("Breakpoint at:", this));
@@ -176,6 +213,7 @@ void DebuggerWindow::Refresh() {
   ++refreshes_;
   registers_->Show(view_.Registers());
   stack_->Show(view_.ReturnStack());
+  stops_->Show(view_.StopList());
   disassembly_->Show();
   memory_->Show();
   const std::string status = view_.Status();

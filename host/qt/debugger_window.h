@@ -1,7 +1,8 @@
 // "Pixelwren - Debugger": the registers, the return stack, the disassembly around PC with its
 // breakpoints, the memory, and the buttons Break, Continue, Step, Step over, Step out and Run to
 // cursor (F6, F5, F11, F10, Ctrl+F11 while this window has the focus), with the instructions run
-// since the last stop. It reads the debugger's model through
+// since the last stop, and the list of breakpoints and watchpoints (on, off, remove) with a
+// field to set a watchpoint. It reads the debugger's model through
 // DebugView and sends every click on as a user event; it changes nothing itself.
 // Closing it only hides it: it shows itself again when the machine next stops at a breakpoint
 // or a step, is paused (CPU > Pause) or stops with a fault.
@@ -27,6 +28,7 @@ namespace pw {
 class DebuggerRegisters;
 class DebuggerStack;
 class DebuggerMemory;
+class DebuggerStopList;
 
 class DebuggerWindow final : public QWidget {
  public:
@@ -69,6 +71,9 @@ class DebuggerWindow final : public QWidget {
   DebuggerStack* stack() const { return stack_; }
   DebuggerDisassembly* disassembly() const { return disassembly_; }
   DebuggerMemory* memory() const { return memory_; }
+  DebuggerStopList* stopList() const { return stops_; }
+  QLineEdit* watchField() const { return watchField_; }
+  QPushButton* removeButton() const { return remove_; }
 
   // An address as typed: hexadecimal, with or without 0x; -1 when it is none of memory's.
   static std::int32_t ParseAddress(const QString& text, std::int32_t size);
@@ -116,6 +121,9 @@ class DebuggerWindow final : public QWidget {
   DebuggerMemory* memory_ = nullptr;
   QLineEdit* breakpointField_ = nullptr;
   QLineEdit* goToField_ = nullptr;
+  DebuggerStopList* stops_ = nullptr;
+  QLineEdit* watchField_ = nullptr;
+  QPushButton* remove_ = nullptr;
 };
 
 }  // namespace pw

@@ -12,6 +12,7 @@
 #include "host/qt/debugger_memory.h"
 #include "host/qt/debugger_registers.h"
 #include "host/qt/debugger_stack.h"
+#include "host/qt/debugger_stop_list.h"
 #include "host/qt/debugger_window.h"
 #include "tests/gui/window_rig.h"
 #include "tests/support/files.h"
@@ -206,6 +207,62 @@ TEST(DebuggerWindow, StepOutAndTheInstructionCounter) {
   EXPECT_EQ(refused, "Step out needs a subroutine to return from: the return stack is empty");
   EXPECT_TRUE(running.endsWith(" instructions since the last stop")) << running.toStdString();
   EXPECT_EQ(r.m.StackPointer, 0);
+}
+
+// A watch typed in its field stops the machine after the instruction that changed it, with what
+// changed in the status; the list turns breakpoints and watches off and removes them; a bad
+// watch is refused with its reason and sets nothing.
+TEST(DebuggerWindow, WatchpointsAndTheBreakpointList) {
+  DebuggerRig r;
+  const std::string rom = TempFile("writes.ch8", asm_::Assemble("LD V1, 7\nLD I, 0x300\nLD B, V1\nADD V3, 1\nend: JP end\n"));
+  DebuggerStopList& list = *r.dbg.stopList();
+  const auto box = [&](int row, bool on) { list.item(row, 0)->setCheckState(on ? Qt::Checked : Qt::Unchecked); };
+  QString refused, status, afterOff, margin;
+  std::vector<StopEntry> listed;
+  std::size_t afterBad = 99;
+  r.Run({
+      Do([&] { r.host.DeliverQueued({UserEvent::Kind::Pause, 0, {}}); }),  // start paused at 0x200
+      Do([&] { r.host.DeliverQueued({UserEvent::Kind::File, 0, rom}); }),
+      [&] { return r.m.running && r.m.Paused; },
+      Do([&] {
+        r.Type(r.dbg.watchField(), "V");
+        refused = r.dbg.status()->text();
+        afterBad = r.form.debugger().StopList().size();
+        r.Type(r.dbg.watchField(), "302");
+        r.Type(r.dbg.breakpointField(), "204");
+        r.Type(r.dbg.watchField(), "v3");
+      }),
+      [&] { return r.form.debugger().StopList().size() == 3; },
+      Do([&] {
+        r.dbg.Refresh();
+        listed = list.shown();
+        box(0, false);  // the breakpoint off
+      }),
+      [&] { return !r.form.debugger().HasBreakpoint(0x204); },
+      Do([&] {
+        r.dbg.Refresh();
+        margin = r.Margin(0x204);
+        list.selectRow(list.RowOf(listed[2].id));  // V3's watch
+        r.dbg.removeButton()->click();
+        r.DebugKey(Qt::Key_F5);
+      }),
+      [&] { return r.StoppedAt(0x206); },
+      Do([&] {
+        status = r.dbg.status()->text();
+        afterOff = QString::number(list.rowCount());
+      }),
+  });
+  EXPECT_EQ(refused, "\"V\": a watch is V0 to VF, I, or an address from 0 to 0x2000 (hexadecimal) with :LENGTH if more than one byte");
+  EXPECT_EQ(afterBad, 0u);
+  ASSERT_EQ(listed.size(), 3u);
+  EXPECT_EQ(listed[0].text, "Break at 0x204");
+  EXPECT_EQ(listed[1].text, "Watch 0x302");
+  EXPECT_EQ(listed[2].text, "Watch V3");
+  EXPECT_EQ(margin, "\u25CB");  // off: hollow
+  // Past the breakpoint, which is off; V3's watch is gone: the byte's watch stops after FX33.
+  EXPECT_EQ(status, "Stopped at 0x206: 0x204 changed the byte at 0x302 from 0x00 to 0x07");
+  EXPECT_EQ(afterOff, "2");
+  EXPECT_EQ(r.m.Reg[3], 0);
 }
 
 // Run to cursor says so; the line stopped at is shown with lines above it, however the view
