@@ -1,5 +1,7 @@
 #include "core/stops.h"
 
+#include <cstring>
+
 #include "core/machine.h"
 
 namespace pw {
@@ -48,6 +50,9 @@ void WatchAfter(Machine& m) {
     if (!w.on) continue;
     switch (w.kind) {
       case Watch::Kind::Memory:
+        if (std::memcmp(&m.Memory[std::size_t(w.address)], &s.seenMemory[std::size_t(w.address)], std::size_t(w.length)) == 0) {
+          break;  // the common case: nothing written
+        }
         for (std::int32_t a = w.address; a < w.address + w.length; ++a) {
           const std::uint8_t now = m.Memory[std::size_t(a)];
           std::uint8_t& seen = s.seenMemory[std::size_t(a)];
