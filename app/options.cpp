@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "app/file_identity.h"
+#include "common/file_identity.h"
 #include "frontend/debugger.h"
 
 namespace pw {
