@@ -59,6 +59,13 @@ class Debugger final : public DebugView {
   bool RemoveStop(int id);
   std::vector<StopEntry> StopList() const override;
   std::string CheckWatch(const std::string& text) const override;
+
+  // Edits the machine while it is paused (or not running): a register V0..VF, I, the timers DT
+  // and ST, PC, or a byte of memory (target M and its address, M2A4), to a value typed in
+  // hexadecimal. False, with why and nothing changed, for a bad target or value or a machine
+  // that runs. The machine goes on from the edited state; watchpoints take it as seen.
+  bool Edit(const std::string& target, const std::string& value, std::string& why);
+  std::string CheckEdit(const std::string& target, const std::string& value) const override;
   // What the last watch stop saw change, and the address of the instruction that changed it.
   const std::vector<WatchChange>& WatchChanges() const { return m_.stops.changes; }
   std::int32_t ChangedBy() const { return m_.stops.changedBy; }
@@ -109,6 +116,8 @@ class Debugger final : public DebugView {
   Machine& m_;
   std::function<void()> listener_;
   void WatchesChanged();
+  // Where an edit goes and the largest value it takes; false with why.
+  bool EditPlace(const std::string& target, const std::string& value, std::int64_t& v, std::string& why) const;
   Snapshot atStop_, beforeStop_;
   std::map<std::int32_t, bool> breakpoints_;  // every breakpoint, and whether it is on
   int nextWatch_ = 1;

@@ -40,6 +40,12 @@ void Form1::Handle(const UserEvent& event) {
     case K::EnableStop: debugger_.EnableStop(event.value, true); break;
     case K::DisableStop: debugger_.EnableStop(event.value, false); break;
     case K::RemoveStop: debugger_.RemoveStop(event.value); break;
+    case K::Edit: {
+      const std::size_t equals = event.path.find('=');
+      std::string why;  // the window has checked the edit and said why before it sent it
+      if (equals != std::string::npos) debugger_.Edit(event.path.substr(0, equals), event.path.substr(equals + 1), why);
+      break;
+    }
     case K::Exit:
     case K::Unload:
       m_.MarkEnding();

@@ -51,6 +51,9 @@ class DebugView {
   // Whether a watch typed in the window would be set (V3, I, 300, 300:4, hexadecimal): "" when
   // it would, else why not.
   virtual std::string CheckWatch(const std::string& text) const = 0;
+  // Whether an edit would be made: `target` is V0..VF, I, DT, ST, PC, or M and a memory address
+  // (M2A4), `value` hexadecimal (with or without 0x). "" when it would, else why not.
+  virtual std::string CheckEdit(const std::string& target, const std::string& value) const = 0;
   // The name of the handler the machine runs for the instruction, or "" for none.
   virtual std::string HandlerName(std::uint16_t instruction) const = 0;
   // Paused at a stop, or stopped by a fault: the views show the state at once.

@@ -35,6 +35,7 @@ struct UserEvent {
     EnableStop,        // value: the id of a breakpoint or watchpoint in the list (StopEntry)
     DisableStop,       // value: the id
     RemoveStop,        // value: the id
+    Edit,              // path: TARGET=VALUE, an edit of the paused machine (Debugger::Edit)
   };
   Kind kind = Kind::Tick;
   int value = 0;

@@ -384,6 +384,73 @@ TEST(Debugger, AnOpenRomIsNoChangeAWatchpointStopsAt) {
   EXPECT_EQ(r.m.Memory[0x201], 8);
 }
 
+// Paused, the registers, I, the timers, PC and memory take typed hexadecimal, and the machine
+// goes on from what was typed; a watch takes an edit as no instruction's change.
+TEST(Debugger, EditsWhilePausedAreWhereTheMachineGoesOnFrom) {
+  WatchRig r;
+  std::string why;
+  ASSERT_TRUE(r.dbg.SetBreakpoint(0x206, true));  // before ADD V3, 1
+  std::string refusedWhileRunning;
+  r.AfterInstructions(1, [&] {
+    EXPECT_FALSE(r.dbg.Edit("V3", "1", refusedWhileRunning));
+    ASSERT_TRUE(r.dbg.AddWatch("V3", why));
+  });
+  r.atStop = [&] {
+    for (const auto& [target, value] : std::vector<std::pair<std::string, std::string>>{
+             {"V3", "0x41"}, {"I", "310"}, {"DT", "3C"}, {"ST", "0"}, {"M2000", "ff"}, {"PC", "206"}}) {
+      EXPECT_TRUE(r.dbg.Edit(target, value, why)) << target << ": " << why;
+    }
+    r.dbg.Continue();
+    r.atStop = [] {};
+  };
+  r.Go(100);
+  EXPECT_EQ(refusedWhileRunning, "pause the machine to edit it");
+  // The watch saw 0x41 become 0x42, after the ADD; then FX55 wrote V0..V3 from 0x310.
+  ASSERT_EQ(r.stopPCs, (std::vector<std::int32_t>{0x206, 0x208}));
+  EXPECT_EQ(r.changes[1], (std::vector<WatchChange>{{Watch::Kind::Register, 3, 0x41, 0x42}}));
+  EXPECT_EQ(r.m.Index, 0x310);
+  EXPECT_EQ(r.m.DelayTimer, 0x3B);  // one pass has stepped it down since
+  EXPECT_EQ(r.m.Memory[0x2000], 0xFF);
+  EXPECT_EQ(r.m.Memory[0x313], 0);  // not yet: paused after the ADD, before FX55
+  EXPECT_EQ(r.m.ProgramCounter, 0x208);
+}
+
+TEST(Debugger, ABadEditSaysWhyAndChangesNothing) {
+  const struct {
+    const char* target;
+    const char* value;
+    const char* why;
+  } cases[] = {
+      {"V3", "100", "V3 takes 00 to FF"},
+      {"VF", "G", "VF: \"G\" is not a hexadecimal number"},
+      {"V3", "-1", "V3: \"-1\" is not a hexadecimal number"},
+      {"V3", " ", "V3: type a hexadecimal value"},
+      {"I", "10000", "I takes 0 to FFFF"},
+      {"PC", "2000", "PC takes 0 to 1FFF"},
+      {"DT", "1FF", "DT takes 00 to FF"},
+      {"M300", "100", "the byte at 300 takes 00 to FF"},
+      {"M2001", "0", "there is no byte 2001 in memory"},
+      {"Mxyz", "0", "there is no byte xyz in memory"},
+      {"SP", "1", "there is no register SP"},
+      {"VG", "1", "there is no register VG"},
+  };
+  Rig r;
+  r.Program(Asm(kRecursiveProgram));
+  Debugger& dbg = r.form.debugger();
+  const Snapshot before = dbg.Take();
+  const auto memory = r.m.Memory;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.target) + "=" + c.value);
+    std::string why;
+    EXPECT_FALSE(dbg.Edit(c.target, c.value, why));
+    EXPECT_EQ(why, c.why);
+    EXPECT_EQ(dbg.CheckEdit(c.target, c.value), c.why);
+  }
+  EXPECT_EQ(dbg.Take(), before);
+  EXPECT_EQ(r.m.Memory, memory);
+  EXPECT_EQ(dbg.CheckEdit("M2000", "0xFF"), "");  // not running: edits are taken
+}
+
 TEST(Debugger, AWatchIsReadOrRefusedWithItsReason) {
   const struct Case {
     const char* text;

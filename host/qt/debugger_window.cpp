@@ -60,10 +60,14 @@ DebuggerWindow::DebuggerWindow(DebugView& view, DebuggerDisassembly::Disassemble
   counter_->setObjectName("counter");
 
   registers_ = new DebuggerRegisters(this);
+  registers_->SetOnEdit([this](const std::string& name, const std::string& text) { Edit(name, text); });
   stack_ = new DebuggerStack(this);
   disassembly_ = new DebuggerDisassembly(view_, std::move(disassemble), this);
   disassembly_->SetOnToggle([this](std::int32_t address) { Act(K::ToggleBreakpoint, address); });
   memory_ = new DebuggerMemory(view_, this);
+  memory_->SetOnEdit([this](std::int32_t address, const std::string& text) {
+    Edit(("M" + QString::number(address, 16).toUpper()).toStdString(), text);
+  });
 
   breakpointField_ = AddressField("address, e.g. 2A4", "Type an address and press Enter to set or clear a breakpoint there",
                                   [this](std::int32_t a) {
@@ -207,6 +211,19 @@ void DebuggerWindow::StepOut() {
     return;
   }
   Act(UserEvent::Kind::StepOut);
+}
+
+void DebuggerWindow::Edit(const std::string& target, const std::string& value) {
+  const std::string why = view_.CheckEdit(target, value);
+  if (!why.empty()) {
+    QString text = QString::fromStdString(why);
+    text[0] = text[0].toUpper();
+    Notice(text);
+    registers_->Show(view_.Registers());  // the value as it still is
+    return;
+  }
+  notice_.clear();
+  act_({UserEvent::Kind::Edit, 0, target + "=" + value});
 }
 
 void DebuggerWindow::Refresh() {

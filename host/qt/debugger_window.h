@@ -2,7 +2,7 @@
 // breakpoints, the memory, and the buttons Break, Continue, Step, Step over, Step out and Run to
 // cursor (F6, F5, F11, F10, Ctrl+F11 while this window has the focus), with the instructions run
 // since the last stop, and the list of breakpoints and watchpoints (on, off, remove) with a
-// field to set a watchpoint. It reads the debugger's model through
+// field to set a watchpoint. While paused, registers and memory bytes are edited in place. It reads the debugger's model through
 // DebugView and sends every click on as a user event; it changes nothing itself.
 // Closing it only hides it: it shows itself again when the machine next stops at a breakpoint
 // or a step, is paused (CPU > Pause) or stops with a fault.
@@ -93,6 +93,8 @@ class DebuggerWindow final : public QWidget {
   void Notice(const QString& text);
   void RunToCursor();
   void StepOut();
+  // An edit typed in the registers or the memory: checked, then sent; refused with why.
+  void Edit(const std::string& target, const std::string& value);
   // Closed: shows the window again where it was, when the machine has newly halted.
   void WatchWhileClosed();
   void ShowAgain();

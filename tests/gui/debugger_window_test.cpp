@@ -265,6 +265,60 @@ TEST(DebuggerWindow, WatchpointsAndTheBreakpointList) {
   EXPECT_EQ(r.m.Reg[3], 0);
 }
 
+// Paused, a register's value and a memory byte are edited in place: typed, Enter; a bad value
+// is refused in the status line and changes nothing; the machine goes on from the edits.
+TEST(DebuggerWindow, RegistersAndMemoryAreEditedInPlace) {
+  DebuggerRig r;
+  const std::string rom = TempFile("writes.ch8", asm_::Assemble("LD I, 0x300\nLD [I], V3\nend: JP end\n"));
+  DebuggerRegisters& regs = *r.dbg.registers();
+  DebuggerMemory& mem = *r.dbg.memory();
+  // Through the view's own editor, as a double-click opens it.
+  const auto typeInto = [&](QLineEdit* editor, const QString& text) {
+    ASSERT_NE(editor, nullptr);
+    editor->setText(text);
+    QKeyEvent e(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(editor, &e);
+  };
+  const auto editRegister = [&](const QString& name, const QString& text) {
+    QTableWidgetItem* item = regs.item(regs.RowOf(name), 1);
+    regs.setCurrentItem(item);
+    regs.editItem(item);
+    typeInto(qobject_cast<QLineEdit*>(QApplication::focusWidget()), text);
+  };
+  QString badRegister, badByte;
+  bool spEditable = true;
+  std::uint8_t v3AfterBad = 0xEE;
+  r.Run({
+      Do([&] { r.host.DeliverQueued({UserEvent::Kind::Pause, 0, {}}); }),  // start paused at 0x200
+      Do([&] { r.host.DeliverQueued({UserEvent::Kind::File, 0, rom}); }),
+      [&] { return r.m.running && r.m.Paused; },
+      Do([&] {
+        r.dbg.Refresh();
+        spEditable = (regs.item(regs.RowOf("SP"), 1)->flags() & Qt::ItemIsEditable) != 0;
+        editRegister("V3", "0x4");
+      }),
+      [&] { return r.m.Reg[3] == 4; },
+      Do([&] { editRegister("V3", "1G"); }),  // the view's editor hands its text on at the next turn
+      Do([&] {
+        badRegister = r.dbg.status()->text();
+        v3AfterBad = r.m.Reg[3];
+        mem.EditByte(0x2A0);
+        typeInto(mem.editor(), "100");
+        badByte = r.dbg.status()->text();
+        mem.EditByte(0x2A0);
+        typeInto(mem.editor(), "7f");
+      }),
+      [&] { return r.m.Memory[0x2A0] == 0x7F; },
+      Do([&] { r.DebugKey(Qt::Key_F5); }),
+      [&] { return r.m.Memory[0x303] == 4; },  // FX55 wrote the edited V3
+  });
+  EXPECT_FALSE(spEditable);
+  EXPECT_EQ(badRegister, "V3: \"1G\" is not a hexadecimal number");
+  EXPECT_EQ(v3AfterBad, 4);
+  EXPECT_EQ(badByte, "The byte at 2A0 takes 00 to FF");
+  EXPECT_FALSE(mem.editor()->isVisible());
+}
+
 // Run to cursor says so; the line stopped at is shown with lines above it, however the view
 // was scrolled; a breakpoint typed for a line out of sight brings that line into sight.
 TEST(DebuggerWindow, TheLineInFocusIsShownWithLinesAboveIt) {
