@@ -7,6 +7,7 @@
 #include "app/run_outputs.h"
 #include "frontend/form1.h"
 #include "frontend/rom_loading.h"
+#include "frontend/state_file.h"
 #include "host/headless_host.h"
 
 namespace pw {
@@ -24,8 +25,21 @@ int RunHeadless(const Options& options) {
   host.SetTickEvery(options.tickEvery);
   host.SetMaxInstructions(options.maxInstructions);
 
-  // Every ROM is read before any output is opened.
-  const FileRead rom = ReadRom(host, options.rom);
+  // Every ROM (and the state to start from) is read before any output is opened.
+  const bool fromState = !options.loadStatePath.empty();
+  const FileRead rom = fromState ? FileRead{} : ReadRom(host, options.rom);
+  SavedState start;
+  if (fromState) {
+    const FileRead file = host.ReadFile(options.loadStatePath, kMaxStateBytes + 1);
+    std::string why = file.ok ? "" : "cannot be read: " + file.error;
+    if (file.ok && (file.bytes.size() > kMaxStateBytes || !DecodeState(file.bytes, start, why))) {
+      if (why.empty()) why = "is not a Pixelwren state";
+    }
+    if (!why.empty()) {
+      Complain("--load-state '" + options.loadStatePath + "' " + why);
+      return 1;
+    }
+  }
   // The host delivers its script in order, so events given out of order are sorted by time.
   std::vector<ScriptEvent> events = options.events;
   std::stable_sort(events.begin(), events.end(),
@@ -41,7 +55,7 @@ int RunHeadless(const Options& options) {
     OutputStream stream;
   };
   Output outputs[] = {{&options.tracePath, {}}, {&options.screenshotPath, {}}, {&options.statePath, {}},
-                      {&options.memoryPath, {}}};
+                      {&options.memoryPath, {}}, {&options.saveStatePath, {}}};
   Output& trace = outputs[0];
   std::string error;
   for (Output& o : outputs) {
@@ -78,6 +92,19 @@ int RunHeadless(const Options& options) {
     form.Handle(UserEvent::Kind::Exit);
   });
 
+  // The pump call the run ended in: inside an instruction (a handler's, or a wait for a key),
+  // that instruction was abandoned, and a state saved at the end has it still to run.
+  PumpKind lastPump = PumpKind::Pass;
+  bool pausedAtLastPump = false;
+  if (!options.saveStatePath.empty()) {
+    host.SetPumpHook(
+        [&](PumpKind kind) {
+          lastPump = kind;
+          pausedAtLastPump = m.Paused;
+        },
+        false);  // only the pump calls that reach the host: the run goes as without it
+  }
+
   bool romLoaded = false;
   bool badOpen = false;
   // Start-up has run by now (the host's Run begins with it): the settings follow, then
@@ -85,7 +112,12 @@ int RunHeadless(const Options& options) {
   host.AtCall(0, [&] {
     if (!options.debug) host.SetCheck1(false);
     host.SetHScroll1(options.speed);
-    romLoaded = LoadRead(m, options.rom, rom);
+    if (fromState) {
+      romLoaded = true;
+      LoadState(m, start);  // runs from it, as Open ROM runs a ROM
+    } else {
+      romLoaded = LoadRead(m, options.rom, rom);
+    }
     host.EndProgram();  // no scripted event is delivered to a machine that has stopped
   });
   std::size_t nextOpen = 0;
@@ -153,6 +185,12 @@ int RunHeadless(const Options& options) {
   }
   write(outputs[2], StateJson(m, run));
   write(outputs[3], std::string_view(reinterpret_cast<const char*>(m.Memory.data()), m.Memory.size()));
+  if (outputs[4].stream.is_open()) {
+    const bool abandoned = !stoppedThere && !m.faulted &&
+                           (lastPump == PumpKind::Handler || (lastPump == PumpKind::Wait && !pausedAtLastPump));
+    const std::vector<std::uint8_t> state = EncodeState(m, abandoned);
+    write(outputs[4], std::string_view(reinterpret_cast<const char*>(state.data()), state.size()));
+  }
   // Only a run that ended well replaces anything.
   if (status == 1) return 1;
   for (Output& o : outputs) {

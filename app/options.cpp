@@ -38,6 +38,8 @@ std::string UsageText() {
          "  --screenshot FILE.png     the screen's whole drawing area at the end\n"
          "  --state FILE|-            the machine at the end as JSON\n"
          "  --memory FILE             the 8193 bytes of memory at the end\n"
+         "  --save-state FILE|-       the whole machine at the end as a state file (Save state's)\n"
+         "  --load-state FILE         start from a state file instead of a ROM (ROM may then be left out)\n"
          "  --break ADDR              stop when the program reaches ADDR (0x hexadecimal or decimal,\n"
          "                            repeatable), before its instruction runs: the outputs are written\n"
          "                            then, with \"stop\":\"break\"; a later step, stepout or continue event\n"
@@ -179,8 +181,10 @@ bool ParseEvent(const std::string& text, ScriptEvent& e, std::string& error) {
 bool CheckOutputs(const Options& o, std::string& error) {
   struct Named { const char* option; const std::string* path; };
   const Named outputs[] = {{"--trace", &o.tracePath}, {"--screenshot", &o.screenshotPath},
-                           {"--state", &o.statePath}, {"--memory", &o.memoryPath}};
+                           {"--state", &o.statePath}, {"--memory", &o.memoryPath},
+                           {"--save-state", &o.saveStatePath}};
   std::vector<std::pair<std::string, FileIdentity>> inputs = {{"the ROM", IdentityOf(o.rom, false)}};
+  if (!o.loadStatePath.empty()) inputs.push_back({"the state of --load-state", IdentityOf(o.loadStatePath, false)});
   for (const ScriptEvent& e : o.events) {
     if (e.event.kind == UserEvent::Kind::File) {
       inputs.push_back({"the ROM of --event open", IdentityOf(e.event.path, false)});
@@ -281,7 +285,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     };
     const bool headlessOnly = a == "--max-instructions" || a == "--speed" || a == "--no-debug" ||
                               a == "--tick-every" || a == "--event" || a == "--trace" ||
-                              a == "--screenshot" || a == "--state" || a == "--memory";
+                              a == "--screenshot" || a == "--state" || a == "--memory" || a == "--save-state" ||
+                              a == "--load-state";
     const bool windowOnly = a == "--keys" || a == "--scale" || a == "--debugger";
     if (headlessOnly && firstHeadlessOnly.empty()) firstHeadlessOnly = a;
     if (windowOnly && firstWindowOnly.empty()) firstWindowOnly = a;
@@ -347,6 +352,10 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
         return false;
       }
       options.breakpoints.push_back(std::int32_t(address));
+    } else if (a == "--save-state") {
+      if (!path(options.saveStatePath)) return false;
+    } else if (a == "--load-state") {
+      if (!path(options.loadStatePath)) return false;
     } else if (a == "--watch") {
       std::string v, why;
       if (!value(v)) return false;
@@ -373,8 +382,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       error = firstWindowOnly + " is an option of the window, not of --headless";
       return false;
     }
-    if (options.rom.empty()) {
-      error = "--headless needs a ROM";
+    if (options.rom.empty() && options.loadStatePath.empty()) {
+      error = "--headless needs a ROM (or --load-state)";
       return false;
     }
     return CheckOutputs(options, error);

@@ -33,6 +33,7 @@ struct Options {
   std::vector<std::int32_t> breakpoints;  // --break
   std::vector<Watch> watches;             // --watch
   std::string tracePath, screenshotPath, statePath, memoryPath;  // "" for none; "-": standard output
+  std::string saveStatePath, loadStatePath;                      // --save-state, --load-state
 };
 
 // Fills `options` from the arguments. Returns false with a message in `error` on bad usage.

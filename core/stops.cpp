@@ -86,6 +86,11 @@ void WatchAfter(Machine& m) {
 
 void StopTest(Machine& m) {
   StopMarks& s = m.stops;
+  if (s.passStartPending) {
+    s.passStartPending = false;
+    s.Rearm();
+    if (s.atPassStart) s.atPassStart();
+  }
   const std::int32_t pc = m.ProgramCounter;
   if (s.requestRestarts != m.restarts) {
     // A Reset or Open ROM since the request: a step or a target belonged to the old run.

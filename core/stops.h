@@ -73,8 +73,12 @@ struct StopMarks {
   std::vector<WatchChange> changes;  // at the last watch stop
   std::int32_t changedBy = -1;       // the address of the instruction that made them
 
+  // Work for the start of the next pass, between two instructions (the debugger's Save state).
+  bool passStartPending = false;
+  std::function<void()> atPassStart;
+
   void Rearm() {
-    requested = breakPending || stepOne || stepTaken || until >= 0 || resumeAt >= 0;
+    requested = breakPending || stepOne || stepTaken || until >= 0 || resumeAt >= 0 || passStartPending;
     watching = false;
     for (const Watch& w : watches) watching = watching || w.on;
     armed = requested || breakpointCount > 0 || watching;

@@ -5,15 +5,55 @@
 
 #include "common/text.h"
 #include "core/dispatch.h"
+#include "frontend/state_file.h"
 
 namespace pw {
 
 Debugger::Debugger(Machine& m) : m_(m) {
   m_.stops.onStop = [this] { OnStop(); };
+  m_.stops.atPassStart = [this] {
+    const std::string path = std::move(savePath_);
+    savePath_.clear();
+    WriteState(path);
+  };
   atStop_ = beforeStop_ = Take();
 }
 
-Debugger::~Debugger() { m_.stops.onStop = nullptr; }
+Debugger::~Debugger() {
+  m_.stops.onStop = nullptr;
+  m_.stops.atPassStart = nullptr;
+}
+
+void Debugger::SaveState(const std::string& path) {
+  if (m_.running) {
+    // Inside a pump call an instruction may be under way: the state is taken between two.
+    savePath_ = path;  // the latest asked for
+    m_.stops.passStartPending = true;
+    m_.stops.Rearm();
+    return;
+  }
+  WriteState(path);
+}
+
+void Debugger::WriteState(const std::string& path) {
+  std::string error;
+  if (!SaveStateFile(m_, path, error)) {
+    m_.host.MessageBox("Pixelwren could not save the state: " + error + ".", "Pixelwren");
+    return;
+  }
+  note_ = "Saved the state to \"" + path + "\"";
+  ++notes_;
+}
+
+void Debugger::LoadState(const std::string& path) {
+  std::string error;
+  if (!LoadStateFile(m_, path, error)) {
+    m_.host.MessageBox(error, "Pixelwren");
+    return;
+  }
+  note_ = "Loaded the state from \"" + path + "\"";
+  ++notes_;
+}
 
 void Debugger::OnStop() {
   beforeStop_ = std::move(atStop_);

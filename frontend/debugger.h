@@ -66,6 +66,16 @@ class Debugger final : public DebugView {
   // that runs. The machine goes on from the edited state; watchpoints take it as seen.
   bool Edit(const std::string& target, const std::string& value, std::string& why);
   std::string CheckEdit(const std::string& target, const std::string& value) const override;
+
+  // States (frontend/state_file.h). Save state writes the machine as it is between two
+  // instructions: at once when nothing runs, else at the start of the next pass. Load state
+  // puts the file's machine in place, as a Reset would (running, the instruction under way is
+  // abandoned). A failure says why in the box "Pixelwren" and changes nothing.
+  void SaveState(const std::string& path);
+  void LoadState(const std::string& path);
+  // The last state saved or loaded, as a line for the window; the count tells a new one.
+  std::string Note() const override { return note_; }
+  std::uint64_t Notes() const override { return notes_; }
   // What the last watch stop saw change, and the address of the instruction that changed it.
   const std::vector<WatchChange>& WatchChanges() const { return m_.stops.changes; }
   std::int32_t ChangedBy() const { return m_.stops.changedBy; }
@@ -116,11 +126,15 @@ class Debugger final : public DebugView {
   Machine& m_;
   std::function<void()> listener_;
   void WatchesChanged();
+  void WriteState(const std::string& path);
   // Where an edit goes and the largest value it takes; false with why.
   bool EditPlace(const std::string& target, const std::string& value, std::int64_t& v, std::string& why) const;
   Snapshot atStop_, beforeStop_;
   std::map<std::int32_t, bool> breakpoints_;  // every breakpoint, and whether it is on
   int nextWatch_ = 1;
+  std::string savePath_;  // a Save state waiting for the next pass
+  std::string note_;
+  std::uint64_t notes_ = 0;
 };
 
 }  // namespace pw

@@ -40,6 +40,8 @@ void Form1::Handle(const UserEvent& event) {
     case K::EnableStop: debugger_.EnableStop(event.value, true); break;
     case K::DisableStop: debugger_.EnableStop(event.value, false); break;
     case K::RemoveStop: debugger_.RemoveStop(event.value); break;
+    case K::SaveState: debugger_.SaveState(event.path); break;
+    case K::LoadState: debugger_.LoadState(event.path); break;
     case K::Edit: {
       const std::size_t equals = event.path.find('=');
       std::string why;  // the window has checked the edit and said why before it sent it

@@ -65,6 +65,10 @@ class DebugView {
   // Stopped at a stop: the instructions executed from the stop before to this one; else those
   // executed since the last stop.
   virtual std::uint64_t InstructionsSinceStop() const = 0;
+  // A line about the last state saved or loaded ("Saved the state to ..."), and how many there
+  // have been, so that the window shows each new one once.
+  virtual std::string Note() const = 0;
+  virtual std::uint64_t Notes() const = 0;
   // Told of every stop of the debugger, once the machine is paused there.
   virtual void SetStopListener(std::function<void()> listener) = 0;
 };

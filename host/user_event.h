@@ -36,6 +36,8 @@ struct UserEvent {
     DisableStop,       // value: the id
     RemoveStop,        // value: the id
     Edit,              // path: TARGET=VALUE, an edit of the paused machine (Debugger::Edit)
+    SaveState,         // path: the file to write the whole machine to
+    LoadState,         // path: the state file to load
   };
   Kind kind = Kind::Tick;
   int value = 0;

@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -54,6 +55,23 @@ DebuggerWindow::DebuggerWindow(DebugView& view, DebuggerDisassembly::Disassemble
                     [this] { StepOut(); });
   runToCursor_ = button("Run to cursor", "Run until the instruction selected in the disassembly", [this] { RunToCursor(); });
   buttons->addStretch();
+  choose_ = [this](bool save) {
+    const QString filter = "Pixelwren states (*.pwstate);;All files (*)";
+    return save ? QFileDialog::getSaveFileName(this, "Save state", QString(), filter)
+                : QFileDialog::getOpenFileName(this, "Load state", QString(), filter);
+  };
+  const auto stateFile = [this](UserEvent::Kind kind) {
+    const QString path = choose_(kind == UserEvent::Kind::SaveState);
+    if (path.isEmpty()) return;
+    notice_.clear();
+    act_({kind, 0, path.toStdString()});
+  };
+  saveState_ = button("Save state...", "Write the whole machine to a file, to come back to it", [stateFile] {
+    stateFile(UserEvent::Kind::SaveState);
+  });
+  loadState_ = button("Load state...", "Put a machine saved with Save state in place of this one", [stateFile] {
+    stateFile(UserEvent::Kind::LoadState);
+  });
   status_ = new QLabel(this);
   status_->setObjectName("status");
   counter_ = new QLabel(this);
@@ -235,6 +253,11 @@ void DebuggerWindow::Refresh() {
   memory_->Show();
   const std::string status = view_.Status();
   if (!notice_.isEmpty() && status != noticeOver_) notice_.clear();
+  if (view_.Notes() != notesSeen_) {
+    notesSeen_ = view_.Notes();
+    notice_ = QString::fromStdString(view_.Note());
+    noticeOver_ = status;
+  }
   status_->setText(notice_.isEmpty() ? QString::fromStdString(status) : notice_);
   const std::uint64_t n = view_.InstructionsSinceStop();
   counter_->setText(QLocale::c().toString(qulonglong(n)) + (n == 1 ? " instruction" : " instructions") +

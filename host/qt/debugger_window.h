@@ -2,7 +2,8 @@
 // breakpoints, the memory, and the buttons Break, Continue, Step, Step over, Step out and Run to
 // cursor (F6, F5, F11, F10, Ctrl+F11 while this window has the focus), with the instructions run
 // since the last stop, and the list of breakpoints and watchpoints (on, off, remove) with a
-// field to set a watchpoint. While paused, registers and memory bytes are edited in place. It reads the debugger's model through
+// field to set a watchpoint. While paused, registers and memory bytes are edited in place. Save
+// state and Load state write and read the whole machine (frontend/state_file.h). It reads the debugger's model through
 // DebugView and sends every click on as a user event; it changes nothing itself.
 // Closing it only hides it: it shows itself again when the machine next stops at a breakpoint
 // or a step, is paused (CPU > Pause) or stops with a fault.
@@ -64,6 +65,11 @@ class DebuggerWindow final : public QWidget {
   QPushButton* stepOutButton() const { return stepOut_; }
   QLabel* counter() const { return counter_; }
   QPushButton* runToCursorButton() const { return runToCursor_; }
+  QPushButton* saveStateButton() const { return saveState_; }
+  QPushButton* loadStateButton() const { return loadState_; }
+  // Asks for the file of Save state (true) or Load state (false); "" for none. By default the
+  // file dialog; the tests put their own here.
+  void SetFileChooser(std::function<QString(bool save)> choose) { choose_ = std::move(choose); }
   QLineEdit* breakpointField() const { return breakpointField_; }
   QLineEdit* goToField() const { return goToField_; }
   QLabel* status() const { return status_; }
@@ -114,6 +120,10 @@ class DebuggerWindow final : public QWidget {
   QPushButton* step_ = nullptr;
   QPushButton* stepOver_ = nullptr;
   QPushButton* stepOut_ = nullptr;
+  QPushButton* saveState_ = nullptr;
+  QPushButton* loadState_ = nullptr;
+  std::function<QString(bool)> choose_;
+  std::uint64_t notesSeen_ = 0;
   QPushButton* runToCursor_ = nullptr;
   QLabel* status_ = nullptr;
   QLabel* counter_ = nullptr;

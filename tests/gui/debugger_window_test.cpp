@@ -319,6 +319,55 @@ TEST(DebuggerWindow, RegistersAndMemoryAreEditedInPlace) {
   EXPECT_FALSE(mem.editor()->isVisible());
 }
 
+// Save state writes the machine stopped at a breakpoint; after running on, Load state brings that
+// machine back; a file that is no state is refused in a box and changes nothing.
+TEST(DebuggerWindow, SaveStateAndLoadStateComeBackToTheMachine) {
+  DebuggerRig r;
+  const std::string rom = RomFile();
+  const std::string saved = (TestFolder() / "stop.pwstate").string();
+  std::string chosen = saved;
+  r.dbg.SetFileChooser([&](bool) { return QString::fromStdString(chosen); });
+  QString note, boxText;
+  std::int32_t depthAfterLoad = -1, pcAfterLoad = -1, depthAfterBad = -1;
+  std::uint8_t v0AfterLoad = 0;
+  r.Run({
+      Do([&] { r.Type(r.dbg.breakpointField(), "208"); }),
+      Do([&] { r.host.DeliverQueued({UserEvent::Kind::File, 0, rom}); }),
+      [&] { return r.StoppedAt(0x208); },
+      Do([&] { r.dbg.saveStateButton()->click(); }),
+      [&] { return std::filesystem::exists(saved); },
+      Do([&] {
+        r.dbg.Refresh();
+        note = r.dbg.status()->text();
+        r.DebugKey(Qt::Key_F5);  // on to the next level
+      }),
+      [&] { return r.StoppedAt(0x208) && r.m.StackPointer == 2; },
+      Do([&] { r.dbg.loadStateButton()->click(); }),
+      [&] { return r.m.StackPointer == 1; },
+      Do([&] {
+        depthAfterLoad = r.m.StackPointer;
+        pcAfterLoad = r.m.ProgramCounter;
+        v0AfterLoad = r.m.Reg[0];
+        chosen = rom;  // a ROM is no state
+        r.dbg.loadStateButton()->click();
+      }),
+      [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return false;
+        boxText = box->text();
+        depthAfterBad = r.m.StackPointer;
+        box->button(QMessageBox::Ok)->click();
+        return true;
+      },
+  });
+  EXPECT_EQ(note.toStdString(), "Saved the state to \"" + saved + "\"");
+  EXPECT_EQ(depthAfterLoad, 1);
+  EXPECT_EQ(pcAfterLoad, 0x208);
+  EXPECT_EQ(v0AfterLoad, 3);
+  EXPECT_NE(boxText.indexOf("is not a Pixelwren state"), -1) << boxText.toStdString();
+  EXPECT_EQ(depthAfterBad, 1);
+}
+
 // Run to cursor says so; the line stopped at is shown with lines above it, however the view
 // was scrolled; a breakpoint typed for a line out of sight brings that line into sight.
 TEST(DebuggerWindow, TheLineInFocusIsShownWithLinesAboveIt) {
