@@ -193,7 +193,8 @@ bool DecodeState(std::span<const std::uint8_t> bytes, SavedState& out, std::stri
   }
   // Values the machine could never hold are damage too: nothing loaded may crash it.
   const bool sound = r.ok && r.at == r.in.size() && out.screen.size() == width * height && s.ProgramCounter >= 0 &&
-                     s.ProgramCounter <= kMemorySize && s.Index >= 0 && s.StackPointer >= 0 &&
+                     s.ProgramCounter <= kMemorySize && s.Index >= 0 && s.Index <= (std::int64_t(1) << 62) &&
+                     s.StackPointer >= 0 &&
                      s.StackPointer <= kStackSize && s.KeyPressed >= 0 && s.KeyPressed <= 16 && s.DelayTimer >= 0 &&
                      s.DelayTimer <= 0xFF && s.SoundTimer >= 0 && s.SoundTimer <= 0xFF && out.instructionAddress >= 0 &&
                      out.instructionAddress <= kMemorySize;
