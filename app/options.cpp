@@ -10,6 +10,7 @@ namespace pw {
 std::string UsageText() {
   return "usage: pixelwren [--debugger] [ROM]\n"
          "       pixelwren --headless ROM [options]\n"
+         "       pixelwren --identify ROM...\n"
          "       pixelwren --help | --version\n"
          "\n"
          "Opens the Pixelwren window; with ROM, loads and starts it as File > Open ROM would.\n"
@@ -21,6 +22,11 @@ std::string UsageText() {
          "                            breakpoints, memory, Break, Continue, Step, Step over, Run to cursor\n"
          "  --break ADDR              with --debugger: a breakpoint from the start (repeatable)\n"
          "  --watch WHAT              with --debugger: a watchpoint from the start (repeatable; as below)\n"
+         "\n"
+         "--identify ROM...: prints for each file its SHA-1 and what the community's CHIP-8 database\n"
+         "says of it: the title, authors and year, the platform it was written for and the instructions\n"
+         "a frame it runs at. Status 0 when every file is known, 3 when one is not, 1 when one cannot be\n"
+         "read (or is longer than any ROM: said on standard error; the other files are still identified).\n"
          "\n"
          "Headless runner: runs ROM without a window, from a script of events on a clock that counts\n"
          "executed instructions and the pump calls made while the machine waits (for a key, or paused).\n"
@@ -218,18 +224,15 @@ bool CheckOutputs(const Options& o, std::string& error) {
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
   std::string firstHeadlessOnly, firstWindowOnly;
   bool positionalOnly = false;
+  std::vector<std::string> positionals;  // the ROM, or the files of --identify
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (positionalOnly || a.empty() || a[0] != '-' || a == "-") {
-      if (!options.rom.empty()) {
-        error = "more than one ROM given ('" + options.rom + "' and '" + a + "')";
-        return false;
-      }
       if (a.empty()) {
         error = "the ROM's name is empty";
         return false;
       }
-      options.rom = a;
+      positionals.push_back(a);
       continue;
     }
     if (a == "--") {
@@ -296,6 +299,9 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     } else if (a == "--headless") {
       if (!noValue()) return false;
       options.headless = true;
+    } else if (a == "--identify") {
+      if (!noValue()) return false;
+      options.identify = true;
     } else if (a == "--keys") {
       std::string v;
       if (!value(v)) return false;
@@ -367,7 +373,26 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       return false;
     }
   }
+  if (!options.identify && positionals.size() > 1) {
+    error = "more than one ROM given ('" + positionals[0] + "' and '" + positionals[1] + "')";
+    return false;
+  }
+  if (!options.identify && !positionals.empty()) options.rom = positionals[0];
   if (options.help || options.version) return true;
+  if (options.identify) {
+    const std::string other = options.headless ? "--headless" : !firstHeadlessOnly.empty() ? firstHeadlessOnly
+                                                                                           : firstWindowOnly;
+    if (!other.empty() || !options.breakpoints.empty()) {
+      error = "--identify takes no other option (" + (other.empty() ? std::string("--break") : other) + ")";
+      return false;
+    }
+    if (positionals.empty()) {
+      error = "--identify needs a ROM";
+      return false;
+    }
+    options.identifyRoms = positionals;
+    return true;
+  }
   if (options.headless) {
     if (!firstWindowOnly.empty()) {
       error = firstWindowOnly + " is an option of the window, not of --headless";
