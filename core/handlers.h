@@ -1,10 +1,14 @@
-// One procedure per instruction, all of the same shape: they read the decoded
-// nibbles and change the machine in place. The dispatch table names them. Those of core are
-// small and defined inline in their headers (included at the end), so that the dispatch in the
-// run loop compiles them in place.
-// This header is also the one place that declares what core calls in the layers above it:
-// the display and key handlers and the trace are declared here and defined in display/ and
-// frontend/, so core names no header of theirs.
+// One procedure per instruction, all of the same shape: each takes its operands from the
+// instruction word, `opcode` (X, Y, N, NN, NNN: core/operands.h), and changes the machine in
+// place. None reads the nibble fields: they hold the same digits for what looks from outside
+// (the host in a pump call, the debugger, the tests), and are written where such a look can
+// come: by the full pass's fetch, and where the quick run stops (core/quick_run.h). The dispatch
+// table names the handlers. Those of core are small and defined inline in their headers
+// (included at the end), so that the dispatch in the run loop compiles them in place; the
+// register, jump, skip and Index instructions there also have a form over the registers alone,
+// which the quick run shares.
+// The display's handlers (display/) and the trace (core/trace.cpp) are declared here too: they are
+// part of the same machine library as core, which so names no header of display/.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -66,12 +70,12 @@ void ScrollDown(Machine& m);             // 00CN
 void ScrollRight(Machine& m);            // 00FB
 void ScrollLeft(Machine& m);             // 00FC
 
-// frontend/key_instructions.cpp
+// core/key_instructions.cpp
 void SkipIfKeyPressed(Machine& m);       // EX9?
 void SkipIfKeyNotPressed(Machine& m);    // EXA?
 void WaitForKeyPress(Machine& m);        // FX0A
 
-// frontend/trace.cpp: the instruction trace in the Debug box. A line is written in three steps
+// core/trace.cpp: the instruction trace in the Debug box. A line is written in three steps
 // around the dispatch: the prefix ("200: 6 A 0 2 -> "), the handler's name before it runs, the
 // line end after it. The prefix and the name follow each other with no event between them, so
 // they are one append.

@@ -50,13 +50,16 @@ TEST_F(Cli, HelpAndVersion) {
   Result help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* option : {"--headless", "--max-instructions", "--tick-every", "--event", "keydown:CODE",
-                             "--trace", "--screenshot", "--state", "--memory", "--keys", "--scale"}) {
+                             "--trace", "--screenshot", "--state", "--memory", "--keys", "--scale", "--identify"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(help.err, "");
   Result version = Run({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, std::string("pixelwren ") + PIXELWREN_VERSION + "\n");
+  // The version's line, then the notice of the ROM facts the program carries (desktop_test.cpp).
+  EXPECT_EQ(version.out.substr(0, version.out.find('\n') + 1), std::string("pixelwren ") + PIXELWREN_VERSION + "\n");
+  EXPECT_NE(version.out.find("CHIP-8 database"), std::string::npos) << version.out;
+  EXPECT_EQ(version.err, "");
 }
 
 // A refused command line reaches the shell as status 64, the reason on standard error and nothing
@@ -259,6 +262,65 @@ TEST_F(Cli, AScriptedOpenOfABadFileEndsTheRunWithStatus1) {
   EXPECT_NE(r.err.find("missing.ch8"), std::string::npos) << r.err;
   EXPECT_EQ(Lines(r.out).size(), 10u);
   EXPECT_EQ(ReadAll(state), "old");
+}
+
+// Every message the runner writes on standard error starts with the program's name, whatever it
+// reports: a ROM refused, a fault, a refused scripted file, a wait with no event left, a failed
+// write.
+TEST_F(Cli, EveryMessageOfTheRunnerStartsWithTheProgramsName) {
+  const std::string loop = Rom(Asm({"JP 0x200"}));
+  const std::string faults = Rom({0x22, 0x00}, "faults.ch8");
+  const std::string waits = Rom(Asm({"LD V0, K"}), "waits.ch8");
+  const struct {
+    std::vector<std::string> args;
+    const char* says;
+  } cases[] = {
+      {{"--headless", Path("missing.ch8")}, "could not open the ROM file"},
+      {{"--headless", "/dev/zero"}, "is longer than 7681 bytes"},
+      {{"--headless", faults}, "The program stopped: the call stack is full"},
+      {{"--headless", loop, "--event", "5:open:" + Path("missing.ch8")}, "could not open the ROM file"},
+      {{"--headless", waits}, "the program waits"},
+      {{"--headless", loop, "--state", "/dev/full"}, "cannot write '/dev/full'"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--tick-every", "1", "--max-instructions", "1000", "--no-debug"});
+    const Result r = Run(args);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.says << "\n" << r.err;
+    std::size_t start = 0;
+    for (std::size_t end; (end = r.err.find('\n', start)) != std::string::npos; start = end + 1) {
+      EXPECT_EQ(r.err.substr(start, 11), "pixelwren: ") << c.says << "\n" << r.err;
+    }
+    EXPECT_EQ(start, r.err.size()) << "the last line has no line end: " << r.err;
+  }
+}
+
+// A script longer than any command line holds: 100,000 key-downs, each ending one FX0A of a loop
+// that counts them in I. Each arrives (I is 100,000), and the run then waits with no event left.
+TEST_F(Cli, AScriptOfAHundredThousandEventsIsDeliveredWhole) {
+  const std::string rom = Rom(Asm({"LD V2, 1", "loop: LD V0, K", "ADD I, V2", "JP loop"}));
+  std::string text = "# 100,000 key-downs of slot 5, one each 10 steps of the clock\n";
+  for (int i = 1; i <= 100000; ++i) text += std::to_string(i * 10) + ":keydown:101\n";
+  const std::string script = Path("keys.txt"), state = Path("state.json");
+  std::ofstream(script, std::ios::binary) << text;
+  Result r = Run({"--headless", rom, "--tick-every", "7", "--no-debug", "--script", script, "--state", state});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string json = ReadAll(state);
+  EXPECT_NE(json.find("\"I\":100000,"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"stop\":\"waiting\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"V\":[5,0,1,"), std::string::npos) << json;  // the key of slot 5
+  // The same events on the command line: as many as the system lets a command line hold is far
+  // fewer; a bad line is refused with its number (status 64) and a missing script with status 1.
+  std::ofstream(script, std::ios::binary) << "10:keydown:101\n20:keydown:999\n";
+  r = Run({"--headless", rom, "--script", script});
+  EXPECT_EQ(r.status, 64);
+  EXPECT_NE(r.err.find("pixelwren: --script '" + script + "' line 2: '20:keydown:999': CODE '999' is not"),
+            std::string::npos) << r.err;
+  r = Run({"--headless", rom, "--script", Path("missing.txt")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("pixelwren: cannot read the script '" + Path("missing.txt") + "': No such file or directory"),
+            std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("Try 'pixelwren --help'"), std::string::npos) << r.err;
 }
 
 }  // namespace

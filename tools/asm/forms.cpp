@@ -7,19 +7,19 @@ namespace {
 
 constexpr Form kForms[] = {
     {"CLS", "", 0x00E0},     // clear the screen
-    {"RET", "", 0x00EE},     // return from a subroutine
+    {"RET", "", 0x00EE, Flow::Return},  // return from a subroutine
     {"SCD", "n", 0x00C0},    // scroll down n lines
     {"SCR", "", 0x00FB},     // scroll right
     {"SCL", "", 0x00FC},     // scroll left
     {"LOW", "", 0x00FE},     // the 64x32 screen
     {"HIGH", "", 0x00FF},    // the 128x64 screen
-    {"JP", "a", 0x1000},     // jump
-    {"JP", "0a", 0xB000},    // jump to address + V0
-    {"CALL", "a", 0x2000},   // call a subroutine
-    {"SE", "xb", 0x3000},    // skip if VX = byte
-    {"SE", "xy", 0x5000},    // skip if VX = VY
-    {"SNE", "xb", 0x4000},   // skip if VX != byte
-    {"SNE", "xy", 0x9000},   // skip if VX != VY
+    {"JP", "a", 0x1000, Flow::Jump},        // jump
+    {"JP", "0a", 0xB000, Flow::Computed},   // jump to address + V0
+    {"CALL", "a", 0x2000, Flow::Call},      // call a subroutine
+    {"SE", "xb", 0x3000, Flow::Skip},       // skip if VX = byte
+    {"SE", "xy", 0x5000, Flow::Skip},       // skip if VX = VY
+    {"SNE", "xb", 0x4000, Flow::Skip},      // skip if VX != byte
+    {"SNE", "xy", 0x9000, Flow::Skip},      // skip if VX != VY
     {"LD", "xb", 0x6000},    // VX := byte
     {"LD", "xy", 0x8000},    // VX := VY
     {"LD", "Ia", 0xA000},    // I := address
@@ -45,8 +45,8 @@ constexpr Form kForms[] = {
     {"SHL", "xy", 0x800E},
     {"RND", "xb", 0xC000},   // VX := random and byte
     {"DRW", "xyn", 0xD000},  // sprite of n rows at (VX, VY)
-    {"SKP", "x", 0xE09E},    // skip if the key pressed is VX
-    {"SKNP", "x", 0xE0A1},   // skip if not
+    {"SKP", "x", 0xE09E, Flow::Skip},       // skip if the key pressed is VX
+    {"SKNP", "x", 0xE0A1, Flow::Skip},      // skip if not
 };
 
 bool Fits(char shape, const Operand& op) {
@@ -113,6 +113,13 @@ Operand Classify(std::string_view text) {
 }
 
 bool IsReserved(std::string_view name) { return Classify(name).kind != OperandKind::Value; }
+
+const Form* FormOf(std::uint16_t word) {
+  for (const Form& form : kForms) {
+    if ((word & ~OperandBits(form) & 0xFFFF) == form.base) return &form;
+  }
+  return nullptr;
+}
 
 bool IsMnemonic(std::string_view upperMnemonic) {
   for (const Form& f : kForms) {

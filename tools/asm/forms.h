@@ -21,6 +21,16 @@ Operand Classify(std::string_view text);
 // The register and operand names, which cannot name a label or a constant.
 bool IsReserved(std::string_view name);
 
+// Where the machine goes after an instruction: what the disassembler's walk follows.
+enum class Flow {
+  Next,      // on to the next instruction
+  Jump,      // to its address only
+  Call,      // to its address, and on to the next once it returns
+  Skip,      // on to the next, or past it
+  Return,    // back to the caller: the path ends
+  Computed,  // to an address known only when it runs (JP V0, a): the path ends
+};
+
 // One instruction form. Each character of `operands` is one operand:
 //   x, y  a register that goes into the second or third digit
 //   0     the register V0 and nothing else
@@ -30,12 +40,16 @@ struct Form {
   const char* mnemonic;
   const char* operands;
   std::uint16_t base;
+  Flow flow = Flow::Next;
 };
 
 // Every form, in the order FindForm tries them: the assembler and the disassembler share it.
 std::span<const Form> AllForms();
 // The bits of an instruction that the form's operands fill in.
 std::uint16_t OperandBits(const Form& form);
+
+// The form that gives this instruction, or nullptr: the first whose fixed bits match.
+const Form* FormOf(std::uint16_t word);
 
 bool IsMnemonic(std::string_view upperMnemonic);
 // The form of this mnemonic whose operands fit, or nullptr.
