@@ -2,11 +2,11 @@
 #include <optional>
 
 #include <QApplication>
-#include <QTimer>
 
 #include <memory>
 
 #include "app/options.h"
+#include "app/start_settings.h"
 #include "frontend/form1.h"
 #include "frontend/laptop_keys.h"
 #include "host/qt/debugger_window.h"
@@ -30,6 +30,8 @@ int RunWindow(int argc, char** argv, const Options& options) {
   Form1 form(host);
   form.Handle(UserEvent::Kind::Load);
   const QuitSignals quitSignals([&form] { form.Handle(UserEvent::Kind::Exit); });
+  host.SetToneInterrupt(quitSignals.descriptor());
+  ApplyStartSettings(form, options);  // --speed, --no-debug
   if (options.keys == "laptop") BindLaptopKeys(form.machine());
   host.window().ShowCentred();
   std::unique_ptr<DebuggerWindow> debugger;
@@ -41,7 +43,7 @@ int RunWindow(int argc, char** argv, const Options& options) {
     debugger->ShowBeside(host.window());
   }
   if (!options.rom.empty()) {
-    QTimer::singleShot(0, &host, [&form, &options] { form.Handle({UserEvent::Kind::File, 0, options.rom}); });
+    host.DeliverQueued({UserEvent::Kind::File, 0, options.rom});
   }
   return app.exec();
 }

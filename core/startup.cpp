@@ -5,6 +5,7 @@
 #include "common/keypad.h"
 #include "core/machine.h"
 #include "core/run_loop.h"
+#include "host/host.h"
 
 namespace pw {
 

@@ -5,6 +5,7 @@
 #include "common/keypad.h"
 #include "common/text.h"
 #include "core/machine.h"
+#include "host/host.h"
 
 namespace pw {
 

@@ -5,6 +5,7 @@
 
 #include "common/replace_file.h"
 #include "core/run_loop.h"
+#include "host/host.h"
 
 namespace pw {
 namespace {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/machine.h"
+#include "host/surface.h"
 
 namespace pw {
 

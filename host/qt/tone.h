@@ -1,5 +1,6 @@
 // The tone: a sine wave through SDL2's audio, played to its end before Play returns.
 #pragma once
+#include <chrono>
 #include <cstdint>
 
 namespace pw {
@@ -13,14 +14,20 @@ class Tone {
 
   // Blocks for the tone's length and handles no events meanwhile. With no audio device it
   // waits the same time in silence, and says once on standard error that sound is off.
+  // A tone ends early, silenced at once, when the interrupt descriptor becomes readable.
   void Play(int hertz, int milliseconds);
+  // A descriptor that becomes readable when the program is asked to end (a signal), or -1.
+  void SetInterrupt(int descriptor) { interrupt_ = descriptor; }
 
  private:
   bool Open();
+  // Waits until the time; false when the interrupt came first.
+  bool WaitUntil(std::chrono::steady_clock::time_point time) const;
 
   bool tried_ = false;
   std::uint32_t device_ = 0;
   int rate_ = 0;
+  int interrupt_ = -1;
 };
 
 }  // namespace pw

@@ -8,6 +8,7 @@
 #include "core/dispatch.h"
 #include "core/handlers.h"
 #include "core/machine.h"
+#include "host/host.h"
 
 namespace pw {
 namespace {
