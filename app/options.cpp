@@ -57,6 +57,10 @@ const OptionRow kOptions[] = {
      .help = "the debugger's window beside it: registers, stack, disassembly,\n"
              "breakpoints, memory, Break, Continue, Step, Step over, Step out, Run to cursor",
      .set = SetTrue<&Options::debugger>},
+    {.name = "--symbols", .takes = Takes::File, .where = For::Window, .shown = "FILE", .example = "game.sym",
+     .help = "with --debugger: the labels to show (written by pixelwren-asm --symbols);\n"
+             "by default those of the ROM's name with .sym, when that file is there",
+     .set = SetText<&Options::symbolsPath>},
     // Both
     {.name = "--speed", .takes = Takes::Number, .where = For::Both, .shown = "S", .min = 0, .max = 1000, .example = "0",
      .help = "the Speed setting, 0 to 1000 (default: the window's bar 500, headless 0)",
@@ -428,6 +432,10 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
   }
   if (!options.watches.empty() && !options.debugger) {
     error = "--watch needs --headless or --debugger";
+    return false;
+  }
+  if (!options.symbolsPath.empty() && !options.debugger) {
+    error = "--symbols needs --debugger";
     return false;
   }
   return true;

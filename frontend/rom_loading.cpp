@@ -42,6 +42,7 @@ bool LoadRead(Machine& m, const std::string& path, const FileRead& file) {
   }
   // Memory is not cleared first: past the new ROM's end it keeps what it held.
   std::copy(file.bytes.begin(), file.bytes.end(), m.Memory.begin() + kProgramStart);
+  m.host.RomLoaded(path);
   Reset(m);
   return true;
 }

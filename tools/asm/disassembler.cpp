@@ -61,6 +61,11 @@ std::string DisassembleBytes(std::uint8_t high, std::uint8_t low) {
   return text.empty() ? "DB " + ByteText(high) + ", " + ByteText(low) : text;
 }
 
+std::string DisassembleNamed(std::uint8_t high, std::uint8_t low, const AddressNames& names) {
+  std::string text = DisassembleWord(std::uint16_t((high << 8) | low), &names);
+  return text.empty() ? "DB " + ByteText(high) + ", " + ByteText(low) : text;
+}
+
 std::string Disassemble(std::span<const std::uint8_t> program) {
   std::string out;
   for (std::size_t at = 0; at < program.size(); at += 2) {
