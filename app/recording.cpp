@@ -77,7 +77,14 @@ void Recording::Event(std::uint64_t clock, const UserEvent& e) {
     case K::StepOver:
     case K::RunToCursor:
     case K::ToggleBreakpoint:
+    case K::AddWatch:
+    case K::EnableStop:
+    case K::DisableStop:
+    case K::RemoveStop:
+    case K::Edit:
+    case K::LoadState:
     case K::Load: Note(clock, "a debugger action the headless runner has no event for (not recorded)"); return;
+    case K::SaveState: return;  // writes a file: the machine sees nothing of it
   }
 }
 

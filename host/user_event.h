@@ -31,6 +31,13 @@ struct UserEvent {
     StepOut,           // Step out: until the subroutine at the top of the stack returns
     RunToCursor,       // value: the address to run to
     ToggleBreakpoint,  // value: the address
+    AddWatch,          // path: the watch as typed ("V3", "I", "300", "300:4"; hexadecimal)
+    EnableStop,        // value: the id of a breakpoint or watchpoint in the list (StopEntry)
+    DisableStop,       // value: the id
+    RemoveStop,        // value: the id
+    Edit,              // path: TARGET=VALUE, an edit of the paused machine (Debugger::Edit)
+    SaveState,         // path: the file to write the whole machine to
+    LoadState,         // path: the state file to load
   };
   Kind kind = Kind::Tick;
   int value = 0;
