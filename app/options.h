@@ -18,6 +18,8 @@ struct Options {
   std::string rom;            // a ROM to load and start, as if chosen with File > Open ROM
   bool help = false;
   bool version = false;
+  std::string machine = "pixelwren";  // --machine: a row of kMachines (core/machine_rules.h)
+  int ipf = 0;                        // --ipf: the frame-paced machines' instructions a frame; 0: theirs
   // The window
   std::string keys = "keypad";  // or "laptop"
   int scale = 0;                // 0: the layout's own size; 1..4: that many times larger
@@ -26,6 +28,7 @@ struct Options {
   bool headless = false;
   std::uint64_t maxInstructions = 10000000;
   int speed = 0;
+  bool speedGiven = false;  // else the frame-paced machines run at 500
   bool debug = true;
   std::uint64_t tickEvery = 0;
   std::vector<ScriptEvent> events;  // in the order given

@@ -1,5 +1,6 @@
 #include "core/run_loop.h"
 
+#include "core/frame_loop.h"
 #include "core/interpret.h"
 #include "core/machine.h"
 
@@ -162,12 +163,9 @@ void QuickPasses(Machine& m) {
   StoreNibbles(m, m.opcode);
   gate.executed = executed;
 }
-}  // namespace
 
-void start_cpu(Machine& m) {
-  m.running = true;
-  ++m.runDepth;
-  m.RefreshMarks();
+// The described machine's passes, until the program ends or faults.
+void RunPasses(Machine& m) {
   for (;;) {
     if (m.gate.marks == 0) {
       QuickPasses<false>(m);
@@ -176,6 +174,18 @@ void start_cpu(Machine& m) {
     } else if (!MarkedPass(m)) {
       break;
     }
+  }
+}
+}  // namespace
+
+void start_cpu(Machine& m) {
+  m.running = true;
+  ++m.runDepth;
+  m.RefreshMarks();
+  if (m.rules.FramePaced()) {
+    RunFrames(m);
+  } else {
+    RunPasses(m);
   }
   --m.runDepth;
   m.running = false;
@@ -192,6 +202,7 @@ WaitChanges WhatAWaitChanges(const Machine& m) {
 }
 
 void Timer1_Timer(Machine& m) {
+  if (m.rules.frameTimers) return;  // those timers step once a frame, in the frame loop
   if (m.DelayTimer > 0) --m.DelayTimer;
   if (m.SoundTimer > 0) {
     // Deliberate: the sound timer never counts down; a value v is one tone of 5·v ms.

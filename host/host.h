@@ -140,6 +140,18 @@ class Host {
   // Ends the program; callers unwind at once (the machine sees its end mark).
   virtual void EndProgram() = 0;
 
+  // The frame-paced machines. The end of a frame: handles events, and a host with a clock waits
+  // for the start of the next 60 Hz frame meanwhile. Returns whether the frame's time is over (a
+  // window at Speed 0 runs more instructions until it is); a host without a clock: always.
+  virtual bool AwaitFrame(PumpKind kind) {
+    DoEvents(kind);
+    return true;
+  }
+  // Their tone: sounds from on until off, and never blocks.
+  virtual void SetTone(bool /*on*/) {}
+  // The machine that runs, by its name ("" for Pixelwren's own), for a window to show.
+  virtual void ShowMachine(const std::string& /*name*/) {}
+
  protected:
   Host() : picture1_(kSurfaceWidth, kSurfaceHeight), picture2_(kSurfaceWidth, kSurfaceHeight) {
     for (std::size_t i = 0; i < kKeypad.size(); ++i) captions_[i] = kKeypad[i].caption;
