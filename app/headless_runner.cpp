@@ -126,7 +126,11 @@ int RunHeadless(const Options& options) {
              : host.stoppedAtLimit() ? "limit"
                                      : "ended";
   if (stoppedThere) {
-    run.stop = debugger.LastReason() == StopReason::Step ? "step" : "break";
+    switch (debugger.LastReason()) {
+      case StopReason::Step: run.stop = "step"; break;
+      case StopReason::Cursor: run.stop = "cursor"; break;
+      default: run.stop = "break"; break;
+    }
     run.stopAt = debugger.LastStopAddress();
   }
   int status = badOpen ? 1 : m.faulted ? 2 : 0;

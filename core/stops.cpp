@@ -47,8 +47,10 @@ void StopTest(Machine& m) {
   s.Rearm();
   if (!resuming && pc >= 0 && pc < kMemorySize && s.breakpoints[std::size_t(pc)]) {
     Stop(m, StopReason::Breakpoint);
-  } else if (s.stepTaken || (pc == s.until && m.StackPointer <= s.untilDepth)) {
+  } else if (s.stepTaken) {
     Stop(m, StopReason::Step);
+  } else if (pc == s.until && m.StackPointer <= s.untilDepth) {
+    Stop(m, s.untilReason);
   } else if (s.stepOne) {
     s.stepOne = false;
     s.stepTaken = true;

@@ -11,7 +11,8 @@ namespace pw {
 
 struct Machine;
 
-enum class StopReason : std::uint8_t { None, Break, Breakpoint, Step };
+// Step covers Step, Step over and Step out; Cursor is Run to cursor reaching its line.
+enum class StopReason : std::uint8_t { None, Break, Breakpoint, Step, Cursor };
 
 struct StopMarks {
   // Set while anything below has to be looked at: the run loop's one test per pass.
@@ -26,6 +27,7 @@ struct StopMarks {
   bool stepTaken = false;      // that instruction has started: pause at the next pass
   std::int32_t until = -1;     // pause when ProgramCounter comes here ...
   std::int32_t untilDepth = 0; // ... with StackPointer at most this (Step over, Run to cursor)
+  StopReason untilReason = StopReason::Step;  // what reaching it is
   std::uint64_t requestRestarts = 0;  // a Reset since the request was made cancels it
   std::int32_t resumeAt = -1;  // the machine was paused here: leaving the pause runs this instruction
 

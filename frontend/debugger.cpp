@@ -92,6 +92,7 @@ void Debugger::StepOver() {
   Request();
   m_.stops.until = pc + 2;
   m_.stops.untilDepth = depth;
+  m_.stops.untilReason = StopReason::Step;
   m_.stops.Rearm();
 }
 
@@ -100,6 +101,7 @@ bool Debugger::RunToCursor(std::int32_t address) {
   Request();
   m_.stops.until = address;
   m_.stops.untilDepth = std::numeric_limits<std::int32_t>::max();
+  m_.stops.untilReason = StopReason::Cursor;
   m_.stops.Rearm();
   return true;
 }
@@ -118,6 +120,7 @@ std::string Debugger::Status() const {
   switch (m_.stops.reason) {
     case StopReason::Breakpoint: return "Stopped at the breakpoint at " + at;
     case StopReason::Step: return "Stopped after a step, at " + at;
+    case StopReason::Cursor: return "Stopped at the cursor, at " + at;
     case StopReason::Break:
     case StopReason::None: break;
   }

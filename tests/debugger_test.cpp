@@ -123,11 +123,15 @@ TEST(Debugger, ABreakpointOrAFaultStopsAStepOverFirst) {
 
 TEST(Debugger, RunToCursorStopsAtTheFirstArrivalAtAnyDepth) {
   DebugRig r({0x200});
-  r.actions = {[&] { EXPECT_TRUE(r.dbg.RunToCursor(0x20E)); }, [&] { r.dbg.RunToCursor(0x206); }};
+  std::string status;
+  r.actions = {[&] { EXPECT_TRUE(r.dbg.RunToCursor(0x20E)); }, [&] { r.dbg.RunToCursor(0x206); },
+               [&] { status = r.dbg.Status(); }};
   r.Run(1000);
   ASSERT_EQ(r.StopPCs(), (std::vector<std::int32_t>{0x200, 0x20E, 0x206}));
   EXPECT_EQ(r.stops[1].SP, 3);
-  EXPECT_EQ(r.reasons[2], StopReason::Step);
+  EXPECT_EQ(r.reasons[1], StopReason::Cursor);
+  EXPECT_EQ(r.reasons[2], StopReason::Cursor);
+  EXPECT_EQ(status, "Stopped at the cursor, at 0x206");
   EXPECT_FALSE(r.dbg.RunToCursor(0x2001));
   EXPECT_FALSE(r.dbg.SetBreakpoint(-1, true));
 }

@@ -1,7 +1,10 @@
 #include "host/qt/debugger_disassembly.h"
 
+#include <algorithm>
+
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
 
 namespace pw {
 namespace {
@@ -27,6 +30,7 @@ DebuggerDisassembly::DebuggerDisassembly(const DebugView& view, Disassembler dis
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::SingleSelection);
+  setVerticalScrollMode(QAbstractItemView::ScrollPerItem);  // the scroll bar's value is the first row in sight
   QFont mono("Liberation Mono");
   mono.setStyleHint(QFont::TypeWriter);
   setFont(mono);
@@ -66,6 +70,21 @@ std::int32_t DebuggerDisassembly::SelectedAddress() const {
   return row >= 0 && row < int(shown_.size()) ? shown_[std::size_t(row)].address : -1;
 }
 
+void DebuggerDisassembly::Reveal(std::int32_t address) {
+  reveal_ = address;
+  revealPc_ = view_.ProgramCounter();
+  revealedAt_ = std::chrono::steady_clock::now();
+  Show();
+  ScrollToFocus(address);
+}
+
+int DebuggerDisassembly::FirstRowInSight() const { return verticalScrollBar()->value(); }
+
+int DebuggerDisassembly::RowsInSight() const {
+  const int rowHeight = std::max(1, verticalHeader()->defaultSectionSize());
+  return std::max(1, viewport()->height() / rowHeight);
+}
+
 int DebuggerDisassembly::RowOf(std::int32_t address) const {
   for (std::size_t i = 0; i < shown_.size(); ++i) {
     if (shown_[i].address == address) return int(i);
@@ -81,10 +100,13 @@ void DebuggerDisassembly::Show() {
   const std::int32_t pc = fault >= 0 ? fault : view_.ProgramCounter();
   // The lines keep PC's parity, so that the instruction at PC is one of them, wherever it is;
   // but they hold still under a moving pointer, unless the machine has stopped.
-  const bool hold = pointerInside_ && std::chrono::steady_clock::now() - pointerMoved_ < kHoldAfterMove &&
-                    !view_.Stopped() && !shown_.empty();
-  std::int32_t first = pc - 2 * kLinesBefore;
-  if (pc < 0 || pc >= size) first = 0x200;
+  const auto now = std::chrono::steady_clock::now();
+  const bool hold = pointerInside_ && now - pointerMoved_ < kHoldAfterMove && !view_.Stopped() && !shown_.empty();
+  // A revealed line stays in focus while PC stands still, or for a moment while it runs.
+  if (reveal_ >= 0 && view_.ProgramCounter() != revealPc_ && now - revealedAt_ >= kHoldAfterMove) reveal_ = -1;
+  const std::int32_t focus = reveal_ >= 0 ? reveal_ : pc;
+  std::int32_t first = focus - 2 * kLinesBefore;
+  if (focus < 0 || focus >= size) first = 0x200;
   while (first < 0) first += 2;
   if (hold) first = shown_.front().address;
   std::vector<Line> lines;
@@ -130,8 +152,16 @@ void DebuggerDisassembly::Show() {
   }
   const int keep = RowOf(selected);
   if (keep >= 0) selectRow(keep);
-  const int next = RowOf(pc);
-  if (next >= 0 && !hold) scrollToItem(item(next, kAddress), QAbstractItemView::EnsureVisible);
+  if (!hold) ScrollToFocus(focus);
+}
+
+void DebuggerDisassembly::ScrollToFocus(std::int32_t address) {
+  // In sight, with lines above it, unless it is already well inside.
+  const int row = RowOf(address);
+  if (row < 0) return;
+  const int top = FirstRowInSight(), rows = RowsInSight();
+  const int context = std::min(kLinesBefore, rows / 3);
+  if (row < top + context || row >= top + rows - context) verticalScrollBar()->setValue(std::max(0, row - context));
 }
 
 }  // namespace pw

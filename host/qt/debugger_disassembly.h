@@ -2,7 +2,8 @@
 // instruction's arrow, or a cross at the instruction that faulted), the address, the two bytes, the instruction in the assembler's syntax
 // and the handler the machine runs for it. A click in the margin or F9 toggles a breakpoint.
 // While the machine runs the lines follow PC, except while the pointer moves over them (and
-// for a moment after it rests): a click then lands on the line the user aimed at.
+// for a moment after it rests): a click then lands on the line the user aimed at. The line in
+// focus (PC's, or one asked for with Reveal) is scrolled into sight with lines above it.
 #pragma once
 #include <chrono>
 #include <cstdint>
@@ -29,6 +30,12 @@ class DebuggerDisassembly final : public QTableWidget {
   // Told of the address whose breakpoint the user toggles.
   void SetOnToggle(std::function<void(std::int32_t)> onToggle) { onToggle_ = std::move(onToggle); }
   void Show();
+  // Shows the lines around the address (a breakpoint just typed): while paused until PC moves,
+  // while running for kHoldAfterMove.
+  void Reveal(std::int32_t address);
+  // The rows in sight: the first, and how many.
+  int FirstRowInSight() const;
+  int RowsInSight() const;
   // The address of the selected line, or -1.
   std::int32_t SelectedAddress() const;
   // The row that shows the address, or -1.
@@ -50,10 +57,15 @@ class DebuggerDisassembly final : public QTableWidget {
     bool operator==(const Line&) const = default;
   };
 
+  void ScrollToFocus(std::int32_t address);
+
   const DebugView& view_;
   Disassembler disassemble_;
   std::function<void(std::int32_t)> onToggle_;
   std::vector<Line> shown_;
+  std::int32_t reveal_ = -1;  // Reveal's address, while it holds
+  std::int32_t revealPc_ = -1;
+  std::chrono::steady_clock::time_point revealedAt_;
   bool pointerInside_ = false;
   std::chrono::steady_clock::time_point pointerMoved_;
 };

@@ -63,6 +63,7 @@ DebuggerWindow::DebuggerWindow(DebugView& view, DebuggerDisassembly::Disassemble
                                   [this](std::int32_t a) {
                                     Act(K::ToggleBreakpoint, a);
                                     breakpointField_->clear();
+                                    disassembly_->Reveal(a);
                                   });
   goToField_ = AddressField("address", "Type an address and press Enter to show it",
                             [this](std::int32_t a) { memory_->GoTo(a); });

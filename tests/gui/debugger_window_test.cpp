@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 #include "host/qt/debugger_memory.h"
 #include "host/qt/debugger_registers.h"
@@ -166,6 +167,55 @@ TEST(DebuggerWindow, TheMarginTheKeysAndRunToCursor) {
   EXPECT_EQ(cleared, "\u25B6");  // only the next instruction
   EXPECT_TRUE(runningAfterF5);
   EXPECT_TRUE(pausedByF6);
+}
+
+// Run to cursor says so; the line stopped at is shown with lines above it, however the view
+// was scrolled; a breakpoint typed for a line out of sight brings that line into sight.
+TEST(DebuggerWindow, TheLineInFocusIsShownWithLinesAboveIt) {
+  DebuggerRig r;
+  const std::string rom = TempFile("far.ch8", asm_::Assemble(std::string(kRecursiveProgram) + "ORG 0x600\nJP 0x600\n"));
+  DebuggerDisassembly& d = *r.dbg.disassembly();
+  QString status;
+  int aboveCursor = -1, aboveStepOver = -1, revealedRow = -1, revealedTop = -1;
+  const auto linesAbove = [&](std::int32_t address) { return d.RowOf(address) - d.FirstRowInSight(); };
+  const auto scrollAway = [&] { d.verticalScrollBar()->setValue(d.verticalScrollBar()->maximum()); };
+  r.Run({
+      Do([&] { r.host.DeliverQueued({UserEvent::Kind::Pause, 0, {}}); }),  // start paused at 0x200
+      Do([&] { r.host.DeliverQueued({UserEvent::Kind::File, 0, rom}); }),
+      [&] { return r.m.running && r.m.Paused && d.RowOf(0x20C) >= 0; },
+      Do([&] {
+        scrollAway();
+        d.selectRow(d.RowOf(0x20C));
+        r.dbg.runToCursorButton()->click();
+      }),
+      [&] { return r.StoppedAt(0x20C); },
+      Do([&] {
+        status = r.dbg.status()->text();
+        aboveCursor = linesAbove(0x20C);
+        scrollAway();
+        r.DebugKey(Qt::Key_F10);  // Step over the call, to 0x20E at the same depth
+      }),
+      [&] { return r.StoppedAt(0x20E); },
+      Do([&] {
+        aboveStepOver = linesAbove(0x20E);
+        r.Type(r.dbg.breakpointField(), "600");
+      }),
+      [&] { return r.form.debugger().HasBreakpoint(0x600); },
+      Do([&] {
+        r.dbg.Refresh();
+        revealedRow = d.RowOf(0x600);
+        revealedTop = d.FirstRowInSight();
+      }),
+  });
+  EXPECT_EQ(status, "Stopped at the cursor, at 0x20C");
+  EXPECT_GE(aboveCursor, 2);
+  EXPECT_LT(aboveCursor, d.RowsInSight());
+  EXPECT_GE(aboveStepOver, 2);
+  EXPECT_LT(aboveStepOver, d.RowsInSight());
+  ASSERT_GE(revealedRow, 0);
+  EXPECT_GE(revealedRow, revealedTop);
+  EXPECT_LT(revealedRow, revealedTop + d.RowsInSight());
+  EXPECT_EQ(r.Margin(0x600), "\u25CF");
 }
 
 // While the machine runs, the lines under a moving pointer hold still, so that a click in the
