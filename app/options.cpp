@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "app/file_identity.h"
-#include "core/machine_rules.h"
+#include "common/machine_rules.h"
 
 namespace pw {
 

@@ -18,7 +18,7 @@ struct Options {
   std::string rom;            // a ROM to load and start, as if chosen with File > Open ROM
   bool help = false;
   bool version = false;
-  std::string machine = "pixelwren";  // --machine: a row of kMachines (core/machine_rules.h)
+  std::string machine = "pixelwren";  // --machine: a row of kMachines (common/machine_rules.h)
   int ipf = 0;                        // --ipf: the frame-paced machines' instructions a frame; 0: theirs
   // The window
   std::string keys = "keypad";  // or "laptop"

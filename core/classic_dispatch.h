@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "core/classic_handlers.h"
-#include "core/machine_rules.h"
+#include "common/machine_rules.h"
 
 namespace pw {
 

@@ -134,6 +134,7 @@ void RunFrames(Machine& m) {
   for (;;) {
     if (m.ending || m.faulted || m.classic.exited) break;
     if (m.restartPending) {
+      if (!m.rules.FramePaced()) return;  // another machine now: start_cpu enters its loop
       m.restartPending = false;  // a frame always starts from the state the last Reset left
       m.RefreshMarks();
     }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/classic_state.h"
-#include "core/machine_rules.h"
+#include "common/machine_rules.h"
 #include "core/machine_state.h"
 #include "core/stops.h"
 #include "host/host.h"
@@ -34,7 +34,7 @@ struct Machine : MachineState {
   int runDepth = 0;             // how many run loops are active (never more than one)
   std::uint64_t restarts = 0;   // counts Resets, so a wait can tell that it was abandoned
 
-  MachineRules rules = kPixelwrenMachine;  // which machine this is (core/machine_rules.h)
+  MachineRules rules = kPixelwrenMachine;  // which machine this is (common/machine_rules.h)
   ClassicState classic;                    // what only the frame-paced machines hold
   std::vector<std::uint8_t> romBytes;      // the ROM last loaded, for a Reset that starts afresh
 

@@ -36,6 +36,7 @@ void PumpAfterPass(Machine& m) {
   if (gate.marks & (PumpGate::kUnwind | PumpGate::kStops)) {
     if (m.ending || m.faulted) return false;
     if (m.restartPending) {
+      if (m.rules.FramePaced()) return false;  // another machine now: start_cpu enters its loop
       m.restartPending = false;  // a pass always starts from the state the last Reset left
       m.RefreshMarks();
     }
@@ -182,11 +183,15 @@ void start_cpu(Machine& m) {
   m.running = true;
   ++m.runDepth;
   m.RefreshMarks();
-  if (m.rules.FramePaced()) {
-    RunFrames(m);
-  } else {
-    RunPasses(m);
-  }
+  // Each machine's own loop; a Reset under another machine's rules (CPU > Machine) leaves one
+  // loop with the restart still pending, and the other begins from that Reset.
+  do {
+    if (m.rules.FramePaced()) {
+      RunFrames(m);
+    } else {
+      RunPasses(m);
+    }
+  } while (m.restartPending && !m.ending);
   --m.runDepth;
   m.running = false;
   m.restartPending = false;

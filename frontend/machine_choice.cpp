@@ -28,14 +28,15 @@ void ChooseMachine(Machine& m, const MachineRules& rules) {
   m.rules = rules;
   m.classic.keysHeld = 0;
   if (keysChange) BindDefaultKeys(m);
-  m.host.ShowMachine(rules.Described() ? std::string() : std::string(rules.name));
+  m.host.ShowMachine(rules);
 }
 
 void SwitchMachine(Machine& m, const MachineRules& rules) {
-  ChooseMachine(m, rules);
-  if (m.romBytes.size() > std::size_t(rules.ProgramSpace())) {
+  // The same machine again keeps its rules as they are (an --ipf of the command line, say).
+  if (rules.id != m.rules.id) ChooseMachine(m, rules);
+  if (m.romBytes.size() > std::size_t(m.rules.ProgramSpace())) {
     m.host.MessageBox("The ROM last loaded is " + std::to_string(m.romBytes.size()) + " bytes long, and a ROM of " +
-                          std::string(rules.name) + " can be at most " + std::to_string(rules.ProgramSpace()) +
+                          std::string(m.rules.name) + " can be at most " + std::to_string(m.rules.ProgramSpace()) +
                           " bytes long.",
                       "Pixelwren");
     m.romBytes.clear();

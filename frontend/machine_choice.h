@@ -1,6 +1,6 @@
 // Which machine runs: --machine and CPU > Machine.
 #pragma once
-#include "core/machine_rules.h"
+#include "common/machine_rules.h"
 
 namespace pw {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/keypad.h"
+#include "common/machine_rules.h"
 #include "host/surface.h"
 #include "host/text_box.h"
 #include "host/user_event.h"
@@ -149,8 +150,8 @@ class Host {
   }
   // Their tone: sounds from on until off, and never blocks.
   virtual void SetTone(bool /*on*/) {}
-  // The machine that runs, by its name ("" for Pixelwren's own), for a window to show.
-  virtual void ShowMachine(const std::string& /*name*/) {}
+  // The machine that runs, for a window to show.
+  virtual void ShowMachine(const MachineRules& /*rules*/) {}
 
  protected:
   Host() : picture1_(kSurfaceWidth, kSurfaceHeight), picture2_(kSurfaceWidth, kSurfaceHeight) {

@@ -30,7 +30,7 @@ struct UserEvent {
     StepOver,          // Step over: a call runs until it returns
     RunToCursor,       // value: the address to run to
     ToggleBreakpoint,  // value: the address
-    Machine,           // CPU > Machine; value: the row of kMachines (core/machine_rules.h)
+    Machine,           // CPU > Machine; value: the row of kMachines (common/machine_rules.h)
   };
   Kind kind = Kind::Tick;
   int value = 0;

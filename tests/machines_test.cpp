@@ -8,6 +8,7 @@
 #include "frontend/laptop_keys.h"
 #include "frontend/machine_choice.h"
 #include "tests/support/program.h"
+#include "tests/support/files.h"
 #include "tests/support/rig.h"
 
 namespace pw::test {
@@ -264,6 +265,41 @@ TEST(Machines, TheLaptopBindingGivesTheCosmacKeypadsValues) {
     r.Run(10);
     EXPECT_EQ(r.m.Reg[5], value) << key;
   }
+}
+
+}  // namespace
+}  // namespace pw::test
+
+namespace pw::test {
+namespace {
+
+// Wrenball for CHIP-8, played under chip8's rules: keypad 6 (key 6) held takes the paddle to
+// the right edge, two pixels a game frame; keypad 4 (key 4) back to the left one.
+TEST(Machines, WrenballForChip8PlaysUnderChip8) {
+  Rig r;
+  r.host.SetTickEvery(HeadlessHost::kNever);
+  const std::vector<std::uint8_t> rom = ReadBytes(std::string(PIXELWREN_SOURCE_DIR) + "/roms/wrenball8.ch8");
+  ASSERT_FALSE(rom.empty());
+  StartOn(r, kChip8Machine, rom);
+  const auto paddleAt = [&r](int x) {
+    for (int c = 0; c < 64; ++c) {
+      if (Lit(r.m, c, 31) != (c >= x && c < x + 8)) return false;
+    }
+    return true;
+  };
+  bool startsInTheMiddle = false, reachesTheRight = false, reachesTheLeft = false;
+  // Sampled now and then (the ball may pass over the paddle's rows).
+  r.AfterInstructions(400, [&] { startsInTheMiddle = paddleAt(28); });
+  r.AfterInstructions(500, Kind::KeyDown, 102);
+  for (std::uint64_t at = 2000; at <= 3000; at += 100) r.AfterInstructions(at, [&] { reachesTheRight |= paddleAt(56); });
+  r.AfterInstructions(3000, Kind::KeyUp, 102);
+  r.AfterInstructions(3000, Kind::KeyDown, 100);
+  for (std::uint64_t at = 6000; at <= 7000; at += 100) r.AfterInstructions(at, [&] { reachesTheLeft |= paddleAt(0); });
+  r.Run(7001);
+  EXPECT_TRUE(r.host.messages().empty());
+  EXPECT_TRUE(startsInTheMiddle);
+  EXPECT_TRUE(reachesTheRight);
+  EXPECT_TRUE(reachesTheLeft);
 }
 
 }  // namespace
