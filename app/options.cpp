@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "app/file_identity.h"
+#include "common/file_identity.h"
 #include "common/machine_rules.h"
 
 namespace pw {

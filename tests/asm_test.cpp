@@ -193,6 +193,25 @@ TEST(Assembler, EveryErrorIsReportedInLineOrder) {
   }
 }
 
+TEST(Assembler, ManyErrorsKeepTheFirstTwentyByLineAndCountTheRest) {
+  // Errors of the second pass (unknown names) on the early lines, of the first (unknown
+  // mnemonics) on the later ones: the first pass reports the later lines first.
+  std::string source;
+  for (int i = 0; i < 30; ++i) source += "JP nowhere\n";
+  for (int i = 0; i < 5000; ++i) source += "BAD\n";
+  try {
+    Assemble(source);
+    ADD_FAILURE() << "no error";
+  } catch (const AssemblyError& e) {
+    EXPECT_EQ(e.count(), 5030u);
+    ASSERT_EQ(e.errors().size(), asm_::kErrorsKept);
+    for (std::size_t i = 0; i < e.errors().size(); ++i) {
+      EXPECT_EQ(e.errors()[i].line, int(i) + 1);
+      EXPECT_EQ(e.errors()[i].message, "unknown name 'nowhere'");
+    }
+  }
+}
+
 TEST(Assembler, ArbitraryTextGivesBytesOrErrorsByLineNeverACrash) {
   const std::string pieces[] = {"LD", "V1", "VF", ",", " ", "I", "[I]", "[", "]", "DT", "K", "0x", "#", "0b",
                                 "12", "-", "+", "(", ")", ":", ";", "\n", "a", "a:", "EQU", "ORG", "0x2000",

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "fuzz/asm_session.h"
 #include "fuzz/cli_session.h"
 #include "fuzz/session.h"
 #include "tests/support/files.h"
@@ -47,6 +48,17 @@ TEST(RobustnessFuzz, CommandLineSeedsAndKeptFindingsKeepEveryPromise) {
       const std::vector<std::uint8_t> data = ReadBytes(path);
       const std::vector<std::string> problems = session.Run(data.data(), data.size());
       EXPECT_TRUE(problems.empty()) << path.filename() << ": " << problems.front();
+    }
+  }
+}
+
+// The assembler's target: its seeds (sources and ROMs) and kept findings round-trip.
+TEST(RobustnessFuzz, AssemblerSeedsAndKeptFindingsKeepEveryPromise) {
+  ASSERT_FALSE(Inputs("asm_corpus").empty());
+  for (const char* folder : {"asm_corpus", "asm_regressions"}) {
+    for (const auto& path : Inputs(folder)) {
+      const std::vector<std::uint8_t> data = ReadBytes(path);
+      EXPECT_EQ(fuzz::assembler::Run(data.data(), data.size()), "") << path.filename();
     }
   }
 }

@@ -11,7 +11,7 @@
 
 namespace pw::asm_ {
 
-AssemblyError::AssemblyError(std::vector<Diagnostic> errors)
+AssemblyError::AssemblyError(std::vector<Diagnostic> errors, std::size_t count)
     : std::runtime_error([&] {
         std::string text;
         for (const Diagnostic& d : errors) {
@@ -23,7 +23,8 @@ AssemblyError::AssemblyError(std::vector<Diagnostic> errors)
         }
         return text;
       }()),
-      errors_(std::move(errors)) {}
+      errors_(std::move(errors)),
+      count_(std::max(count, errors_.size())) {}
 
 namespace {
 
@@ -56,15 +57,26 @@ class Assembler {
     }
     for (const Statement& s : statements_) Emit(s);
     if (!errors_.empty()) {
-      std::stable_sort(errors_.begin(), errors_.end(),
-                       [](const Diagnostic& x, const Diagnostic& y) { return x.line < y.line; });
-      throw AssemblyError(std::move(errors_));
+      KeepFirst();
+      throw AssemblyError(std::move(errors_), errorCount_);
     }
     return std::vector<std::uint8_t>(image_.begin() + kOrigin, image_.begin() + end_);
   }
 
  private:
-  void Error(int line, std::string message) { errors_.push_back({line, std::move(message)}); }
+  void Error(int line, std::string message) { Keep({line, std::move(message)}); }
+  // Every error is counted, but only the first kErrorsKept by line are kept: a source of a million
+  // bad lines costs no more memory than one of a few.
+  void Keep(Diagnostic d) {
+    ++errorCount_;
+    errors_.push_back(std::move(d));
+    if (errors_.size() >= 2 * kErrorsKept) KeepFirst();
+  }
+  void KeepFirst() {
+    std::stable_sort(errors_.begin(), errors_.end(),
+                     [](const Diagnostic& x, const Diagnostic& y) { return x.line < y.line; });
+    if (errors_.size() > kErrorsKept) errors_.resize(kErrorsKept);
+  }
 
   // First pass: labels, constants and the address of every statement.
   void ParseLine(int line, std::string_view text) {
@@ -83,7 +95,7 @@ class Assembler {
     }
 
     if (n == 0) {
-      Error(line, Cat("expected a mnemonic or a label, found '", text, "'"));
+      Error(line, Cat("expected a mnemonic or a label, found ", Quote(text)));
       return;
     }
     const std::string_view first = text.substr(0, n);
@@ -125,7 +137,7 @@ class Assembler {
     } else if (IsMnemonic(s.mnemonic)) {
       size = 2;
     } else {
-      Error(line, Cat("unknown mnemonic '", first, "'"));
+      Error(line, Cat("unknown mnemonic ", Quote(first)));
       return;
     }
     if (size == 0) {
@@ -142,15 +154,15 @@ class Assembler {
 
   bool CheckName(int line, std::string_view name) {
     if (!IsIdentStart(name.front())) {
-      Error(line, Cat("'", name, "' is not a name: a name starts with a letter, '_' or '.'"));
+      Error(line, Cat(Quote(name), " is not a name: a name starts with a letter, '_' or '.'"));
       return false;
     }
     if (IsReserved(name)) {
-      Error(line, Cat("'", name, "' is a register or operand name and cannot be defined"));
+      Error(line, Cat(Quote(name), " is a register or operand name and cannot be defined"));
       return false;
     }
     if (const auto it = symbols_.find(std::string(name)); it != symbols_.end()) {
-      Error(line, Cat("'", name, "' is already defined on line ", std::to_string(it->second.line)));
+      Error(line, Cat(Quote(name), " is already defined on line ", std::to_string(it->second.line)));
       return false;
     }
     return true;
@@ -203,7 +215,7 @@ class Assembler {
       for (const Operand& op : s.operands) {
         std::int64_t v = 0;
         if (op.kind != OperandKind::Value) {
-          Error(s.line, Cat(s.mnemonic, " takes numbers, not '", op.text, "'"));
+          Error(s.line, Cat(s.mnemonic, " takes numbers, not ", Quote(op.text)));
         } else if (ValueIn(s, op, word ? -0x8000 : -0x80, word ? 0xFFFF : 0xFF, v)) {
           if (word) Place(s, at, std::uint8_t((v >> 8) & 0xFF));
           Place(s, at + (word ? 1 : 0), std::uint8_t(v & 0xFF));
@@ -220,7 +232,7 @@ class Assembler {
         given += op.text;
       }
       Error(s.line, given.empty() ? Cat(s.mnemonic, " needs operands")
-                                  : Cat(s.mnemonic, " does not take the operands ", given));
+                                  : Cat(s.mnemonic, " does not take the operands ", Printable(given, 96)));
       return;
     }
     std::uint16_t word = form->base;
@@ -254,10 +266,10 @@ class Assembler {
   bool ValueIn(const Statement& s, const Operand& op, std::int64_t low, std::int64_t high, std::int64_t& v) {
     std::vector<Diagnostic> problems;
     const auto value = Evaluate(op.text, s.line, problems, /*final=*/true);
-    for (Diagnostic& d : problems) errors_.push_back(std::move(d));
+    for (Diagnostic& d : problems) Keep(std::move(d));
     if (!value) return false;
     if (*value < low || *value > high) {
-      Error(s.line, Cat("'", op.text, "' is ", Hex(*value), ", outside ", Hex(low), " to ", Hex(high)));
+      Error(s.line, Cat(Quote(op.text), " is ", Hex(*value), ", outside ", Hex(low), " to ", Hex(high)));
       return false;
     }
     v = *value;
@@ -289,9 +301,9 @@ class Assembler {
     const auto it = symbols_.find(std::string(name));
     if (it == symbols_.end()) {
       if (IsReserved(name)) {
-        problems.push_back({line, Cat("'", name, "' is not a value here")});
+        problems.push_back({line, Cat(Quote(name), " is not a value here")});
       } else {
-        problems.push_back({line, Cat("unknown name '", name, "'")});
+        problems.push_back({line, Cat("unknown name ", Quote(name))});
       }
       return std::nullopt;
     }
@@ -300,12 +312,12 @@ class Assembler {
       case Symbol::State::Done: return sym.value;
       case Symbol::State::Failed: return std::nullopt;  // its own error is already reported
       case Symbol::State::Resolving:
-        problems.push_back({sym.line, Cat("'", name, "' is defined in terms of itself")});
+        problems.push_back({sym.line, Cat(Quote(name), " is defined in terms of itself")});
         return std::nullopt;
       case Symbol::State::Open: break;
     }
     if (resolveDepth_ >= 64) {
-      problems.push_back({sym.line, Cat("'", name, "' is defined through too many other names")});
+      problems.push_back({sym.line, Cat(Quote(name), " is defined through too many other names")});
       return std::nullopt;
     }
     sym.state = Symbol::State::Resolving;
@@ -320,8 +332,8 @@ class Assembler {
     }
     if (final) {
       sym.state = Symbol::State::Failed;
-      for (Diagnostic& d : inner) errors_.push_back(std::move(d));
-      problems.push_back({line, Cat("'", name, "' has no value")});
+      for (Diagnostic& d : inner) Keep(std::move(d));
+      problems.push_back({line, Cat(Quote(name), " has no value")});
     } else {
       sym.state = Symbol::State::Open;
       for (Diagnostic& d : inner) problems.push_back(std::move(d));
@@ -332,6 +344,7 @@ class Assembler {
   std::vector<Statement> statements_;
   std::map<std::string, Symbol, std::less<>> symbols_;
   std::vector<Diagnostic> errors_;
+  std::size_t errorCount_ = 0;
   int resolveDepth_ = 0;
   std::int64_t here_ = kOrigin;
   std::int64_t end_ = kOrigin;

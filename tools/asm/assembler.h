@@ -28,14 +28,20 @@ struct Diagnostic {
   std::string message;
 };
 
-// Thrown by Assemble with every error found; what() gives one "line N: message" per line.
+// The errors an AssemblyError keeps: the first this many by line.
+constexpr std::size_t kErrorsKept = 20;
+
+// Thrown by Assemble with the errors found: the first kErrorsKept by line, and how many there were
+// in all. what() gives one "line N: message" per kept error.
 class AssemblyError : public std::runtime_error {
  public:
-  explicit AssemblyError(std::vector<Diagnostic> errors);
+  explicit AssemblyError(std::vector<Diagnostic> errors, std::size_t count = 0);
   const std::vector<Diagnostic>& errors() const { return errors_; }
+  std::size_t count() const { return count_; }  // every error, kept or not
 
  private:
   std::vector<Diagnostic> errors_;
+  std::size_t count_ = 0;
 };
 
 // The program's bytes, to be loaded at 0x200. Throws AssemblyError.

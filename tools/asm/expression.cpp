@@ -32,7 +32,7 @@ class Parser {
     return std::nullopt;
   }
   std::optional<std::int64_t> Unexpected() {
-    return Fail(Cat("unexpected '", text_.substr(pos_), "' in '", text_, "'"));
+    return Fail(Cat("unexpected ", Quote(text_.substr(pos_)), " in ", Quote(text_)));
   }
 
   std::optional<std::int64_t> Sum() {
@@ -44,7 +44,7 @@ class Parser {
       const auto rhs = Unary();
       if (!rhs) return std::nullopt;
       const std::int64_t r = op == '+' ? *v + *rhs : *v - *rhs;
-      if (r > kValueLimit || r < -kValueLimit) return Fail(Cat("the value of '", text_, "' is too large"));
+      if (r > kValueLimit || r < -kValueLimit) return Fail(Cat("the value of ", Quote(text_), " is too large"));
       v = r;
     }
     return v;
@@ -65,15 +65,15 @@ class Parser {
 
   std::optional<std::int64_t> Primary() {
     SkipSpace();
-    if (pos_ >= text_.size()) return Fail(Cat("a value is missing in '", text_, "'"));
+    if (pos_ >= text_.size()) return Fail(Cat("a value is missing in ", Quote(text_)));
     const char c = text_[pos_];
     if (c == '(') {
-      if (++depth_ > kMaxBrackets) return Fail(Cat("too many brackets in '", text_, "'"));
+      if (++depth_ > kMaxBrackets) return Fail(Cat("too many brackets in ", Quote(text_)));
       ++pos_;
       const auto v = Sum();
       if (!v) return std::nullopt;
       SkipSpace();
-      if (pos_ >= text_.size() || text_[pos_] != ')') return Fail(Cat("a ')' is missing in '", text_, "'"));
+      if (pos_ >= text_.size() || text_[pos_] != ')') return Fail(Cat("a ')' is missing in ", Quote(text_)));
       ++pos_;
       --depth_;
       return v;
@@ -106,14 +106,14 @@ class Parser {
     const std::size_t digits = pos_;
     while (pos_ < text_.size() && std::isalnum(static_cast<unsigned char>(text_[pos_]))) ++pos_;
     const std::string_view literal = text_.substr(start, pos_ - start);
-    if (pos_ == digits) return Fail(Cat("'", literal, "' has no digits"));
+    if (pos_ == digits) return Fail(Cat(Quote(literal), " has no digits"));
     std::int64_t v = 0;
     for (std::size_t i = digits; i < pos_; ++i) {
       const char d = char(std::toupper(static_cast<unsigned char>(text_[i])));
       const int digit = std::isdigit(static_cast<unsigned char>(d)) ? d - '0' : d >= 'A' && d <= 'F' ? d - 'A' + 10 : base;
-      if (digit >= base) return Fail(Cat("'", literal, "' is not a number"));
+      if (digit >= base) return Fail(Cat(Quote(literal), " is not a number"));
       v = v * base + digit;
-      if (v > kValueLimit) return Fail(Cat("'", literal, "' is too large"));
+      if (v > kValueLimit) return Fail(Cat(Quote(literal), " is too large"));
     }
     return v;
   }

@@ -1,0 +1,22 @@
+// Reading what the assembler is given: a source or a ROM, whole, within a bound.
+#pragma once
+#include <cstddef>
+#include <string>
+
+namespace pw::asm_ {
+
+// Sources are small: the largest program fits in 7,681 bytes, and its text in a few hundred KB.
+constexpr std::size_t kMaxSourceBytes = 4u << 20;
+
+struct ReadResult {
+  bool ok = false;
+  std::string bytes;
+  std::string error;  // why not, as "cannot read 'PATH': ..." or "'PATH' is larger than ..."
+};
+
+// Every byte of the file, or why not: a folder, a read that fails part way, more than maxBytes
+// (an endless device such as /dev/zero is read only that far). A pipe or a terminal is read to
+// its end. `limit` ends the message about a file too large ("that fit from 0x200 to 0x2000").
+ReadResult ReadWholeFile(const std::string& path, std::size_t maxBytes, const char* limit);
+
+}  // namespace pw::asm_
