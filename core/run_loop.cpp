@@ -185,13 +185,15 @@ void start_cpu(Machine& m) {
   m.RefreshMarks();
   // Each machine's own loop; a Reset under another machine's rules (CPU > Machine) leaves one
   // loop with the restart still pending, and the other begins from that Reset.
-  do {
-    if (m.rules.FramePaced()) {
+  for (;;) {
+    const bool frames = m.rules.FramePaced();
+    if (frames) {
       RunFrames(m);
     } else {
       RunPasses(m);
     }
-  } while (m.restartPending && !m.ending);
+    if (m.ending || m.faulted || !m.restartPending || m.rules.FramePaced() == frames) break;
+  }
   --m.runDepth;
   m.running = false;
   m.restartPending = false;

@@ -30,15 +30,19 @@ void AppendOperand(std::string& out, char shape, std::uint16_t word) {
     case 'K': out += 'K'; break;
     case 'F': out += 'F'; break;
     case 'B': out += 'B'; break;
+    case 'H': out += "HF"; break;
+    case 'R': out += 'R'; break;
     default: break;
   }
 }
 
 }  // namespace
 
-std::string DisassembleWord(std::uint16_t word) {
+std::string DisassembleWord(std::uint16_t word) { return DisassembleWordOn(word, kOnPixelwren); }
+
+std::string DisassembleWordOn(std::uint16_t word, unsigned machines) {
   for (const Form& form : AllForms()) {
-    if ((word & ~OperandBits(form) & 0xFFFF) != form.base) continue;
+    if ((word & ~OperandBits(form) & 0xFFFF) != form.base || !(form.machines & machines)) continue;
     std::string out = form.mnemonic;
     for (const char* c = form.operands; *c; ++c) {
       out += c == form.operands ? " " : ", ";
@@ -49,17 +53,25 @@ std::string DisassembleWord(std::uint16_t word) {
   return std::string();
 }
 
-std::string DisassembleBytes(std::uint8_t high, std::uint8_t low) {
-  std::string text = DisassembleWord(std::uint16_t((high << 8) | low));
+std::string DisassembleBytes(std::uint8_t high, std::uint8_t low) { return DisassembleBytesOn(high, low, kOnPixelwren); }
+
+std::string DisassembleBytesOn(std::uint8_t high, std::uint8_t low, unsigned machines) {
+  std::string text = DisassembleWordOn(std::uint16_t((high << 8) | low), machines);
   return text.empty() ? "DB " + ByteText(high) + ", " + ByteText(low) : text;
 }
 
-std::string Disassemble(std::span<const std::uint8_t> program) {
+unsigned MachineNamed(std::string_view id) {
+  return id == "pixelwren" ? kOnPixelwren : id == "chip8" ? kOnChip8 : id == "schip" ? kOnSchip : 0;
+}
+
+std::string Disassemble(std::span<const std::uint8_t> program) { return Disassemble(program, kOnPixelwren); }
+
+std::string Disassemble(std::span<const std::uint8_t> program, unsigned machines) {
   std::string out;
   for (std::size_t at = 0; at < program.size(); at += 2) {
     const bool pair = at + 1 < program.size();
     std::string line = "        ";
-    line += pair ? DisassembleBytes(program[at], program[at + 1]) : "DB " + ByteText(program[at]);
+    line += pair ? DisassembleBytesOn(program[at], program[at + 1], machines) : "DB " + ByteText(program[at]);
     line.resize(std::max<std::size_t>(line.size() + 1, 32), ' ');
     line += "; ";
     AppendHex(line, unsigned(kOrigin + int(at)), 4);

@@ -8,11 +8,12 @@ namespace {
 constexpr Form kForms[] = {
     {"CLS", "", 0x00E0},     // clear the screen
     {"RET", "", 0x00EE},     // return from a subroutine
-    {"SCD", "n", 0x00C0},    // scroll down n lines
-    {"SCR", "", 0x00FB},     // scroll right
-    {"SCL", "", 0x00FC},     // scroll left
-    {"LOW", "", 0x00FE},     // the 64x32 screen
-    {"HIGH", "", 0x00FF},    // the 128x64 screen
+    {"SCD", "n", 0x00C0, kOnPixelwren | kOnSchip},   // scroll down n lines
+    {"SCR", "", 0x00FB, kOnPixelwren | kOnSchip},    // scroll right
+    {"SCL", "", 0x00FC, kOnPixelwren | kOnSchip},    // scroll left
+    {"EXIT", "", 0x00FD, kOnSchip},                  // end the program
+    {"LOW", "", 0x00FE, kOnPixelwren | kOnSchip},    // the 64x32 screen
+    {"HIGH", "", 0x00FF, kOnPixelwren | kOnSchip},   // the 128x64 screen
     {"JP", "a", 0x1000},     // jump
     {"JP", "0a", 0xB000},    // jump to address + V0
     {"CALL", "a", 0x2000},   // call a subroutine
@@ -28,9 +29,12 @@ constexpr Form kForms[] = {
     {"LD", "Dx", 0xF015},    // delay timer := VX
     {"LD", "Sx", 0xF018},    // sound timer := VX
     {"LD", "Fx", 0xF029},    // I := glyph of VX
+    {"LD", "Hx", 0xF030, kOnSchip},  // I := big glyph of VX
     {"LD", "Bx", 0xF033},    // decimal digits of VX at I
     {"LD", "[x", 0xF055},    // store V0..VX at I
     {"LD", "x[", 0xF065},    // load V0..VX from I
+    {"LD", "Rx", 0xF075, kOnSchip},  // store V0..VX in the flags
+    {"LD", "xR", 0xF085, kOnSchip},  // load V0..VX from the flags
     {"ADD", "xb", 0x7000},   // VX += byte
     {"ADD", "xy", 0x8004},   // VX += VY, VF carry
     {"ADD", "Ix", 0xF01E},   // I += VX
@@ -62,6 +66,8 @@ bool Fits(char shape, const Operand& op) {
     case 'K': return op.kind == K::K;
     case 'F': return op.kind == K::F;
     case 'B': return op.kind == K::B;
+    case 'H': return op.kind == K::HF;
+    case 'R': return op.kind == K::R;
   }
   return false;
 }
@@ -108,6 +114,10 @@ Operand Classify(std::string_view text) {
     op.kind = K::F;
   } else if (u == "B") {
     op.kind = K::B;
+  } else if (u == "HF") {
+    op.kind = K::HF;
+  } else if (u == "R") {
+    op.kind = K::R;
   }
   return op;
 }

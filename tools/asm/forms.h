@@ -8,7 +8,7 @@
 
 namespace pw::asm_ {
 
-enum class OperandKind { Register, I, IndirectI, DT, ST, K, F, B, Value };
+enum class OperandKind { Register, I, IndirectI, DT, ST, K, F, B, HF, R, Value };
 
 struct Operand {
   OperandKind kind = OperandKind::Value;
@@ -16,7 +16,7 @@ struct Operand {
   std::string text;  // as written
 };
 
-// V0..VF, I, [I], DT, ST, K, F and B are recognised in any case; anything else is a value.
+// V0..VF, I, [I], DT, ST, K, F, B, HF and R are recognised in any case; anything else is a value.
 Operand Classify(std::string_view text);
 // The register and operand names, which cannot name a label or a constant.
 bool IsReserved(std::string_view name);
@@ -25,11 +25,14 @@ bool IsReserved(std::string_view name);
 //   x, y  a register that goes into the second or third digit
 //   0     the register V0 and nothing else
 //   a     a 12-bit address, b a byte, n a 4-bit number
-//   I [ D S K F B  the operands I, [I], DT, ST, K, F, B
+//   I [ D S K F B H R  the operands I, [I], DT, ST, K, F, B, HF (the big digits), R (the flags)
+// `machines` says on which machines the form is an instruction (the disassembler's --machine).
+enum MachineBits : unsigned char { kOnPixelwren = 1, kOnChip8 = 2, kOnSchip = 4, kOnAll = 7 };
 struct Form {
   const char* mnemonic;
   const char* operands;
   std::uint16_t base;
+  unsigned char machines = kOnAll;
 };
 
 // Every form, in the order FindForm tries them: the assembler and the disassembler share it.

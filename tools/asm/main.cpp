@@ -24,7 +24,7 @@ constexpr std::size_t kMaxProgram = pw::asm_::kLastAddress + 1 - pw::asm_::kOrig
 
 void Say(const std::string& message) { std::fprintf(stderr, "pixelwren-asm: %s\n", message.c_str()); }
 
-int DisassembleFile(const std::string& path) {
+int DisassembleFile(const std::string& path, unsigned machines) {
   const pw::asm_::ReadResult rom = pw::asm_::ReadWholeFile(path, kMaxProgram, "that fit from 0x200 to 0x2000");
   if (!rom.ok) {
     Say(rom.error);
@@ -33,7 +33,7 @@ int DisassembleFile(const std::string& path) {
   const auto* data = reinterpret_cast<const std::uint8_t*>(rom.bytes.data());
   // The name stays one comment line, whatever it holds.
   std::string listing = "; " + pw::asm_::Printable(path, 4096) + "\n";
-  listing += pw::asm_::Disassemble({data, rom.bytes.size()});
+  listing += pw::asm_::Disassemble({data, rom.bytes.size()}, machines);
   const bool written = std::fwrite(listing.data(), 1, listing.size(), stdout) == listing.size();
   if (std::fflush(stdout) != 0 || !written) {
     Say("cannot write the listing");
@@ -84,11 +84,21 @@ int AssembleFile(const std::string& sourcePath, const std::string& outputPath) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::string_view(argv[1]) == "--disassemble") return DisassembleFile(argv[2]);
+  // --disassemble ROM, or --machine M --disassemble ROM: the listing of that machine's instructions
+  // (on chip8 the SUPER-CHIP instructions are bytes, on schip EXIT, LD HF, LD R join them).
+  if (argc == 5 && std::string_view(argv[1]) == "--machine" && std::string_view(argv[3]) == "--disassemble") {
+    const unsigned machines = pw::asm_::MachineNamed(argv[2]);
+    if (machines == 0) {
+      Say(std::string("--machine needs pixelwren, chip8 or schip, not '") + pw::asm_::Printable(argv[2], 64) + "'");
+      return 2;
+    }
+    return DisassembleFile(argv[4], machines);
+  }
+  if (argc == 3 && std::string_view(argv[1]) == "--disassemble") return DisassembleFile(argv[2], 1);
   if (argc != 3 || std::string_view(argv[1]).rfind("--", 0) == 0) {
     std::fprintf(stderr,
                  "usage: pixelwren-asm IN.asm OUT.ch8\n"
-                 "       pixelwren-asm --disassemble ROM\n");
+                 "       pixelwren-asm [--machine pixelwren|chip8|schip] --disassemble ROM\n");
     return 2;
   }
   return AssembleFile(argv[1], argv[2]);
