@@ -68,9 +68,11 @@ int RunHeadless(const Options& options) {
   // A stop of the debugger ends the run there, unless a step or continue event is still to come.
   Debugger& debugger = form.debugger();
   for (std::int32_t address : options.breakpoints) debugger.SetBreakpoint(address, true);
-  std::size_t stepsToCome = std::size_t(std::count_if(options.events.begin(), options.events.end(), [](const ScriptEvent& e) {
-    return e.event.kind == UserEvent::Kind::Step || e.event.kind == UserEvent::Kind::Continue;
-  }));
+  const auto goesOn = [](const ScriptEvent& e) {
+    return e.event.kind == UserEvent::Kind::Step || e.event.kind == UserEvent::Kind::StepOut ||
+           e.event.kind == UserEvent::Kind::Continue;
+  };
+  std::size_t stepsToCome = std::size_t(std::count_if(options.events.begin(), options.events.end(), goesOn));
   bool stoppedThere = false;
   debugger.SetStopListener([&] {
     if (stepsToCome > 0) return;
@@ -91,7 +93,7 @@ int RunHeadless(const Options& options) {
   });
   std::size_t nextOpen = 0;
   for (const ScriptEvent& e : events) {
-    if (e.event.kind == UserEvent::Kind::Step || e.event.kind == UserEvent::Kind::Continue) {
+    if (goesOn(e)) {
       host.AtCall(e.at, [&form, &stepsToCome, event = e.event] {
         --stepsToCome;
         form.Handle(event);

@@ -10,6 +10,7 @@ namespace pw {
 std::string UsageText() {
   return "usage: pixelwren [--machine M] [--debugger] [ROM]\n"
          "       pixelwren --headless ROM [options]\n"
+         "       pixelwren --identify ROM...\n"
          "       pixelwren --help | --version\n"
          "\n"
          "Opens the Pixelwren window; with ROM, loads and starts it as File > Open ROM would.\n"
@@ -31,6 +32,11 @@ std::string UsageText() {
          "                            breakpoints, memory, Break, Continue, Step, Step over, Run to cursor\n"
          "  --break ADDR              with --debugger: a breakpoint from the start (repeatable)\n"
          "\n"
+         "--identify ROM...: prints for each file its SHA-1 and what the community's CHIP-8 database\n"
+         "says of it: the title, authors and year, the platform it was written for and the instructions\n"
+         "a frame it runs at. Status 0 when every file is known, 3 when one is not, 1 when one cannot be\n"
+         "read (or is longer than any ROM: said on standard error; the other files are still identified).\n"
+         "\n"
          "Headless runner: runs ROM without a window, from a script of events on a clock that counts\n"
          "executed instructions and the pump calls made while the machine waits (for a key, or paused).\n"
          "  --max-instructions N      stop after N executed instructions (default 10000000)\n"
@@ -44,14 +50,16 @@ std::string UsageText() {
          "  --event N:WHAT            at clock N (repeatable); WHAT is one of\n"
          "                              keydown:CODE (a virtual-key code, 1 to 255), keyup, reset, pause,\n"
          "                              button:I (key-map button 0 to 15), debug (toggle Debug),\n"
-         "                              speed:S, open:PATH, step, continue (the debugger's buttons)\n"
+         "                              speed:S, open:PATH, step, stepout, continue (the debugger's\n"
+         "                              buttons)\n"
          "  --trace FILE|-            the trace text, CR LF line ends, as the Debug box holds it\n"
          "  --screenshot FILE.png     the screen's whole drawing area at the end\n"
          "  --state FILE|-            the machine at the end as JSON\n"
          "  --memory FILE             the 8193 bytes of memory at the end\n"
          "  --break ADDR              stop when the program reaches ADDR (0x hexadecimal or decimal,\n"
          "                            repeatable), before its instruction runs: the outputs are written\n"
-         "                            then, with \"stop\":\"break\"; a later step or continue event goes on\n"
+         "                            then, with \"stop\":\"break\"; a later step, stepout or continue event\n"
+         "                            goes on\n"
          "\n"
          "Exit status: 0 when the run stopped (instruction limit, a --break, or waiting with no event left),\n"
          "2 when the program faulted (outputs still written), 1 when a file cannot be read or written\n"
@@ -120,6 +128,7 @@ constexpr EventWord kEventWords[] = {
     {"speed", UserEvent::Kind::Speed, Takes::Number, 0, 1000, "S"},
     {"open", UserEvent::Kind::File, Takes::Path, 0, 0, "PATH"},
     {"step", UserEvent::Kind::Step},
+    {"stepout", UserEvent::Kind::StepOut},
     {"continue", UserEvent::Kind::Continue},
 };
 
@@ -224,18 +233,15 @@ bool CheckOutputs(const Options& o, std::string& error) {
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
   std::string firstHeadlessOnly, firstWindowOnly;
   bool positionalOnly = false;
+  std::vector<std::string> positionals;  // the ROM, or the files of --identify
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (positionalOnly || a.empty() || a[0] != '-' || a == "-") {
-      if (!options.rom.empty()) {
-        error = "more than one ROM given ('" + options.rom + "' and '" + a + "')";
-        return false;
-      }
       if (a.empty()) {
         error = "the ROM's name is empty";
         return false;
       }
-      options.rom = a;
+      positionals.push_back(a);
       continue;
     }
     if (a == "--") {
@@ -313,6 +319,9 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     } else if (a == "--ipf") {
       if (!number(1, 100000, n)) return false;
       options.ipf = int(n);
+    } else if (a == "--identify") {
+      if (!noValue()) return false;
+      options.identify = true;
     } else if (a == "--keys") {
       std::string v;
       if (!value(v)) return false;
@@ -376,7 +385,26 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       return false;
     }
   }
+  if (!options.identify && positionals.size() > 1) {
+    error = "more than one ROM given ('" + positionals[0] + "' and '" + positionals[1] + "')";
+    return false;
+  }
+  if (!options.identify && !positionals.empty()) options.rom = positionals[0];
   if (options.help || options.version) return true;
+  if (options.identify) {
+    const std::string other = options.headless ? "--headless" : !firstHeadlessOnly.empty() ? firstHeadlessOnly
+                                                                                           : firstWindowOnly;
+    if (!other.empty() || !options.breakpoints.empty()) {
+      error = "--identify takes no other option (" + (other.empty() ? std::string("--break") : other) + ")";
+      return false;
+    }
+    if (positionals.empty()) {
+      error = "--identify needs a ROM";
+      return false;
+    }
+    options.identifyRoms = positionals;
+    return true;
+  }
   const bool framePaced = FindMachine(options.machine)->FramePaced();
   if (options.ipf > 0 && !framePaced) {
     error = "--ipf needs --machine chip8 or schip (Pixelwren's machine runs passes, not frames)";

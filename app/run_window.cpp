@@ -17,6 +17,7 @@
 #include "host/qt/quit_signals.h"
 #include "host/qt/window_scale.h"
 #include "tools/asm/disassembler.h"
+#include "tools/asm/forms.h"
 
 namespace pw {
 

@@ -15,6 +15,8 @@ void Stop(Machine& m, StopReason reason) {
   s.reason = reason;
   s.stopAddress = m.ProgramCounter;
   ++s.stops;
+  s.executedBetween = m.gate.executed - s.executedAtStop;
+  s.executedAtStop = m.gate.executed;
   if (s.onStop) s.onStop();
 }
 

@@ -34,6 +34,8 @@ struct StopMarks {
   StopReason reason = StopReason::None;  // of the last stop
   std::int32_t stopAddress = -1;
   std::uint64_t stops = 0;
+  std::uint64_t executedAtStop = 0;   // the machine's executed count at the last stop
+  std::uint64_t executedBetween = 0;  // and from the stop before to that one
   std::function<void()> onStop;  // told of each stop, once the machine is paused
 
   void Rearm() {

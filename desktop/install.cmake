@@ -1,5 +1,6 @@
 # `cmake --install` puts Pixelwren on a freedesktop desktop: the binaries, a menu entry that
-# opens .ch8 files, their MIME type and the window's icon in the hicolor sizes.
+# opens .ch8 files, their MIME type and the window's icon in the hicolor sizes; the notice of the
+# ROM facts the program carries.
 include(GNUInstallDirs)
 
 set(PIXELWREN_ICON_SOURCE ${PROJECT_SOURCE_DIR}/host/qt/resources)
@@ -9,6 +10,8 @@ install(TARGETS pixelwren RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET pixelwren-window)
   install(TARGETS pixelwren-window RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})  # beside it: it is found there
 endif()
+# The CHIP-8 database's notice, which goes with the facts of it built into the program.
+install(FILES ${PIXELWREN_ROM_DATA}/LICENSE.md DESTINATION ${PIXELWREN_ROM_DATA_LICENSE_DIR})
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/pixelwren.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/pixelwren.xml

@@ -97,6 +97,22 @@ void Debugger::StepOver() {
   m_.stops.Rearm();
 }
 
+bool Debugger::StepOut() {
+  const std::int32_t depth = m_.StackPointer;
+  if (depth <= 0 || depth > kStackSize) return false;
+  const std::int32_t back = m_.Stack[std::size_t(depth - 1)];
+  Request();
+  m_.stops.until = back;
+  m_.stops.untilDepth = depth - 1;
+  m_.stops.untilReason = StopReason::Step;
+  m_.stops.Rearm();
+  return true;
+}
+
+std::uint64_t Debugger::InstructionsSinceStop() const {
+  return Stopped() && !m_.faulted ? m_.stops.executedBetween : m_.gate.executed - m_.stops.executedAtStop;
+}
+
 bool Debugger::RunToCursor(std::int32_t address) {
   if (address < 0 || address >= kMemorySize) return false;
   Request();

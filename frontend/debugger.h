@@ -45,12 +45,15 @@ class Debugger final : public DebugView {
 
   // The buttons. Break pauses as CPU > Pause does; Continue ends the pause; Step runs one
   // instruction at the next pass and pauses again; Step over runs a 2NNN until its return
-  // comes back to the next address (any other instruction: Step); Run to cursor runs until
-  // ProgramCounter reaches the address. A breakpoint or a fault stops any of them first.
+  // comes back to the next address (any other instruction: Step); Step out runs until the
+  // subroutine at the top of the stack has returned (false, and nothing done, with the stack
+  // empty); Run to cursor runs until ProgramCounter reaches the address. A breakpoint or a
+  // fault stops any of them first.
   void Break();
   void Continue();
   void Step();
   void StepOver();
+  bool StepOut();
   bool RunToCursor(std::int32_t address);
 
   // The machine as it is now, and as it was at the last stop and the one before.
@@ -72,6 +75,7 @@ class Debugger final : public DebugView {
   std::span<const std::uint8_t> MemoryBytes() const override { return m_.Memory; }
   std::string HandlerName(std::uint16_t instruction) const override;
   std::string Status() const override;
+  std::uint64_t InstructionsSinceStop() const override;
 
   Machine& machine() { return m_; }
 

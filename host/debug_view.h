@@ -42,6 +42,9 @@ class DebugView {
   virtual bool Halted() const = 0;
   // One line for the window's status: where and why it stopped, or that it runs.
   virtual std::string Status() const = 0;
+  // Stopped at a stop: the instructions executed from the stop before to this one; else those
+  // executed since the last stop.
+  virtual std::uint64_t InstructionsSinceStop() const = 0;
   // Told of every stop of the debugger, once the machine is paused there.
   virtual void SetStopListener(std::function<void()> listener) = 0;
 };

@@ -28,6 +28,7 @@ struct UserEvent {
     Continue,          // Continue: end the pause
     Step,              // Step: one instruction, then pause
     StepOver,          // Step over: a call runs until it returns
+    StepOut,           // Step out: until the subroutine at the top of the stack returns
     RunToCursor,       // value: the address to run to
     ToggleBreakpoint,  // value: the address
     Machine,           // CPU > Machine; value: the row of kMachines (common/machine_rules.h)

@@ -50,13 +50,16 @@ TEST_F(Cli, HelpAndVersion) {
   Result help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* option : {"--headless", "--max-instructions", "--tick-every", "--event", "keydown:CODE",
-                             "--trace", "--screenshot", "--state", "--memory", "--keys", "--scale"}) {
+                             "--trace", "--screenshot", "--state", "--memory", "--keys", "--scale", "--identify"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(help.err, "");
   Result version = Run({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, std::string("pixelwren ") + PIXELWREN_VERSION + "\n");
+  // The version's line, then the notice of the ROM facts the program carries (desktop_test.cpp).
+  EXPECT_EQ(version.out.substr(0, version.out.find('\n') + 1), std::string("pixelwren ") + PIXELWREN_VERSION + "\n");
+  EXPECT_NE(version.out.find("CHIP-8 database"), std::string::npos) << version.out;
+  EXPECT_EQ(version.err, "");
 }
 
 // A refused command line reaches the shell as status 64, the reason on standard error and nothing

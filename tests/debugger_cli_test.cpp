@@ -54,6 +54,8 @@ TEST(DebuggerCli, StepAndContinueEventsActAsTheButtons) {
       // Paused with CPU > Pause after one instruction, then a step runs the call: the run ends at
       // the step's stop.
       {{"--event", "1:pause", "--event", "10:step"}, "\"instructions\":2,\"clock\":11,\"stop\":\"step\",\"stopAt\":520,"},
+      // Stepped into the subroutine, then out of it and of all its levels: after the first call.
+      {{"--event", "1:pause", "--event", "10:step", "--event", "20:stepout"}, "\"PC\":516,\"I\":0,\"SP\":0,\"V\":[0,"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"--headless", rom, "--state", state};

@@ -121,6 +121,37 @@ TEST(Debugger, ABreakpointOrAFaultStopsAStepOverFirst) {
   EXPECT_EQ(dbg.Take().stack, (std::vector<std::int16_t>{0x202}));  // the state at the fault
 }
 
+// Step out runs until the subroutine on top of the stack has returned: a deeper level returning
+// to the same address does not stop it, a breakpoint does; with the stack empty it does nothing.
+// Each stop counts the instructions run since the one before.
+TEST(Debugger, StepOutRunsUntilTheTopSubroutineReturns) {
+  DebugRig r({0x208});
+  bool refusedAtTheTop = false;
+  r.actions = {[&] { EXPECT_TRUE(r.dbg.StepOut()); },  // stopped first by the breakpoint, a level deeper
+               [&] {
+                 r.dbg.SetBreakpoint(0x208, false);
+                 EXPECT_TRUE(r.dbg.StepOut());
+               },
+               [&] { EXPECT_TRUE(r.dbg.StepOut()); },
+               [&] { refusedAtTheTop = !r.dbg.StepOut() && r.m.Paused; }};
+  std::vector<std::uint64_t> counts;
+  r.dbg.SetStopListener([&] {
+    r.stops.push_back(r.dbg.Take());
+    r.reasons.push_back(r.dbg.LastReason());
+    counts.push_back(r.dbg.InstructionsSinceStop());
+  });
+  r.Run(1000);
+  ASSERT_EQ(r.StopPCs(), (std::vector<std::int32_t>{0x208, 0x208, 0x20E, 0x204}));
+  std::vector<std::int32_t> depths;
+  for (const Snapshot& st : r.stops) depths.push_back(st.SP);
+  EXPECT_EQ(depths, (std::vector<std::int32_t>{1, 2, 1, 0}));
+  EXPECT_EQ(r.reasons, (std::vector<StopReason>{StopReason::Breakpoint, StopReason::Breakpoint, StopReason::Step,
+                                                StopReason::Step}));
+  // LD, CALL; ADD, SE, CALL; ADD, SE, CALL, ADD, SE (a skip), RET, RET; RET.
+  EXPECT_EQ(counts, (std::vector<std::uint64_t>{2, 3, 7, 1}));
+  EXPECT_TRUE(refusedAtTheTop);
+}
+
 TEST(Debugger, RunToCursorStopsAtTheFirstArrivalAtAnyDepth) {
   DebugRig r({0x200});
   std::string status;

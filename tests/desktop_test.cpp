@@ -78,6 +78,13 @@ TEST(Install, PutsEntryTypeIconsAndBinaryInPlace) {
   const Command version = RunTogether({binary.string(), "--version"});
   EXPECT_EQ(version.status, 0) << version.output;
   EXPECT_EQ(version.output.rfind("pixelwren ", 0), 0u) << version.output;
+  // The notice of the ROM facts the program carries goes with it, and --version names it.
+  const std::string notice = "share/doc/pixelwren/chip8-database/LICENSE.md";
+  EXPECT_EQ(ReadAll(prefix / notice), ReadAll(fs::path(PIXELWREN_SOURCE_DIR) / "data/chip8-database/LICENSE.md"));
+  EXPECT_NE(ReadAll(prefix / notice).find("MIT license"), std::string::npos);
+  EXPECT_NE(version.output.find("CHIP-8 database"), std::string::npos) << version.output;
+  EXPECT_NE(version.output.find("MIT licence: "), std::string::npos) << version.output;
+  EXPECT_NE(version.output.find(notice), std::string::npos) << version.output;
 }
 
 }  // namespace

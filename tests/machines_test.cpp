@@ -290,10 +290,12 @@ TEST(Machines, TheDebuggerStopsStepsAndNamesTheClassicInstructions) {
     if (kind == PumpKind::Wait && r.m.Paused && stops.size() == 1 && !stepped) {
       stepped = true;
       dbg.Step();
+    } else if (kind == PumpKind::Wait && stops.size() == 2) {
+      r.form.Handle(Kind::Exit);  // stopped after the step: done
     }
   });
   StartOn(r, kSchipMachine, Asm({"LD V0, 1", "LD V1, 2", "ADD V0, V1", "DW 0x00FD"}));
-  r.host.At(HeadlessHost::kNever, Kind::Exit);
+  r.host.At(HeadlessHost::kNever, Kind::Exit);  // no stall while paused: the hook ends the run
   r.Run(100);
   EXPECT_EQ(stops, (std::vector<std::int32_t>{0x204, 0x206}));
   EXPECT_EQ(r.m.Reg[0], 3);

@@ -100,6 +100,12 @@ TEST(Options, AcceptedCommandLinesGiveTheirValues) {
       {{}, [](const Options& o) { EXPECT_EQ(o.rom, ""); EXPECT_FALSE(o.headless); }},
       {{"--help"}, [](const Options& o) { EXPECT_TRUE(o.help); }},
       {{"--version"}, [](const Options& o) { EXPECT_TRUE(o.version); }},
+      {{"a.ch8", "--identify", "b.ch8", "--", "--c.ch8"},
+       [](const Options& o) {
+         EXPECT_TRUE(o.identify);
+         EXPECT_EQ(o.identifyRoms, (std::vector<std::string>{"a.ch8", "b.ch8", "--c.ch8"}));
+         EXPECT_EQ(o.rom, "");
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Shown(c.args));
@@ -194,6 +200,12 @@ TEST(Options, EveryBadUsageIsRefusedWithItsReason) {
       {{"--keys", "dvorak"}, "'dvorak'"},
       {{"--trace", "t.txt", rom}, "add --headless"},
       {{rom, rom}, "more than one ROM"},
+      {{"--identify"}, "--identify needs a ROM"},
+      {{"--identify=yes", rom}, "--identify takes no value"},
+      {{"--identify", rom, "--headless"}, "--identify takes no other option (--headless)"},
+      {{"--identify", rom, "--trace", "t.txt"}, "--identify takes no other option (--trace)"},
+      {{"--identify", rom, "--scale", "2"}, "--identify takes no other option (--scale)"},
+      {{"--identify", rom, "--break", "0x200"}, "--identify takes no other option (--break)"},
   };
   for (const auto& c : cases) {
     const Parsed p = Parse(c.args);

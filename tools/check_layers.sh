@@ -12,10 +12,11 @@ interface='host/host\.h|host/surface\.h|host/text_box\.h|host/user_event\.h|host
 allowed() {   # layer -> the extended regular expression of what it may include
   case $1 in
     common)   echo 'common/' ;;
+    romdb)    echo 'common/|romdb/' ;;
     host)     echo 'common/|host/[^/]+$' ;;
     core)     echo "common/|core/|$interface" ;;
     display)  echo "common/|core/|display/|$interface" ;;
-    frontend) echo "common/|core/|display/|frontend/|$interface" ;;
+    frontend) echo "common/|core/|display/|frontend/|romdb/|$interface" ;;
     qt)       echo 'common/|host/qt/|host/(host|surface|text_box|user_event|debug_view)\.h' ;;
   esac
 }
@@ -24,6 +25,7 @@ failures=0
 while IFS= read -r file; do
   case $file in
     common/*) layer=common ;;
+    romdb/*) layer=romdb ;;
     host/qt/*) layer=qt ;;
     host/*) layer=host ;;
     core/*) layer=core ;;
@@ -50,7 +52,7 @@ while IFS= read -r file; do
         ;;
     esac
   done < <(grep -E '^[[:space:]]*#[[:space:]]*include' "$file" || true)
-done < <(find common host core display frontend -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort)
+done < <(find common romdb host core display frontend -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort)
 
 if [ "$failures" -gt 0 ]; then
   echo "check_layers: $failures include(s) cross a layer the wrong way (see docs/ARCHITECTURE.md)" >&2

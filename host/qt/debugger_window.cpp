@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -48,10 +49,14 @@ DebuggerWindow::DebuggerWindow(DebugView& view, DebuggerDisassembly::Disassemble
   continue_ = button("Continue", "Run on from here (F5)", [this] { Act(K::Continue); });
   step_ = button("Step", "Run one instruction (F11)", [this] { Act(K::Step); });
   stepOver_ = button("Step over", "Run one instruction; a call runs until it returns (F10)", [this] { Act(K::StepOver); });
+  stepOut_ = button("Step out", "Run until the subroutine at the top of the return stack returns (Ctrl+F11)",
+                    [this] { StepOut(); });
   runToCursor_ = button("Run to cursor", "Run until the instruction selected in the disassembly", [this] { RunToCursor(); });
   buttons->addStretch();
   status_ = new QLabel(this);
   status_->setObjectName("status");
+  counter_ = new QLabel(this);
+  counter_->setObjectName("counter");
 
   registers_ = new DebuggerRegisters(this);
   stack_ = new DebuggerStack(this);
@@ -100,7 +105,10 @@ DebuggerWindow::DebuggerWindow(DebugView& view, DebuggerDisassembly::Disassemble
   panes->addLayout(right, 1);
   auto* top = new QVBoxLayout(this);
   top->addLayout(buttons);
-  top->addWidget(status_);
+  auto* statusRow = new QHBoxLayout;
+  statusRow->addWidget(status_, 1);
+  statusRow->addWidget(counter_);
+  top->addLayout(statusRow);
   top->addLayout(panes, 1);
   resize(sizeHint().width(), 720);
 
@@ -156,6 +164,14 @@ void DebuggerWindow::RunToCursor() {
   Act(UserEvent::Kind::RunToCursor, a);
 }
 
+void DebuggerWindow::StepOut() {
+  if (view_.ReturnStack().empty()) {
+    Notice("Step out needs a subroutine to return from: the return stack is empty");
+    return;
+  }
+  Act(UserEvent::Kind::StepOut);
+}
+
 void DebuggerWindow::Refresh() {
   ++refreshes_;
   registers_->Show(view_.Registers());
@@ -165,6 +181,9 @@ void DebuggerWindow::Refresh() {
   const std::string status = view_.Status();
   if (!notice_.isEmpty() && status != noticeOver_) notice_.clear();
   status_->setText(notice_.isEmpty() ? QString::fromStdString(status) : notice_);
+  const std::uint64_t n = view_.InstructionsSinceStop();
+  counter_->setText(QLocale::c().toString(qulonglong(n)) + (n == 1 ? " instruction" : " instructions") +
+                    (view_.Stopped() ? " to this stop" : " since the last stop"));
 }
 
 void DebuggerWindow::Notice(const QString& text) {
@@ -183,6 +202,10 @@ void DebuggerWindow::keyPressEvent(QKeyEvent* event) {
       case Qt::Key_F11: Act(K::Step); return;
       default: break;
     }
+  }
+  if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_F11) {
+    StepOut();
+    return;
   }
   QWidget::keyPressEvent(event);
 }

@@ -1,6 +1,7 @@
 // "Pixelwren - Debugger": the registers, the return stack, the disassembly around PC with its
-// breakpoints, the memory, and the buttons Break, Continue, Step, Step over and Run to cursor
-// (F6, F5, F11, F10 while this window has the focus). It reads the debugger's model through
+// breakpoints, the memory, and the buttons Break, Continue, Step, Step over, Step out and Run to
+// cursor (F6, F5, F11, F10, Ctrl+F11 while this window has the focus), with the instructions run
+// since the last stop. It reads the debugger's model through
 // DebugView and sends every click on as a user event; it changes nothing itself.
 // Closing it only hides it: it shows itself again when the machine next stops at a breakpoint
 // or a step, is paused (CPU > Pause) or stops with a fault.
@@ -58,6 +59,8 @@ class DebuggerWindow final : public QWidget {
   QPushButton* continueButton() const { return continue_; }
   QPushButton* stepButton() const { return step_; }
   QPushButton* stepOverButton() const { return stepOver_; }
+  QPushButton* stepOutButton() const { return stepOut_; }
+  QLabel* counter() const { return counter_; }
   QPushButton* runToCursorButton() const { return runToCursor_; }
   QLineEdit* breakpointField() const { return breakpointField_; }
   QLineEdit* goToField() const { return goToField_; }
@@ -84,6 +87,7 @@ class DebuggerWindow final : public QWidget {
   // or the user acts: the refresh timer would otherwise replace it at once.
   void Notice(const QString& text);
   void RunToCursor();
+  void StepOut();
   // Closed: shows the window again where it was, when the machine has newly halted.
   void WatchWhileClosed();
   void ShowAgain();
@@ -102,8 +106,10 @@ class DebuggerWindow final : public QWidget {
   QPushButton* continue_ = nullptr;
   QPushButton* step_ = nullptr;
   QPushButton* stepOver_ = nullptr;
+  QPushButton* stepOut_ = nullptr;
   QPushButton* runToCursor_ = nullptr;
   QLabel* status_ = nullptr;
+  QLabel* counter_ = nullptr;
   DebuggerRegisters* registers_ = nullptr;
   DebuggerStack* stack_ = nullptr;
   DebuggerDisassembly* disassembly_ = nullptr;

@@ -169,6 +169,45 @@ TEST(DebuggerWindow, TheMarginTheKeysAndRunToCursor) {
   EXPECT_TRUE(pausedByF6);
 }
 
+// Step out (Ctrl+F11 or its button) leaves the whole recursion; with the stack empty it is
+// refused with a word why; the counter says how many instructions ran to each stop.
+TEST(DebuggerWindow, StepOutAndTheInstructionCounter) {
+  DebuggerRig r;
+  const std::string rom = RomFile();
+  QString atBreakpoint, atStepOut, running, refused;
+  r.Run({
+      Do([&] { r.Type(r.dbg.breakpointField(), "208"); }),
+      Do([&] { r.host.DeliverQueued({UserEvent::Kind::File, 0, rom}); }),
+      [&] { return r.StoppedAt(0x208); },
+      Do([&] {
+        atBreakpoint = r.dbg.counter()->text();
+        r.Type(r.dbg.breakpointField(), "208");  // cleared
+      }),
+      [&] { return !r.form.debugger().HasBreakpoint(0x208); },
+      Do([&] {
+        QKeyEvent e(QEvent::KeyPress, Qt::Key_F11, Qt::ControlModifier);
+        QApplication::sendEvent(r.dbg.disassembly(), &e);
+      }),
+      [&] { return r.StoppedAt(0x204); },
+      Do([&] {
+        atStepOut = r.dbg.counter()->text();
+        r.dbg.stepOutButton()->click();  // nothing left to return from
+        refused = r.dbg.status()->text();
+        r.DebugKey(Qt::Key_F5);
+      }),
+      [&] { return r.m.gate.executed > 1000; },
+      Do([&] {
+        r.dbg.Refresh();
+        running = r.dbg.counter()->text();
+      }),
+  });
+  EXPECT_EQ(atBreakpoint, "2 instructions to this stop");
+  EXPECT_EQ(atStepOut, "11 instructions to this stop");  // the three levels down and back
+  EXPECT_EQ(refused, "Step out needs a subroutine to return from: the return stack is empty");
+  EXPECT_TRUE(running.endsWith(" instructions since the last stop")) << running.toStdString();
+  EXPECT_EQ(r.m.StackPointer, 0);
+}
+
 // Run to cursor says so; the line stopped at is shown with lines above it, however the view
 // was scrolled; a breakpoint typed for a line out of sight brings that line into sight.
 TEST(DebuggerWindow, TheLineInFocusIsShownWithLinesAboveIt) {

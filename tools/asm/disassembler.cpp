@@ -15,12 +15,21 @@ std::string ByteText(unsigned byte) {
   return out;
 }
 
-void AppendOperand(std::string& out, char shape, std::uint16_t word) {
+void AppendOperand(std::string& out, char shape, std::uint16_t word, const AddressNames* names) {
   switch (shape) {
     case 'x': out += 'V'; out += HexDigit(unsigned(word) >> 8); break;
     case 'y': out += 'V'; out += HexDigit(unsigned(word) >> 4); break;
     case '0': out += "V0"; break;
-    case 'a': out += "0x"; AppendHex(out, word & 0xFFFu, 3); break;
+    case 'a':
+      if (names) {
+        if (const auto it = names->find(word & 0xFFF); it != names->end()) {
+          out += it->second;
+          break;
+        }
+      }
+      out += "0x";
+      AppendHex(out, word & 0xFFFu, 3);
+      break;
     case 'b': out += ByteText(word & 0xFFu); break;
     case 'n': out += std::to_string(word & 0xF); break;
     case 'I': out += 'I'; break;
@@ -38,33 +47,23 @@ void AppendOperand(std::string& out, char shape, std::uint16_t word) {
 
 }  // namespace
 
-std::string DisassembleWord(std::uint16_t word) { return DisassembleWordOn(word, kOnPixelwren); }
-
-std::string DisassembleWordOn(std::uint16_t word, unsigned machines) {
-  for (const Form& form : AllForms()) {
-    if ((word & ~OperandBits(form) & 0xFFFF) != form.base || !(form.machines & machines)) continue;
-    std::string out = form.mnemonic;
-    for (const char* c = form.operands; *c; ++c) {
-      out += c == form.operands ? " " : ", ";
-      AppendOperand(out, *c, word);
-    }
-    return out;
+std::string DisassembleWord(std::uint16_t word, const AddressNames* names, unsigned machines) {
+  const Form* form = FormOf(word, machines);
+  if (!form) return std::string();
+  std::string out = form->mnemonic;
+  for (const char* c = form->operands; *c; ++c) {
+    out += c == form->operands ? " " : ", ";
+    AppendOperand(out, *c, word, names);
   }
-  return std::string();
+  return out;
 }
 
 std::string DisassembleBytes(std::uint8_t high, std::uint8_t low) { return DisassembleBytesOn(high, low, kOnPixelwren); }
 
 std::string DisassembleBytesOn(std::uint8_t high, std::uint8_t low, unsigned machines) {
-  std::string text = DisassembleWordOn(std::uint16_t((high << 8) | low), machines);
+  std::string text = DisassembleWord(std::uint16_t((high << 8) | low), nullptr, machines);
   return text.empty() ? "DB " + ByteText(high) + ", " + ByteText(low) : text;
 }
-
-unsigned MachineNamed(std::string_view id) {
-  return id == "pixelwren" ? kOnPixelwren : id == "chip8" ? kOnChip8 : id == "schip" ? kOnSchip : 0;
-}
-
-std::string Disassemble(std::span<const std::uint8_t> program) { return Disassemble(program, kOnPixelwren); }
 
 std::string Disassemble(std::span<const std::uint8_t> program, unsigned machines) {
   std::string out;

@@ -1,0 +1,51 @@
+#include "app/identify.h"
+
+#include "core/machine_state.h"
+#include "frontend/rom_loading.h"
+#include "host/headless_host.h"
+#include "romdb/rom_choice.h"
+#include "romdb/sha1.h"
+
+namespace pw {
+
+namespace {
+
+// "superchip (Superchip 1.1), 30 instructions a frame", or why it does not run.
+std::string PlatformText(const romdb::RomDatabase& db, const romdb::RomChoice& c) {
+  if (!c.hasPlatform) return "no platform given";
+  const romdb::PlatformInfo& p = db.Of(c.platform);
+  std::string text = std::string(p.id) + " (" + p.name + ")";
+  if (!c.runnable) return text + ": not run by Pixelwren";
+  return text + ", " + std::to_string(c.instructionsPerFrame) + " instructions a frame";
+}
+
+}  // namespace
+
+IdentifyResult Identify(const std::vector<std::string>& paths, const romdb::RomDatabase& db) {
+  IdentifyResult r;
+  bool unreadable = false, unknown = false;
+  HeadlessHost host;  // for its file reading alone: the same reasons as a refused load
+  for (const std::string& path : paths) {
+    const FileRead file = ReadRom(host, path);
+    if (!file.ok || file.bytes.size() > std::size_t(kMaxRomSize)) {
+      r.err += "pixelwren: cannot identify '" + path + "': " +
+               (file.ok ? "it is longer than " + std::to_string(kMaxRomSize) + " bytes, too long for a ROM"
+                        : file.error) + "\n";
+      unreadable = true;
+      continue;
+    }
+    const romdb::Sha1 sha1 = romdb::Sha1Of(file.bytes);
+    const romdb::RomChoice c = romdb::Choose(db, sha1);
+    r.out += romdb::Sha1Text(sha1) + "  " + path + ": ";
+    if (c.rom == nullptr) {
+      r.out += "not in the CHIP-8 database\n";
+      unknown = true;
+    } else {
+      r.out += romdb::Describe(*c.rom) + ", " + PlatformText(db, c) + "\n";
+    }
+  }
+  r.status = unreadable ? 1 : unknown ? 3 : 0;
+  return r;
+}
+
+}  // namespace pw

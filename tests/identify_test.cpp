@@ -1,0 +1,85 @@
+// pixelwren --identify: a line a file with its SHA-1 and what the database says of it, over the
+// tests' own table in the test's process, and the program's statuses through its own process.
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/identify.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
+#include "tests/support/program.h"
+#include "tests/support/rom_table.h"
+
+namespace pw::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Identify, NamesEachFileWithItsHashTitlePlatformAndPace) {
+  const fs::path dir = TestFolder("", /*fresh=*/true);
+  const std::string one = TempFile("one.ch8", RulesProbe(1)), two = TempFile("two.ch8", RulesProbe(2)),
+                    four = TempFile("four.xo8", RulesProbe(4)), three = TempFile("three.ch8", RulesProbe(3)),
+                    nine = TempFile("nine.sc8", RulesProbe(9)),
+                    unknown = TempFile("unknown.ch8", Asm("loop: JP loop")),
+                    longest = TempFile("longest.ch8", std::vector<std::uint8_t>(7681, 0x12)),
+                    tooLong = TempFile("too long.ch8", std::vector<std::uint8_t>(7682, 0x12));
+  const std::string folder = dir.string(), missing = (dir / "missing.ch8").string();
+  const std::string lineOne = "37af744262aa582bbf2f67842c5e2ade5b4b81c2  " + one +
+                              ": Probe One (Pixelwren tests, 2026), originalChip8 (Cosmac VIP CHIP-8), 15 instructions a frame\n";
+  const std::string lineUnknown = "92a5652d382a18e89c4881ec57041fc7d885ca80  " + unknown + ": not in the CHIP-8 database\n";
+  const struct {
+    std::vector<std::string> files;
+    int status;
+    std::string out, err;
+  } cases[] = {
+      {{one, two, three, nine},
+       0,
+       lineOne + "33a86b8acb3f9e02ecde77e03aa97d39c76ebcb1  " + two +
+           ": Probe Two (Ann, Bo, 2024), superchip (Superchip 1.1), 45 instructions a frame\n"
+           "cb1ee45402bc0bc6135668d484f02091d288173a  " + three +
+           ": Probe Three, superchip1 (Superchip 1.0), 30 instructions a frame\n"
+           "09be4afcf0dea40fba4ab2b5f2090e72a14e254d  " + nine +
+           ": Probe Nine, superchip (Superchip 1.1), 30 instructions a frame\n",
+       ""},
+      // Known but of a platform Pixelwren does not run: known all the same.
+      {{four}, 0, "abc6f03154138cc1bf10f114361a849a29e57c29  " + four + ": Probe Four (Pixelwren tests), xochip (XO-CHIP): not run by Pixelwren\n", ""},
+      {{one, unknown}, 3, lineOne + lineUnknown, ""},
+      {{unknown, unknown}, 3, lineUnknown + lineUnknown, ""},
+      // A file that cannot be a ROM is said on the error stream; the others are still identified.
+      {{missing, one, folder, unknown},
+       1,
+       lineOne + lineUnknown,
+       "pixelwren: cannot identify '" + missing + "': No such file or directory\n"
+       "pixelwren: cannot identify '" + folder + "': it is a folder, not a file\n"},
+      {{tooLong, longest},
+       1,
+       "47e235a6e01a9d86c6d75f3fa6e798affa8d9ed0  " + longest + ": not in the CHIP-8 database\n",
+       "pixelwren: cannot identify '" + tooLong + "': it is longer than 7681 bytes, too long for a ROM\n"},
+  };
+  for (const auto& c : cases) {
+    const IdentifyResult r = Identify(c.files, kTestRomDatabase);
+    EXPECT_EQ(r.status, c.status) << c.files.front();
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
+TEST(Identify, ThroughTheProgramGivesItsStatusAndLines) {
+  const fs::path dir = TestFolder("", /*fresh=*/true);
+  const std::string unknown = TempFile("unknown.ch8", Asm("loop: JP loop"));
+  const ProcessResult r = RunPixelwren({"--identify", unknown}, dir);
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_EQ(r.out, "92a5652d382a18e89c4881ec57041fc7d885ca80  " + unknown + ": not in the CHIP-8 database\n");
+  EXPECT_EQ(r.err, "");
+  const ProcessResult missing = RunPixelwren({"--identify", (dir / "missing.ch8").string()}, dir);
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_NE(missing.err.find("No such file or directory"), std::string::npos) << missing.err;
+  const ProcessResult none = RunPixelwren({"--identify"}, dir);
+  EXPECT_EQ(none.status, 64);
+  EXPECT_NE(none.err.find("--identify needs a ROM"), std::string::npos) << none.err;
+}
+
+}  // namespace
+}  // namespace pw::test

@@ -1,0 +1,15 @@
+#include "tests/support/rom_table.h"
+
+#include <string>
+
+#include "tests/support/program.h"
+
+namespace pw::test {
+
+std::vector<std::uint8_t> RulesProbe(int tag) {
+  const std::string first = "LD VE, " + std::to_string(tag);
+  return Asm({first, "LD V0, 5", "LD V1, 3", "LD VF, 7", "OR V0, V1", "LD V2, 0x10", "LD V3, 0x81", "SHR V2, V3",
+              "LD I, 0x300", "LD [I], V1", "stop: JP stop"});
+}
+
+}  // namespace pw::test

@@ -1,0 +1,20 @@
+// The tests' own CHIP-8 database table (tests/data/rom_table_test.json, generated at build time
+// like the program's): the rules probe tagged 1 to 9, each written for the platforms its row gives.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "romdb/rom_database.h"
+
+namespace pw::test {
+
+extern const romdb::RomDatabase kTestRomDatabase;
+
+// A program whose registers and I tell the rules it ran under: V0 = 7 and VF = 0 after an OR
+// where the logic rule holds (VF = 7 where it does not), V2 = 0x40 with VF = 1 where 8XY6 shifts VY
+// (0x08 with VF = 0 where it shifts VX in place), I = 0x302, 0x301 or 0x300 after FX55 with X = 1
+// (I + X + 1, I + X, I unchanged); it then loops at 0x214. `tag` (1 to 9) is in VE, and makes each
+// probe's bytes, so its SHA-1, its own.
+std::vector<std::uint8_t> RulesProbe(int tag);
+
+}  // namespace pw::test
