@@ -47,10 +47,17 @@ int RunHeadless(const Options& options) {
                       {&options.memoryPath, {}}};
   Output& trace = outputs[0];
   std::string error;
+  // Those written directly (a pipe, a device) only once every other output could be made.
   for (Output& o : outputs) {
     if (!o.path->empty() && !o.stream.Open(*o.path, error)) {
       Complain(error);
       return 1;  // the outputs opened so far are removed, every existing file stays as it was
+    }
+  }
+  for (Output& o : outputs) {
+    if (!o.stream.OpenDirect(error)) {
+      Complain(error);
+      return 1;
     }
   }
   // A trace that cannot be written (a full disk, a reader that has gone) ends the run at once.

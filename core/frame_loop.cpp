@@ -95,11 +95,14 @@ void RunFrame(Machine& m) {
   }
 }
 
-// The host's frame wait; a paused machine's waits are Wait pumps, as paused passes are.
+// The host's frame wait; a paused machine's waits are Wait pumps, as paused passes are. True
+// when the frame's time is over; false when it is not (or the machine is to unwind).
 bool AwaitFrame(Machine& m, PumpKind kind) {
-  const bool over = m.host.AwaitFrame(kind);
-  m.RefreshMarks();
-  return over;
+  for (;;) {
+    const Host::FrameWait wait = m.host.AwaitFrame(kind);
+    m.RefreshMarks();
+    if (wait != Host::FrameWait::Woken || m.restartPending || m.ending) return wait == Host::FrameWait::Over;
+  }
 }
 
 }  // namespace
