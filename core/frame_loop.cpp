@@ -154,7 +154,7 @@ void RunFrames(Machine& m) {
     m.classic.toneOn = false;
     m.host.SetTone(false);
   }
-  if (m.classic.exited) m.host.SetLabel1("The program has ended (00FD).");
+  if (m.classic.exited) m.host.SetLabel1("Ended by 00FD.");  // as short as "Waiting for key...", to fit the label
 }
 
 void StartAfresh(Machine& m) {
