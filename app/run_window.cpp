@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/options.h"
+#include "app/start_settings.h"
 #include "frontend/form1.h"
 #include "frontend/laptop_keys.h"
 #include "frontend/machine_choice.h"
@@ -32,9 +33,8 @@ int RunWindow(int argc, char** argv, const Options& options) {
   Form1 form(host);
   form.Handle(UserEvent::Kind::Load);
   const QuitSignals quitSignals([&form] { form.Handle(UserEvent::Kind::Exit); });
-  MachineRules rules = *FindMachine(options.machine);
-  if (options.ipf > 0) rules.instructionsPerFrame = options.ipf;
-  ChooseMachine(form.machine(), rules);
+  ApplyStartSettings(form, options);  // --speed, --no-debug
+  ChooseMachine(form.machine(), MachineOf(options));
   if (options.keys == "laptop") BindLaptopKeys(form.machine());
   host.window().ShowCentred();
   std::unique_ptr<DebuggerWindow> debugger;
