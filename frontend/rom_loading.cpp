@@ -4,6 +4,7 @@
 
 #include "core/machine.h"
 #include "core/startup.h"
+#include "host/host.h"
 
 namespace pw {
 
