@@ -51,6 +51,7 @@ bool LoadRead(Machine& m, const std::string& path, const FileRead& file) {
   // Memory is not cleared first: past the new ROM's end it keeps what it held.
   std::copy(file.bytes.begin(), file.bytes.end(), m.Memory.begin() + kProgramStart);
   m.romBytes = file.bytes;  // a Reset of a frame-paced machine, or a change of machine, starts from them
+  m.host.RomLoaded(path);
   Reset(m);
   return true;
 }
