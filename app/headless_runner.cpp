@@ -8,6 +8,7 @@
 #include "app/png_writer.h"
 #include "app/run_outputs.h"
 #include "frontend/form1.h"
+#include "frontend/machine_choice.h"
 #include "frontend/rom_loading.h"
 #include "frontend/state_file.h"
 #include "host/headless_host.h"
@@ -124,6 +125,7 @@ Ending Run(HeadlessHost& host, Form1& form, const Options& options, const Inputs
   // condition.
   host.AtCall(0, [&] {
     if (!options.debug) host.SetCheck1(false);
+    ChooseMachine(m, MachineOf(options));
     host.SetHScroll1(options.speed.value_or(0));
     if (in.fromState) {
       end.romLoaded = true;
@@ -164,7 +166,7 @@ Ending Run(HeadlessHost& host, Form1& form, const Options& options, const Inputs
 
   RunSummary& run = end.summary;
   run.clock = host.clock();
-  run.stop = end.badOpen ? "file" : m.faulted ? "fault" : host.stalled()         ? "waiting"
+  run.stop = end.badOpen ? "file" : m.faulted ? "fault" : m.classic.exited ? "exit" : host.stalled() ? "waiting"
              : host.stoppedAtLimit() ? "limit"
                                      : "ended";
   if (stoppedThere) {
@@ -201,7 +203,8 @@ int WriteOutputs(Outputs& out, const Ending& end, const Machine& m, const Surfac
   };
   if (out.stream[Outputs::kScreenshot].is_open()) {
     std::string png;
-    if (EncodePng(screen, png, error)) {
+    const std::string machine(m.rules.id);  // a classic machine is named in the picture
+    if (EncodePng(screen, png, error, m.rules.Described() ? nullptr : machine.c_str())) {
       write(out.stream[Outputs::kScreenshot], png);
     } else {
       fail("cannot write '" + *out.path[Outputs::kScreenshot] + "': " + error);

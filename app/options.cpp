@@ -4,6 +4,7 @@
 
 #include "app/number_text.h"
 #include "common/file_identity.h"
+#include "common/machine_rules.h"
 #include "common/text.h"
 #include "frontend/debugger.h"
 
@@ -67,8 +68,24 @@ const OptionRow kOptions[] = {
              "by default those of the ROM's name with .sym, when that file is there",
      .set = SetText<&Options::symbolsPath>},
     // Both
+    {.name = "--machine", .takes = Takes::Word, .where = For::Both, .shown = "M", .words = "pixelwren|chip8|schip",
+     .example = "chip8",
+     .help = "the machine that runs (CPU > Machine), one of\n"
+             "  pixelwren  Pixelwren's own (the default)\n"
+             "  chip8      CHIP-8 as the classic programs expect it: 4 KB, 60 Hz\n"
+             "             timers, keys 0 to F, 15 instructions a frame\n"
+             "  schip      SUPER-CHIP 1.1: as chip8 with the 128x64 mode, 16x16\n"
+             "             sprites, scrolling, 30 instructions a frame",
+     .set = SetText<&Options::machine>},
+    {.name = "--ipf", .takes = Takes::Number, .where = For::Both, .shown = "N", .min = 1, .max = 100000, .example = "20",
+     .help = "with chip8 or schip: N instructions a 60 Hz frame at Speed 500 (the\n"
+             "Speed bar scales it: 250 doubles it); Pixelwren's own machine has no frames",
+     .set = SetNumber<&Options::ipf>},
     {.name = "--speed", .takes = Takes::Number, .where = For::Both, .shown = "S", .min = 0, .max = 1000, .example = "0",
-     .help = "the Speed setting, 0 to 1000 (default: the window's bar 500, headless 0)",
+     .help = "the Speed setting, 0 to 1000 (default: the window's bar 500, headless 0;\n"
+             "headless with chip8 and schip 500: each frame is then its instructions and\n"
+             "one timer tick, and Speed 0 runs 500 times the frame's instructions, as\n"
+             "the bar's step 1)",
      .set = [](Options& o, const OptionValue& v, std::string&) {
        o.speed = int(v.number);
        return true;
@@ -109,7 +126,8 @@ const OptionRow kOptions[] = {
     {.name = "--tick-every", .takes = Takes::Number, .where = For::Runner, .shown = "N", .min = 0, .max = kNoMax,
      .example = "1",
      .help = "one timer tick each N steps of the clock; 0: a real 17 ms timer\n"
-             "(default 0; above 0 every run of the same input gives the same output)",
+             "(default 0; above 0 every run of the same input gives the same output;\n"
+             "not with chip8 or schip, whose runs are always the same)",
      .set = SetNumber<&Options::tickEvery>},
     {.name = "--event", .takes = Takes::Text, .where = For::Runner, .shown = "N:WHAT", .example = "5:reset",
      .help = "at clock N (repeatable); WHAT is one of\n"
@@ -203,6 +221,12 @@ std::string RowsFor(For where) {
 }  // namespace
 
 std::span<const OptionRow> OptionTable() { return kOptions; }
+
+MachineRules MachineOf(const Options& options) {
+  MachineRules rules = FindMachine(options.machine).value_or(kPixelwrenMachine);
+  if (options.ipf > 0 && rules.FramePaced()) rules.instructionsPerFrame = options.ipf;
+  return rules;
+}
 
 std::string UsageText() {
   return "usage: pixelwren [options] [ROM]\n"
@@ -416,6 +440,12 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     options.identifyRoms = positionals;
     return true;
   }
+  const bool framePaced = FindMachine(options.machine)->FramePaced();
+  if (options.tickEvery > 0 && framePaced) {
+    error = "--tick-every is not an option of --machine " + options.machine +
+            ": its timers tick once a frame, and every run is the same";
+    return false;
+  }
   if (options.headless) {
     if (!firstWindowOnly.empty()) {
       error = firstWindowOnly + " is an option of the window, not of --headless";
@@ -425,7 +455,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       error = "--headless needs a ROM (or --load-state)";
       return false;
     }
-    if (!options.speed) options.speed = 0;
+    if (!options.speed) options.speed = framePaced ? 500 : 0;
     if (!ReadScripts(options, error)) return false;
     return CheckOutputs(options, error);
   }

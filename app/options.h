@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/script.h"
+#include "common/machine_rules.h"
 #include "core/stops.h"
 
 namespace pw {
@@ -19,6 +20,8 @@ struct Options {
   bool identify = false;             // --identify: the database's facts of each file, nothing run
   std::vector<std::string> identifyRoms;  // its files, in the order given
   // The window and the headless runner
+  std::string machine = "pixelwren";  // --machine: a row of kMachines (common/machine_rules.h)
+  int ipf = 0;                        // --ipf: the frame-paced machines' instructions a frame; 0: theirs
   std::optional<int> speed;   // the Speed bar's start; when not given the window's own (500), headless 0
   bool debug = true;          // Debug ticked at the start
   std::vector<std::int32_t> breakpoints;  // --break
@@ -74,6 +77,9 @@ struct OptionRow {
   bool (*set)(Options&, const OptionValue&, std::string& error) = nullptr;
 };
 std::span<const OptionRow> OptionTable();
+
+// The machine --machine and --ipf name (--ipf applies to the frame-paced machines only).
+MachineRules MachineOf(const Options& options);
 
 // Fills `options` from the arguments. Returns false with a message in `error` on bad usage (and
 // the exit status in options.refusedStatus).

@@ -303,6 +303,8 @@ std::string StateJson(const Machine& m, const RunSummary& run) {
   } else {
     j += "null";
   }
+  field("machine");
+  AppendJsonString(j, std::string(m.rules.id));
   j += "}\n";
   return j;
 }

@@ -15,6 +15,7 @@
 #include "app/start_settings.h"
 #include "frontend/form1.h"
 #include "frontend/laptop_keys.h"
+#include "frontend/machine_choice.h"
 #include "host/qt/debugger_window.h"
 #include "host/qt/display_check.h"
 #include "host/qt/main_window.h"
@@ -23,6 +24,7 @@
 #include "host/qt/window_scale.h"
 #include "tools/asm/code_walk.h"
 #include "tools/asm/disassembler.h"
+#include "tools/asm/forms.h"
 #include "tools/asm/symbols.h"
 
 namespace pw {
@@ -40,6 +42,7 @@ int RunWindow(int argc, char** argv, const Options& options) {
   const QuitSignals quitSignals([&form] { form.Handle(UserEvent::Kind::Exit); });
   host.SetToneInterrupt(quitSignals.descriptor());
   ApplyStartSettings(form, options);  // --speed, --no-debug
+  ChooseMachine(form.machine(), MachineOf(options));
   if (options.keys == "laptop") BindLaptopKeys(form.machine());
   host.window().ShowCentred();
   AddressLabels labels;  // before the window, which shows them
@@ -54,7 +57,10 @@ int RunWindow(int argc, char** argv, const Options& options) {
     for (const Watch& w : options.watches) form.debugger().AddWatch(w);
     debugger = std::make_unique<DebuggerWindow>(
         form.debugger(),
-        [&labels](std::uint8_t high, std::uint8_t low) { return asm_::DisassembleNamed(high, low, labels.byAddress()); },
+        // The listing of the machine that runs (it may change with CPU > Machine).
+        [&labels, &form](std::uint8_t high, std::uint8_t low) {
+          return asm_::DisassembleNamed(high, low, labels.byAddress(), asm_::MachineNamed(form.machine().rules.id));
+        },
         [&host](const UserEvent& e) { host.DeliverQueued(e); });
     debugger->SetLabels(&labels);
     debugger->disassembly()->SetCodeWalk(asm_::InstructionStarts);

@@ -1,5 +1,6 @@
 #include "core/run_loop.h"
 
+#include "core/frame_loop.h"
 #include "core/interpret.h"
 #include "core/machine.h"
 #include "core/quick_run.h"
@@ -37,6 +38,7 @@ void PumpAfterPass(Machine& m) {
   if (gate.marks & (PumpGate::kUnwind | PumpGate::kStops)) {
     if (m.ending || m.faulted) return false;
     if (m.restartPending) {
+      if (m.rules.FramePaced()) return false;  // another machine now: start_cpu enters its loop
       m.restartPending = false;  // a pass always starts from the state the last Reset left
       m.RefreshMarks();
     }
@@ -88,12 +90,9 @@ void QuickPasses(Machine& m) {
   }
   if (!m.Abandoned()) PumpAfterPass(m);
 }
-}  // namespace
 
-void start_cpu(Machine& m) {
-  m.running = true;
-  ++m.runDepth;
-  m.RefreshMarks();
+// The described machine's passes, until the program ends or faults.
+void RunPasses(Machine& m) {
   for (;;) {
     if (m.gate.marks == 0) {
       QuickPasses<false>(m);
@@ -102,6 +101,24 @@ void start_cpu(Machine& m) {
     } else if (!MarkedPass(m)) {
       break;
     }
+  }
+}
+}  // namespace
+
+void start_cpu(Machine& m) {
+  m.running = true;
+  ++m.runDepth;
+  m.RefreshMarks();
+  // Each machine's own loop; a Reset under another machine's rules (CPU > Machine) leaves one
+  // loop with the restart still pending, and the other begins from that Reset.
+  for (;;) {
+    const bool frames = m.rules.FramePaced();
+    if (frames) {
+      RunFrames(m);
+    } else {
+      RunPasses(m);
+    }
+    if (m.ending || m.faulted || !m.restartPending || m.rules.FramePaced() == frames) break;
   }
   --m.runDepth;
   m.running = false;
@@ -120,6 +137,7 @@ WaitChanges WhatAWaitChanges(const Machine& m) {
 }
 
 void Timer1_Timer(Machine& m) {
+  if (m.rules.frameTimers) return;  // those timers step once a frame, in the frame loop
   if (m.DelayTimer > 0) --m.DelayTimer;
   if (m.SoundTimer > 0) {
     // Deliberate: the sound timer never counts down; a value v is one tone of 5·v ms.

@@ -6,9 +6,10 @@ namespace pw {
 
 // A field added to the state or to the machine's run fields changes these sizes: it must then be
 // added to the snapshot and to ForEachField as well (and the figure here brought up to date). The
-// debugger's marks and the pump gate are not the machine's state.
+// debugger's marks and the pump gate are not the machine's state. Of its rules the fields list the
+// row's id, its instructions a frame and the seven named rules (the rest follow from the row).
 static_assert(sizeof(MachineState) == 8816, "a new field of MachineState: add it to ForEachField");
-static_assert(sizeof(Machine) - sizeof(StopMarks) - sizeof(PumpGate) == 8896,
+static_assert(sizeof(Machine) - sizeof(StopMarks) - sizeof(PumpGate) == 9008,
               "a new field of Machine: add it to MachineSnapshot, TakeSnapshot and ForEachField");
 
 MachineSnapshot TakeSnapshot(const Machine& m) {
@@ -24,6 +25,10 @@ MachineSnapshot TakeSnapshot(const Machine& m) {
   s.runDepth = m.runDepth;
   s.restarts = m.restarts;
   s.executed = m.gate.executed;
+  s.machine = std::string(m.rules.id);
+  s.rules = m.rules;
+  s.classic = m.classic;
+  s.romBytes.assign(m.romBytes.begin(), m.romBytes.end());
   return s;
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/machine_rules.h"
+#include "core/classic_state.h"
 #include "core/machine_state.h"
 
 namespace pw {
@@ -22,6 +24,11 @@ struct MachineSnapshot {
   int runDepth = 0;
   std::uint64_t restarts = 0;
   std::uint64_t executed = 0;  // the pump gate's count
+  // Which machine runs, and what only the frame-paced machines hold (core/classic_state.h).
+  std::string machine;  // its row's id
+  MachineRules rules;
+  ClassicState classic;
+  std::string romBytes;  // the ROM last loaded, byte for byte
 };
 
 MachineSnapshot TakeSnapshot(const Machine& m);  // core/snapshot.cpp
@@ -66,6 +73,25 @@ void ForEachField(const MachineSnapshot& s, Visit&& visit) {
   visit(std::string_view("runDepth"), s.runDepth);
   visit(std::string_view("restarts"), s.restarts);
   visit(std::string_view("executed"), s.executed);
+  visit(std::string_view("machine"), s.machine);
+  visit(std::string_view("instructionsPerFrame"), s.rules.instructionsPerFrame);
+  visit(std::string_view("shift"), s.rules.shift);
+  visit(std::string_view("memoryIncrementByX"), s.rules.memoryIncrementByX);
+  visit(std::string_view("memoryLeaveIUnchanged"), s.rules.memoryLeaveIUnchanged);
+  visit(std::string_view("wrap"), s.rules.wrap);
+  visit(std::string_view("jump"), s.rules.jump);
+  visit(std::string_view("vblank"), s.rules.vblank);
+  visit(std::string_view("logic"), s.rules.logic);
+  visit(std::string_view("keysHeld"), s.classic.keysHeld);
+  visit(std::string_view("waitingForKey"), s.classic.waitingForKey);
+  visit(std::string_view("pressedInWait"), s.classic.pressedInWait);
+  visit(std::string_view("keyReleased"), s.classic.keyReleased);
+  visit(std::string_view("flags"), s.classic.flags);
+  visit(std::string_view("toneOn"), s.classic.toneOn);
+  visit(std::string_view("drewInFrame"), s.classic.drewInFrame);
+  visit(std::string_view("exited"), s.classic.exited);
+  visit(std::string_view("laptopLayout"), s.classic.laptopLayout);
+  visit(std::string_view("romBytes"), s.romBytes);
 }
 
 }  // namespace pw

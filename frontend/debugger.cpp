@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "common/text.h"
+#include "core/classic_dispatch.h"
 #include "core/dispatch.h"
 #include "frontend/state_file.h"
 
@@ -135,6 +136,10 @@ bool Debugger::RunToCursor(std::int32_t address) {
 }
 
 std::string Debugger::HandlerName(std::uint16_t instruction) const {
+  if (!m_.rules.Described()) {  // the machine's own instructions, by all of their digits
+    const ClassicInstruction* row = DecodeClassic(m_.rules.instructions, instruction);
+    return row ? std::string(row->traceName) : std::string();
+  }
   const Instruction* row = Decode(instruction);
   return row ? std::string(row->traceName) : std::string();
 }
@@ -159,9 +164,15 @@ std::string Debugger::ChangeText() const {
 }
 
 std::string Debugger::Status() const {
+  // A classic machine is named after the state, so that the debugger says what it debugs.
+  if (!m_.rules.Described()) return MachineStatus() + " (" + std::string(m_.rules.name) + ")";
+  return MachineStatus();
+}
+
+std::string Debugger::MachineStatus() const {
   if (m_.faulted) return m_.faultMessage;
   const std::string at = "0x" + HexText(std::uint64_t(std::max(m_.ProgramCounter, 0)));
-  if (!m_.running) return "Not running";
+  if (!m_.running) return m_.classic.exited ? "Ended by 00FD" : "Not running";
   if (!m_.Paused) return "Running";
   if (m_.ProgramCounter != m_.stops.stopAddress) return "Paused at " + at;
   switch (m_.stops.reason) {

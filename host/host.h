@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/keypad.h"
+#include "common/machine_rules.h"
 #include "host/pump.h"
 #include "host/surface.h"
 #include "host/text_box.h"
@@ -108,6 +109,21 @@ class Host {
   virtual void Beep(int hertz, int milliseconds) = 0;
   // Ends the program; callers unwind at once (the machine sees its end mark).
   virtual void EndProgram() = 0;
+
+  // The frame-paced machines. The end of a frame: handles events, and a host with a clock waits
+  // for the start of the next 60 Hz frame meanwhile. Over: the frame's time is over (a host
+  // without a clock: at once); Woken: events were handled and the frame goes on (the machine
+  // looks whether to unwind, then waits again); RunOn: not over, but the machine is to run more
+  // instructions meanwhile (a window at Speed 0).
+  enum class FrameWait : std::uint8_t { Over, Woken, RunOn };
+  virtual FrameWait AwaitFrame(PumpKind kind) {
+    DoEvents(kind);
+    return FrameWait::Over;
+  }
+  // Their tone: sounds from on until off, and never blocks.
+  virtual void SetTone(bool /*on*/) {}
+  // The machine that runs, for a window to show.
+  virtual void ShowMachine(const MachineRules& /*rules*/) {}
 
  protected:
   Host() : picture1_(kSurfaceWidth, kSurfaceHeight), picture2_(kSurfaceWidth, kSurfaceHeight) {

@@ -31,6 +31,7 @@ struct UserEvent {
     StepOut,           // Step out: until the subroutine at the top of the stack returns
     RunToCursor,       // value: the address to run to
     ToggleBreakpoint,  // value: the address
+    Machine,           // CPU > Machine; value: the row of kMachines (common/machine_rules.h)
     AddWatch,          // path: the watch as typed ("V3", "I", "300", "300:4"; hexadecimal)
     EnableStop,        // value: the id of a breakpoint or watchpoint in the list (StopEntry)
     DisableStop,       // value: the id

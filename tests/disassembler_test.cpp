@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/classic_dispatch.h"
 #include "core/dispatch.h"
 #include "tests/support/process.h"
 #include "tests/support/rig.h"
@@ -14,6 +15,7 @@
 #include "tools/asm/assembler.h"
 #include "tools/asm/code_walk.h"
 #include "tools/asm/disassembler.h"
+#include "tools/asm/forms.h"
 #include "tools/asm/symbols.h"
 
 namespace pw::test {
@@ -69,6 +71,48 @@ TEST(Disassembler, AWordItNamesIsOneTheMachineRuns) {
       ASSERT_NE(Decode(std::uint16_t(w)), nullptr) << DisassembleWord(std::uint16_t(w));
     }
   }
+}
+
+// --machine: each machine's listing names only its own instructions, and each of those is one the
+// machine runs; every word still assembles back to itself.
+TEST(Disassembler, EachMachinesListingNamesTheInstructionsItRuns) {
+  struct Row {
+    std::uint16_t word;
+    const char *pixelwren, *chip8, *schip;
+  };
+  const Row rows[] = {
+      {0x00FD, "", "", "EXIT"},
+      {0x00FF, "HIGH", "", "HIGH"},
+      {0x00C3, "SCD 3", "", "SCD 3"},
+      {0xF130, "", "", "LD HF, V1"},
+      {0xF375, "", "", "LD R, V3"},
+      {0xF385, "", "", "LD V3, R"},
+      {0xD120, "DRW V1, V2, 0", "DRW V1, V2, 0", "DRW V1, V2, 0"},
+      {0x8128, "", "", ""},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(DisassembleWord(r.word), r.pixelwren) << r.word;
+    EXPECT_EQ(asm_::DisassembleWord(r.word, nullptr, asm_::MachineNamed("pixelwren")), r.pixelwren) << r.word;
+    EXPECT_EQ(asm_::DisassembleWord(r.word, nullptr, asm_::MachineNamed("chip8")), r.chip8) << r.word;
+    EXPECT_EQ(asm_::DisassembleWord(r.word, nullptr, asm_::MachineNamed("schip")), r.schip) << r.word;
+  }
+  for (const InstructionSet set : {InstructionSet::Chip8, InstructionSet::SuperChip}) {
+    const unsigned machines = asm_::MachineNamed(set == InstructionSet::Chip8 ? "chip8" : "schip");
+    Bytes program;
+    for (std::uint32_t w = 0; w <= 0xFFFF; ++w) {
+      const std::string text = asm_::DisassembleWord(std::uint16_t(w), nullptr, machines);
+      if (!text.empty()) {
+        ASSERT_NE(DecodeClassic(set, std::uint16_t(w)), nullptr) << text;
+        program.push_back(std::uint8_t(w >> 8));
+        program.push_back(std::uint8_t(w & 0xFF));
+      }
+      if (program.size() + 2 > kMaxProgram || (w == 0xFFFF && !program.empty())) {
+        ASSERT_EQ(Assemble(Disassemble(program, machines)), program);
+        program.clear();
+      }
+    }
+  }
+  EXPECT_EQ(asm_::MachineNamed("chip9"), 0u);
 }
 
 TEST(Disassembler, AnyFileRoundTrips) {

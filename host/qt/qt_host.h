@@ -66,6 +66,9 @@ class QtHost final : public QObject, public Host {
   // A tone ends early once this descriptor is readable (a signal asked the program to end).
   void SetToneInterrupt(int descriptor) { tone_.SetInterrupt(descriptor); }
   void EndProgram() override;
+  FrameWait AwaitFrame(PumpKind kind) override;
+  void SetTone(bool on) override { tone_.Hold(on); }
+  void ShowMachine(const MachineRules& rules) override;
 
  protected:
   void Connected() override;
@@ -84,6 +87,9 @@ class QtHost final : public QObject, public Host {
   std::unique_ptr<RomDrop> romDrop_;
   std::unique_ptr<BlockedCloseRequest> blockedClose_;
   QTimer* timer1_ = nullptr;
+  QTimer* frameWake_ = nullptr;  // wakes the event loop at the start of the next frame
+  std::chrono::steady_clock::time_point nextFrame_{};
+  std::chrono::steady_clock::time_point lastFramePump_{};
   std::function<std::string()> dialog_;
   std::function<void(double)> randomListener_;
   std::function<void(const std::string&)> dialogListener_;

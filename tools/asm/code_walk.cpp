@@ -16,7 +16,7 @@ bool CodeMap::IsInstruction(int address) const {
   return at >= 0 && std::size_t(at) < bytes.size() && bytes[std::size_t(at)] == Byte::Instruction;
 }
 
-CodeMap WalkCode(std::span<const std::uint8_t> program, std::span<const int> entries) {
+CodeMap WalkCode(std::span<const std::uint8_t> program, std::span<const int> entries, unsigned machines) {
   using Byte = CodeMap::Byte;
   CodeMap map;
   map.bytes.assign(program.size(), Byte::Data);
@@ -36,7 +36,7 @@ CodeMap WalkCode(std::span<const std::uint8_t> program, std::span<const int> ent
       // Walked already, or overlapping an instruction found before: this path ends.
       if (map.bytes[i] != Byte::Data || map.bytes[i + 1] != Byte::Data) break;
       const auto word = std::uint16_t((program[i] << 8) | program[i + 1]);
-      const Form* form = FormOf(word);
+      const Form* form = FormOf(word, machines);
       if (!form) break;
       map.bytes[i] = Byte::Instruction;
       map.bytes[i + 1] = Byte::Operand;
@@ -92,9 +92,9 @@ void AppendLine(std::string& out, std::string line, int address, std::span<const
 
 }  // namespace
 
-std::string DisassembleProgram(std::span<const std::uint8_t> program, const AddressNames& names) {
+std::string DisassembleProgram(std::span<const std::uint8_t> program, const AddressNames& names, unsigned machines) {
   using Byte = CodeMap::Byte;
-  const CodeMap map = WalkCode(program);
+  const CodeMap map = WalkCode(program, {}, machines);
   const auto startsLine = [&](int address) {
     const int at = address - kOrigin;
     return at >= 0 && std::size_t(at) < program.size() && map.bytes[std::size_t(at)] != Byte::Operand;
@@ -118,7 +118,7 @@ std::string DisassembleProgram(std::span<const std::uint8_t> program, const Addr
     if (const auto label = labels.find(address); label != labels.end()) out += label->second + ":\n";
     if (map.bytes[at] == Byte::Instruction) {
       const auto word = std::uint16_t((program[at] << 8) | program[at + 1]);
-      AppendLine(out, "        " + DisassembleWord(word, &labels), address, program.subspan(at, 2));
+      AppendLine(out, "        " + DisassembleWord(word, &labels, machines), address, program.subspan(at, 2));
       at += 2;
       continue;
     }

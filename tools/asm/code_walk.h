@@ -22,7 +22,7 @@ struct CodeMap {
 // seen the machine execute). A path ends at a return, at JP V0 (its target is known only when it
 // runs), at two bytes that are no instruction, at the end of the program, and where its next
 // instruction would overlap one already found; a jump or call out of the program goes nowhere.
-CodeMap WalkCode(std::span<const std::uint8_t> program, std::span<const int> entries = {});
+CodeMap WalkCode(std::span<const std::uint8_t> program, std::span<const int> entries = {}, unsigned machines = 1);
 
 // The walk over the whole memory (address 0 first), the program from 0x200: true at every
 // address where an instruction begins. For the debugger's listing.
@@ -33,7 +33,8 @@ std::vector<bool> InstructionStarts(std::span<const std::uint8_t> memory, const 
 // a label line before every target that begins a line. An operand that names a labelled
 // address shows the label. `names` gives labels of its own (from a symbol file); the other
 // targets get "L" and the address in hexadecimal.
-std::string DisassembleProgram(std::span<const std::uint8_t> program, const AddressNames& names = {});
+std::string DisassembleProgram(std::span<const std::uint8_t> program, const AddressNames& names = {},
+                               unsigned machines = 1);
 
 // "L225" for 0x225.
 std::string DefaultLabel(int address);

@@ -39,14 +39,16 @@ void AppendOperand(std::string& out, char shape, std::uint16_t word, const Addre
     case 'K': out += 'K'; break;
     case 'F': out += 'F'; break;
     case 'B': out += 'B'; break;
+    case 'H': out += "HF"; break;
+    case 'R': out += 'R'; break;
     default: break;
   }
 }
 
 }  // namespace
 
-std::string DisassembleWord(std::uint16_t word, const AddressNames* names) {
-  const Form* form = FormOf(word);
+std::string DisassembleWord(std::uint16_t word, const AddressNames* names, unsigned machines) {
+  const Form* form = FormOf(word, machines);
   if (!form) return std::string();
   std::string out = form->mnemonic;
   for (const char* c = form->operands; *c; ++c) {
@@ -56,22 +58,24 @@ std::string DisassembleWord(std::uint16_t word, const AddressNames* names) {
   return out;
 }
 
-std::string DisassembleBytes(std::uint8_t high, std::uint8_t low) {
-  std::string text = DisassembleWord(std::uint16_t((high << 8) | low));
+std::string DisassembleBytes(std::uint8_t high, std::uint8_t low) { return DisassembleBytesOn(high, low, kOnPixelwren); }
+
+std::string DisassembleBytesOn(std::uint8_t high, std::uint8_t low, unsigned machines) {
+  std::string text = DisassembleWord(std::uint16_t((high << 8) | low), nullptr, machines);
   return text.empty() ? "DB " + ByteText(high) + ", " + ByteText(low) : text;
 }
 
-std::string DisassembleNamed(std::uint8_t high, std::uint8_t low, const AddressNames& names) {
-  std::string text = DisassembleWord(std::uint16_t((high << 8) | low), &names);
+std::string DisassembleNamed(std::uint8_t high, std::uint8_t low, const AddressNames& names, unsigned machines) {
+  std::string text = DisassembleWord(std::uint16_t((high << 8) | low), &names, machines);
   return text.empty() ? "DB " + ByteText(high) + ", " + ByteText(low) : text;
 }
 
-std::string Disassemble(std::span<const std::uint8_t> program) {
+std::string Disassemble(std::span<const std::uint8_t> program, unsigned machines) {
   std::string out;
   for (std::size_t at = 0; at < program.size(); at += 2) {
     const bool pair = at + 1 < program.size();
     std::string line = "        ";
-    line += pair ? DisassembleBytes(program[at], program[at + 1]) : "DB " + ByteText(program[at]);
+    line += pair ? DisassembleBytesOn(program[at], program[at + 1], machines) : "DB " + ByteText(program[at]);
     line.resize(std::max<std::size_t>(line.size() + 1, 32), ' ');
     line += "; ";
     AppendHex(line, unsigned(kOrigin + int(at)), 4);

@@ -18,6 +18,7 @@
 #include "common/replace_file.h"
 #include "tools/asm/assembler.h"
 #include "tools/asm/code_walk.h"
+#include "tools/asm/forms.h"
 #include "tools/asm/source_file.h"
 #include "tools/asm/symbols.h"
 #include "tools/asm/text.h"
@@ -34,7 +35,7 @@ void SayErrors(const std::string& path, const std::vector<pw::asm_::Diagnostic>&
   if (count > errors.size()) std::fprintf(stderr, "%s: ... and %zu more errors\n", name.c_str(), count - errors.size());
 }
 
-int DisassembleFile(const std::string& path, const std::string& symbolPath) {
+int DisassembleFile(const std::string& path, const std::string& symbolPath, unsigned machines) {
   const pw::asm_::ReadResult rom = pw::asm_::ReadWholeFile(path, kMaxProgram, "that fit from 0x200 to 0x2000");
   if (!rom.ok) {
     Say(rom.error);
@@ -61,7 +62,7 @@ int DisassembleFile(const std::string& path, const std::string& symbolPath) {
   const auto* data = reinterpret_cast<const std::uint8_t*>(rom.bytes.data());
   // The name stays one comment line, whatever it holds.
   std::string listing = "; " + pw::asm_::Printable(path, 4096) + "\n";
-  listing += pw::asm_::DisassembleProgram({data, rom.bytes.size()}, names);
+  listing += pw::asm_::DisassembleProgram({data, rom.bytes.size()}, names, machines);
   const bool written = std::fwrite(listing.data(), 1, listing.size(), stdout) == listing.size();
   if (std::fflush(stdout) != 0 || !written) {
     Say("cannot write the listing");
@@ -125,6 +126,7 @@ int AssembleFile(const std::string& sourcePath, const std::string& outputPath, c
 int main(int argc, char** argv) {
   bool disassemble = false;
   std::string symbols;
+  unsigned machines = 0;  // --machine M: the listing of that machine's instructions
   std::vector<std::string> files;
   bool usable = true;
   for (int i = 1; i < argc; ++i) {
@@ -132,6 +134,9 @@ int main(int argc, char** argv) {
     if (arg == "--disassemble") {
       usable = usable && !disassemble;
       disassemble = true;
+    } else if (arg == "--machine" && i + 1 < argc && machines == 0) {
+      machines = pw::asm_::MachineNamed(argv[++i]);
+      usable = usable && machines != 0;
     } else if (arg == "--symbols" && i + 1 < argc && symbols.empty() && argv[i + 1][0] != '\0') {
       symbols = argv[++i];
     } else if (arg.rfind("--", 0) == 0 || arg.empty()) {
@@ -140,11 +145,12 @@ int main(int argc, char** argv) {
       files.emplace_back(arg);
     }
   }
-  if (!usable || files.size() != (disassemble ? 1u : 2u)) {
+  if (!usable || files.size() != (disassemble ? 1u : 2u) || (machines != 0 && !disassemble)) {
     std::fprintf(stderr,
                  "usage: pixelwren-asm IN.asm OUT.ch8 [--symbols FILE]\n"
-                 "       pixelwren-asm --disassemble ROM [--symbols FILE]\n");
+                 "       pixelwren-asm --disassemble ROM [--symbols FILE] [--machine pixelwren|chip8|schip]\n");
     return 2;
   }
-  return disassemble ? DisassembleFile(files[0], symbols) : AssembleFile(files[0], files[1], symbols);
+  return disassemble ? DisassembleFile(files[0], symbols, machines == 0 ? unsigned(pw::asm_::kOnPixelwren) : machines)
+                     : AssembleFile(files[0], files[1], symbols);
 }
