@@ -85,6 +85,7 @@ void Recording::Event(std::uint64_t clock, const UserEvent& e) {
     case K::LoadState:
     case K::Load: Note(clock, "a debugger action the headless runner has no event for (not recorded)"); return;
     case K::SaveState: return;  // writes a file: the machine sees nothing of it
+    case K::Machine: Note(clock, "CPU > Machine chose another machine (the runner has no event for it: not recorded)"); return;
   }
 }
 
