@@ -6,6 +6,7 @@
 #include "app/png_writer.h"
 #include "app/run_outputs.h"
 #include "frontend/form1.h"
+#include "frontend/machine_choice.h"
 #include "frontend/rom_loading.h"
 #include "host/headless_host.h"
 
@@ -22,6 +23,8 @@ int RunHeadless(const Options& options) {
   Machine& m = form.machine();
   host.SetEchoMessages(true);  // the fault's message and the refusal of a bad file
   host.SetTickEvery(options.tickEvery);
+  MachineRules rules = *FindMachine(options.machine);
+  if (options.ipf > 0) rules.instructionsPerFrame = options.ipf;
   host.SetMaxInstructions(options.maxInstructions);
 
   // Every ROM is read before any output is opened.
@@ -83,7 +86,8 @@ int RunHeadless(const Options& options) {
   // File > Open ROM with the file, whose run lasts until a stop condition.
   host.AtCall(0, [&] {
     if (!options.debug) host.SetCheck1(false);
-    host.SetHScroll1(options.speed);
+    ChooseMachine(m, rules);
+    host.SetHScroll1(options.speedGiven || !rules.FramePaced() ? options.speed : 500);
     romLoaded = LoadRead(m, options.rom, rom);
     host.EndProgram();  // no scripted event is delivered to a machine that has stopped
   });
@@ -120,7 +124,7 @@ int RunHeadless(const Options& options) {
 
   RunSummary run;
   run.clock = host.clock();
-  run.stop = badOpen ? "file" : m.faulted ? "fault" : host.stalled()         ? "waiting"
+  run.stop = badOpen ? "file" : m.faulted ? "fault" : m.classic.exited ? "exit" : host.stalled() ? "waiting"
              : host.stoppedAtLimit() ? "limit"
                                      : "ended";
   if (stoppedThere) {

@@ -3,16 +3,27 @@
 #include <string_view>
 
 #include "common/file_identity.h"
+#include "common/machine_rules.h"
 
 namespace pw {
 
 std::string UsageText() {
-  return "usage: pixelwren [--debugger] [ROM]\n"
+  return "usage: pixelwren [--machine M] [--debugger] [ROM]\n"
          "       pixelwren --headless ROM [options]\n"
          "       pixelwren --identify ROM...\n"
          "       pixelwren --help | --version\n"
          "\n"
          "Opens the Pixelwren window; with ROM, loads and starts it as File > Open ROM would.\n"
+         "\n"
+         "Window and runner options:\n"
+         "  --machine M               the machine that runs (CPU > Machine), one of\n"
+         "                              pixelwren  Pixelwren's own (the default)\n"
+         "                              chip8      CHIP-8 as the classic programs expect it: 4 KB,\n"
+         "                                         60 Hz timers, keys 0 to F, 15 instructions a frame\n"
+         "                              schip      SUPER-CHIP 1.1: as chip8 with the 128x64 mode,\n"
+         "                                         16x16 sprites, scrolling, 30 instructions a frame\n"
+         "  --ipf N                   with chip8 or schip: N instructions a 60 Hz frame at Speed 500\n"
+         "                            (1 to 100000; the Speed bar scales it: 250 doubles it)\n"
          "\n"
          "Window options:\n"
          "  --keys keypad|laptop      the keys the machine's sixteen keys start bound to (default keypad)\n"
@@ -29,10 +40,13 @@ std::string UsageText() {
          "Headless runner: runs ROM without a window, from a script of events on a clock that counts\n"
          "executed instructions and the pump calls made while the machine waits (for a key, or paused).\n"
          "  --max-instructions N      stop after N executed instructions (default 10000000)\n"
-         "  --speed S                 the Speed setting, 0 to 1000 (default 0)\n"
+         "  --speed S                 the Speed setting, 0 to 1000 (default 0; with chip8 and schip 500,\n"
+         "                            each frame then its instructions and one timer tick, and Speed 0\n"
+         "                            runs 500 times the frame's instructions, as the bar's step 1)\n"
          "  --no-debug                start with Debug unticked (no trace)\n"
          "  --tick-every N            one timer tick each N steps of the clock; 0: a real 17 ms timer\n"
-         "                            (default 0; above 0 every run of the same input gives the same output)\n"
+         "                            (default 0; above 0 every run of the same input gives the same output;\n"
+         "                            not with chip8 or schip, whose runs are always the same)\n"
          "  --event N:WHAT            at clock N (repeatable); WHAT is one of\n"
          "                              keydown:CODE (a virtual-key code, 1 to 255), keyup, reset, pause,\n"
          "                              button:I (key-map button 0 to 15), debug (toggle Debug),\n"
@@ -297,6 +311,17 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     } else if (a == "--identify") {
       if (!noValue()) return false;
       options.identify = true;
+    } else if (a == "--machine") {
+      std::string v;
+      if (!value(v)) return false;
+      if (!FindMachine(v)) {
+        error = "--machine needs " + std::string(MachineIds()) + ", not '" + v + "'";
+        return false;
+      }
+      options.machine = v;
+    } else if (a == "--ipf") {
+      if (!number(1, 100000, n)) return false;
+      options.ipf = int(n);
     } else if (a == "--keys") {
       std::string v;
       if (!value(v)) return false;
@@ -316,6 +341,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     } else if (a == "--speed") {
       if (!number(0, 1000, n)) return false;
       options.speed = int(n);
+      options.speedGiven = true;
     } else if (a == "--no-debug") {
       if (!noValue()) return false;
       options.debug = false;
@@ -378,6 +404,16 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     }
     options.identifyRoms = positionals;
     return true;
+  }
+  const bool framePaced = FindMachine(options.machine)->FramePaced();
+  if (options.ipf > 0 && !framePaced) {
+    error = "--ipf needs --machine chip8 or schip (Pixelwren's machine runs passes, not frames)";
+    return false;
+  }
+  if (options.tickEvery > 0 && framePaced) {
+    error = "--tick-every is not an option of --machine " + options.machine +
+            ": its timers tick once a frame, and every run is the same";
+    return false;
   }
   if (options.headless) {
     if (!firstWindowOnly.empty()) {

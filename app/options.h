@@ -20,6 +20,8 @@ struct Options {
   bool version = false;
   bool identify = false;             // --identify: the database's facts of each file, nothing run
   std::vector<std::string> identifyRoms;  // its files, in the order given
+  std::string machine = "pixelwren";  // --machine: a row of kMachines (common/machine_rules.h)
+  int ipf = 0;                        // --ipf: the frame-paced machines' instructions a frame; 0: theirs
   // The window
   std::string keys = "keypad";  // or "laptop"
   int scale = 0;                // 0: the layout's own size; 1..4: that many times larger
@@ -28,6 +30,7 @@ struct Options {
   bool headless = false;
   std::uint64_t maxInstructions = 10000000;
   int speed = 0;
+  bool speedGiven = false;  // else the frame-paced machines run at 500
   bool debug = true;
   std::uint64_t tickEvery = 0;
   std::vector<ScriptEvent> events;  // in the order given

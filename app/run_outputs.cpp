@@ -187,6 +187,8 @@ std::string StateJson(const Machine& m, const RunSummary& run) {
     field(name);
     j += v ? "true" : "false";
   };
+  field("machine");
+  AppendJsonString(j, std::string(m.rules.id));
   number("PC", m.ProgramCounter);
   number("I", m.Index);
   number("SP", m.StackPointer);

@@ -9,6 +9,7 @@
 #include "app/options.h"
 #include "frontend/form1.h"
 #include "frontend/laptop_keys.h"
+#include "frontend/machine_choice.h"
 #include "host/qt/debugger_window.h"
 #include "host/qt/display_check.h"
 #include "host/qt/main_window.h"
@@ -30,6 +31,9 @@ int RunWindow(int argc, char** argv, const Options& options) {
   Form1 form(host);
   form.Handle(UserEvent::Kind::Load);
   const QuitSignals quitSignals([&form] { form.Handle(UserEvent::Kind::Exit); });
+  MachineRules rules = *FindMachine(options.machine);
+  if (options.ipf > 0) rules.instructionsPerFrame = options.ipf;
+  ChooseMachine(form.machine(), rules);
   if (options.keys == "laptop") BindLaptopKeys(form.machine());
   host.window().ShowCentred();
   std::unique_ptr<DebuggerWindow> debugger;

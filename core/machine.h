@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/classic_state.h"
+#include "common/machine_rules.h"
 #include "core/machine_state.h"
 #include "core/stops.h"
 #include "host/host.h"
@@ -30,6 +33,10 @@ struct Machine : MachineState {
   std::uint16_t opcode = 0;             // its two bytes, high byte first: the nibbles' digits
   int runDepth = 0;             // how many run loops are active (never more than one)
   std::uint64_t restarts = 0;   // counts Resets, so a wait can tell that it was abandoned
+
+  MachineRules rules = kPixelwrenMachine;  // which machine this is (common/machine_rules.h)
+  ClassicState classic;                    // what only the frame-paced machines hold
+  std::vector<std::uint8_t> romBytes;      // the ROM last loaded, for a Reset that starts afresh
 
   // Runs the host's event pump once. Returns false when the caller must abandon
   // what it is doing at once, changing nothing more: a restart or the end.

@@ -1,5 +1,6 @@
 #include "core/run_loop.h"
 
+#include "core/frame_loop.h"
 #include "core/interpret.h"
 #include "core/machine.h"
 
@@ -35,6 +36,7 @@ void PumpAfterPass(Machine& m) {
   if (gate.marks & (PumpGate::kUnwind | PumpGate::kStops)) {
     if (m.ending || m.faulted) return false;
     if (m.restartPending) {
+      if (m.rules.FramePaced()) return false;  // another machine now: start_cpu enters its loop
       m.restartPending = false;  // a pass always starts from the state the last Reset left
       m.RefreshMarks();
     }
@@ -162,12 +164,9 @@ void QuickPasses(Machine& m) {
   StoreNibbles(m, m.opcode);
   gate.executed = executed;
 }
-}  // namespace
 
-void start_cpu(Machine& m) {
-  m.running = true;
-  ++m.runDepth;
-  m.RefreshMarks();
+// The described machine's passes, until the program ends or faults.
+void RunPasses(Machine& m) {
   for (;;) {
     if (m.gate.marks == 0) {
       QuickPasses<false>(m);
@@ -177,6 +176,22 @@ void start_cpu(Machine& m) {
       break;
     }
   }
+}
+}  // namespace
+
+void start_cpu(Machine& m) {
+  m.running = true;
+  ++m.runDepth;
+  m.RefreshMarks();
+  // Each machine's own loop; a Reset under another machine's rules (CPU > Machine) leaves one
+  // loop with the restart still pending, and the other begins from that Reset.
+  do {
+    if (m.rules.FramePaced()) {
+      RunFrames(m);
+    } else {
+      RunPasses(m);
+    }
+  } while (m.restartPending && !m.ending);
   --m.runDepth;
   m.running = false;
   m.restartPending = false;
@@ -192,6 +207,7 @@ WaitChanges WhatAWaitChanges(const Machine& m) {
 }
 
 void Timer1_Timer(Machine& m) {
+  if (m.rules.frameTimers) return;  // those timers step once a frame, in the frame loop
   if (m.DelayTimer > 0) --m.DelayTimer;
   if (m.SoundTimer > 0) {
     // Deliberate: the sound timer never counts down; a value v is one tone of 5·v ms.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/keypad.h"
+#include "core/frame_loop.h"
 #include "core/machine.h"
 #include "core/run_loop.h"
 
@@ -61,12 +62,17 @@ void Recover(Machine& m) {
 }  // namespace
 
 void Reset(Machine& m) {
-  if (m.faulted) Recover(m);
-  ++m.restarts;
-  m.host.Picture1().Clear();
-  m.ProgramCounter = kProgramStart;
-  std::copy(Font.begin(), Font.end(), m.Memory.begin() + kFontAddress);
-  m.ExtendedScreen = false;
+  if (!m.rules.Described()) {
+    ++m.restarts;
+    StartAfresh(m);  // the frame-paced machines start afresh (core/frame_loop.cpp)
+  } else {
+    if (m.faulted) Recover(m);
+    ++m.restarts;
+    m.host.Picture1().Clear();
+    m.ProgramCounter = kProgramStart;
+    std::copy(Font.begin(), Font.end(), m.Memory.begin() + kFontAddress);
+    m.ExtendedScreen = false;
+  }
   if (m.running) {
     m.MarkRestart();  // every pump caller unwinds; the loop starts a new pass
     return;

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "common/text.h"
+#include "core/classic_dispatch.h"
 #include "core/dispatch.h"
 
 namespace pw {
@@ -123,6 +124,10 @@ bool Debugger::RunToCursor(std::int32_t address) {
 }
 
 std::string Debugger::HandlerName(std::uint16_t instruction) const {
+  if (!m_.rules.Described()) {  // the machine's own instructions, by all of their digits
+    const ClassicInstruction* row = DecodeClassic(m_.rules.instructions, instruction);
+    return row ? std::string(row->traceName) : std::string();
+  }
   const Instruction* row = Decode(instruction);
   return row ? std::string(row->traceName) : std::string();
 }
@@ -130,7 +135,7 @@ std::string Debugger::HandlerName(std::uint16_t instruction) const {
 std::string Debugger::Status() const {
   if (m_.faulted) return m_.faultMessage;
   const std::string at = "0x" + HexText(std::uint64_t(std::max(m_.ProgramCounter, 0)));
-  if (!m_.running) return "Not running";
+  if (!m_.running) return m_.classic.exited ? "Ended by 00FD" : "Not running";
   if (!m_.Paused) return "Running";
   if (m_.ProgramCounter != m_.stops.stopAddress) return "Paused at " + at;
   switch (m_.stops.reason) {

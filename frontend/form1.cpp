@@ -1,8 +1,10 @@
 #include "frontend/form1.h"
 
+#include "core/frame_loop.h"
 #include "core/run_loop.h"
 #include "core/startup.h"
 #include "frontend/keyboard.h"
+#include "frontend/machine_choice.h"
 #include "frontend/rom_loading.h"
 
 namespace pw {
@@ -32,6 +34,11 @@ void Form1::Handle(const UserEvent& event) {
     case K::StepOut: debugger_.StepOut(); break;
     case K::RunToCursor: debugger_.RunToCursor(event.value); break;
     case K::ToggleBreakpoint: debugger_.ToggleBreakpoint(event.value); break;
+    case K::Machine:
+      if (event.value >= 0 && std::size_t(event.value) < std::size(kMachines)) {
+        SwitchMachine(m_, kMachines[std::size_t(event.value)]);
+      }
+      break;
     case K::Exit:
     case K::Unload:
       m_.MarkEnding();
@@ -40,7 +47,9 @@ void Form1::Handle(const UserEvent& event) {
   }
 }
 
-WaitChanges Form1::WhatAWaitChanges() const { return pw::WhatAWaitChanges(m_); }
+WaitChanges Form1::WhatAWaitChanges() const {
+  return m_.rules.FramePaced() ? FrameWaitChanges(m_) : pw::WhatAWaitChanges(m_);
+}
 
 const std::string& Form1::AboutText() {
   static const std::string text =

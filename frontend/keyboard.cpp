@@ -5,10 +5,12 @@
 #include "common/keypad.h"
 #include "common/text.h"
 #include "core/machine.h"
+#include "frontend/classic_keys.h"
 
 namespace pw {
 
 void KeyDown(Machine& m, int keyCode) {
+  if (m.rules.hexKeys) return HexKeyDown(m, keyCode);
   // Deliberate: a key delivers its slot number 1..16, and the highest matching slot wins.
   for (int slot = 1; slot <= 16; ++slot) {
     if (keyCode == m.KeyMap[std::size_t(slot)]) m.KeyPressed = slot;
@@ -16,7 +18,10 @@ void KeyDown(Machine& m, int keyCode) {
   m.LastKeyCode = std::int16_t(keyCode);
 }
 
-void KeyUp(Machine& m, int /*keyCode*/) { m.KeyPressed = 0; }
+void KeyUp(Machine& m, int keyCode) {
+  if (m.rules.hexKeys) return HexKeyUp(m, keyCode);
+  m.KeyPressed = 0;
+}
 
 namespace {
 

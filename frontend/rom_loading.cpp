@@ -29,6 +29,14 @@ bool LoadRead(Machine& m, const std::string& path, const FileRead& file) {
                       "Pixelwren");
     return false;
   }
+  if (!m.rules.Described() && file.bytes.size() > std::size_t(m.rules.ProgramSpace())) {
+    const std::string size = file.size > 0 ? std::to_string(file.size) : std::to_string(file.bytes.size()) + " or more";
+    m.host.MessageBox("The ROM file \"" + path + "\" is " + size + " bytes long, and a ROM of " +
+                          std::string(m.rules.name) + " can be at most " + std::to_string(m.rules.ProgramSpace()) +
+                          " bytes long (from 0x200 to 0xFFF).",
+                      "Pixelwren");
+    return false;
+  }
   if (file.bytes.size() > std::size_t(kMaxRomSize)) {
     std::string size = file.size > 0 ? std::to_string(file.size) + " bytes long"
                                      : "longer than " + std::to_string(kMaxRomSize) + " bytes";
@@ -39,6 +47,7 @@ bool LoadRead(Machine& m, const std::string& path, const FileRead& file) {
   }
   // Memory is not cleared first: past the new ROM's end it keeps what it held.
   std::copy(file.bytes.begin(), file.bytes.end(), m.Memory.begin() + kProgramStart);
+  m.romBytes = file.bytes;  // a Reset of a frame-paced machine, or a change of machine, starts from them
   Reset(m);
   return true;
 }

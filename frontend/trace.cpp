@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/text.h"
+#include "core/classic_handlers.h"
 #include "core/dispatch.h"
 #include "core/handlers.h"
 #include "core/machine.h"
@@ -116,6 +117,14 @@ void TraceLineEndAndLine(Machine& m, std::uint8_t row) {
     return;
   }
   box.AppendWritten(WritePrefixAndName(m, row, out));
+}
+
+void TracePrefixAndText(Machine& m, const char* name, std::size_t size) {
+  TextBox& box = m.host.Text1();
+  char* const out = box.Room(kPrefixRoom + size);
+  const std::size_t n = WritePrefix(m, out);
+  std::memcpy(out + n, name, size);
+  box.AppendWritten(n + size);
 }
 
 void TraceLineEnd(Machine& m) { m.host.Text1().AppendLineEndAndSelectAll(); }

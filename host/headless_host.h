@@ -98,6 +98,13 @@ class HeadlessHost final : public Host {
     ++toneCount_;
   }
   void EndProgram() override { ended_ = true; }
+  // The frame-paced machines' tone: each turn on or off, with the clock at it (the first
+  // kKeptTones of them).
+  void SetTone(bool on) override {
+    if (toneSwitches_.size() < kKeptTones) toneSwitches_.push_back({clock(), on});
+  }
+  struct ToneSwitch { std::uint64_t clock; bool on; };
+  const std::vector<ToneSwitch>& toneSwitches() const { return toneSwitches_; }
 
  private:
   struct Scripted {
@@ -135,6 +142,7 @@ class HeadlessHost final : public Host {
   std::vector<Message> messages_;
   std::vector<Tone> tones_;
   std::uint64_t toneCount_ = 0;
+  std::vector<ToneSwitch> toneSwitches_;
   bool echoMessages_ = false;
   std::function<void(PumpKind)> pumpHook_;
   bool hookEveryPump_ = true;

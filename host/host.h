@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/keypad.h"
+#include "common/machine_rules.h"
 #include "host/surface.h"
 #include "host/text_box.h"
 #include "host/user_event.h"
@@ -139,6 +140,18 @@ class Host {
   virtual void Beep(int hertz, int milliseconds) = 0;
   // Ends the program; callers unwind at once (the machine sees its end mark).
   virtual void EndProgram() = 0;
+
+  // The frame-paced machines. The end of a frame: handles events, and a host with a clock waits
+  // for the start of the next 60 Hz frame meanwhile. Returns whether the frame's time is over (a
+  // window at Speed 0 runs more instructions until it is); a host without a clock: always.
+  virtual bool AwaitFrame(PumpKind kind) {
+    DoEvents(kind);
+    return true;
+  }
+  // Their tone: sounds from on until off, and never blocks.
+  virtual void SetTone(bool /*on*/) {}
+  // The machine that runs, for a window to show.
+  virtual void ShowMachine(const MachineRules& /*rules*/) {}
 
  protected:
   Host() : picture1_(kSurfaceWidth, kSurfaceHeight), picture2_(kSurfaceWidth, kSurfaceHeight) {

@@ -31,6 +31,7 @@ struct UserEvent {
     StepOut,           // Step out: until the subroutine at the top of the stack returns
     RunToCursor,       // value: the address to run to
     ToggleBreakpoint,  // value: the address
+    Machine,           // CPU > Machine; value: the row of kMachines (common/machine_rules.h)
   };
   Kind kind = Kind::Tick;
   int value = 0;

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
+#include <QActionGroup>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -123,8 +124,29 @@ void MainWindow::CreateMenus() {
   reset_->setObjectName("Reset");
   pausex_ = cpu->addAction("Pause");
   pausex_->setObjectName("pausex");
+  QMenu* machine = cpu->addMenu("Machine");
+  machine->setObjectName("Machine");
+  auto* group = new QActionGroup(this);
+  for (std::size_t row = 0; row < std::size(kMachines); ++row) {
+    const MachineRules& rules = kMachines[row];
+    const QString name = rules.Described() ? QString("Pixelwren's own") : QString::fromUtf8(rules.name.data(), qsizetype(rules.name.size()));
+    machines_[row] = machine->addAction(name);
+    machines_[row]->setObjectName(QString::fromUtf8(rules.id.data(), qsizetype(rules.id.size())));
+    machines_[row]->setCheckable(true);
+    group->addAction(machines_[row]);
+  }
+  machines_[0]->setChecked(true);
   about_ = bar->addAction("About");
   about_->setObjectName("About");
+}
+
+void MainWindow::ShowMachine(int row) {
+  if (row < 0 || std::size_t(row) >= machines_.size()) return;
+  machines_[std::size_t(row)]->setChecked(true);
+  const MachineRules& rules = kMachines[std::size_t(row)];
+  // Pixelwren's own machine is the window's as it always was; another says which it is.
+  setWindowTitle(rules.Described() ? QString("Pixelwren - by Orvell")
+                                   : "Pixelwren - by Orvell - " + QString::fromUtf8(rules.name.data(), qsizetype(rules.name.size())));
 }
 
 void MainWindow::ShowCentred() {

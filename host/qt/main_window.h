@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 
+#include "common/machine_rules.h"
 #include "host/surface.h"
 #include "host/text_box.h"
 
@@ -37,6 +38,10 @@ class MainWindow final : public QMainWindow {
   QAction* reset() const { return reset_; }
   QAction* pausex() const { return pausex_; }
   QAction* about() const { return about_; }
+  // CPU > Machine: one radio item for each row of kMachines (common/machine_rules.h).
+  QAction* machine(int row) const { return machines_[std::size_t(row)]; }
+  // The title and the checked item for the machine that runs.
+  void ShowMachine(int row);
 
   // Called when the user closes the window; the window closes in any case.
   void SetOnClose(std::function<void()> onClose) { onClose_ = std::move(onClose); }
@@ -65,6 +70,7 @@ class MainWindow final : public QMainWindow {
   QAction* reset_ = nullptr;
   QAction* pausex_ = nullptr;
   QAction* about_ = nullptr;
+  std::array<QAction*, std::size(kMachines)> machines_{};
   QTimer* frame_ = nullptr;
   std::function<void()> onClose_;
 };

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -28,6 +29,10 @@ QtHost::QtHost() : window_(std::make_unique<MainWindow>(Picture1(), Text1())) {
   timer1_ = new QTimer(this);
   timer1_->setTimerType(Qt::PreciseTimer);
   timer1_->setInterval(17);
+  frameWake_ = new QTimer(this);
+  frameWake_->setTimerType(Qt::PreciseTimer);
+  frameWake_->setSingleShot(true);
+  connect(frameWake_, &QTimer::timeout, this, [] {});
   lastPump_ = std::chrono::steady_clock::now();
 }
 
@@ -51,6 +56,9 @@ void QtHost::Connected() {
   on(w.reset(), K::Reset);
   on(w.pausex(), K::Pause);
   on(w.about(), K::About);
+  for (int row = 0; row < int(std::size(kMachines)); ++row) {
+    connect(w.machine(row), &QAction::triggered, this, [this, row] { Deliver({K::Machine, row, {}}); }, queued);
+  }
   for (int i = 0; i < 16; ++i) {
     connect(w.command1(i), &QPushButton::clicked, this, [this, i] { Deliver({K::Button, i, {}}); }, queued);
     ShowCommand1Caption(i, Command1Caption(i));
@@ -95,6 +103,44 @@ void QtHost::KeepAlive(bool) {
   lastPump_ = now;
   DoEvents(PumpKind::Pass);
   pumpsSeen_ = pumps_;
+}
+
+// A frame-paced machine's frame ends here: the events that came meanwhile, then the rest of the
+// frame's 1/60 s asleep in the event loop (events are still handled at once), unless a restart or
+// the end is to unwind. At Speed 0 nothing sleeps: the machine runs on until the frame's time is
+// over, with a pump about every 5 ms. A frame missed by far (a dialog, a slow host) starts the
+// count afresh instead of running the missed frames at once.
+bool QtHost::AwaitFrame(PumpKind kind) {
+  using namespace std::chrono;
+  constexpr auto kFrame = microseconds(16667);
+  auto now = steady_clock::now();
+  if (now - nextFrame_ > 4 * kFrame || nextFrame_ - now > 4 * kFrame) nextFrame_ = now;
+  if (HScroll1() == 0 && kind != PumpKind::Wait) {
+    if (now - lastFramePump_ >= milliseconds(5)) {
+      lastFramePump_ = now;
+      DoEvents(kind);
+    }
+    if (now < nextFrame_) return false;
+    nextFrame_ += kFrame;
+    return true;
+  }
+  DoEvents(kind);
+  while (!ended_ && !(gate_->marks & PumpGate::kUnwind)) {
+    now = steady_clock::now();
+    if (now >= nextFrame_) break;
+    frameWake_->start(int(ceil<milliseconds>(nextFrame_ - now).count()));
+    ++pumps_;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  frameWake_->stop();
+  nextFrame_ += kFrame;
+  return true;
+}
+
+void QtHost::ShowMachine(const MachineRules& rules) {
+  for (int row = 0; row < int(std::size(kMachines)); ++row) {
+    if (kMachines[std::size_t(row)].id == rules.id) window_->ShowMachine(row);
+  }
 }
 
 void QtHost::EnableKeyPreview() {

@@ -53,6 +53,9 @@ class QtHost final : public QObject, public Host {
   double Rnd() override;
   void Beep(int hertz, int milliseconds) override { tone_.Play(hertz, milliseconds); }
   void EndProgram() override;
+  bool AwaitFrame(PumpKind kind) override;
+  void SetTone(bool on) override { tone_.Hold(on); }
+  void ShowMachine(const MachineRules& rules) override;
 
  protected:
   void Connected() override;
@@ -67,6 +70,9 @@ class QtHost final : public QObject, public Host {
   std::unique_ptr<RomDrop> romDrop_;
   std::unique_ptr<BlockedCloseRequest> blockedClose_;
   QTimer* timer1_ = nullptr;
+  QTimer* frameWake_ = nullptr;  // wakes the event loop at the start of the next frame
+  std::chrono::steady_clock::time_point nextFrame_{};
+  std::chrono::steady_clock::time_point lastFramePump_{};
   std::function<std::string()> dialog_;
   Tone tone_;
   std::mt19937_64 random_{0x5EED};

@@ -17,6 +17,7 @@
 namespace pw {
 
 Tone::~Tone() {
+  if (held_ != 0) SDL_CloseAudioDevice(held_);
   if (device_ != 0) SDL_CloseAudioDevice(device_);
   if (tried_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -100,6 +101,38 @@ void Tone::Play(int hertz, int milliseconds) {
     }
     SDL_PauseAudioDevice(device_, 1);
   }
+}
+
+void Tone::Fill(void* tone, std::uint8_t* stream, int length) {
+  Tone& t = *static_cast<Tone*>(tone);
+  auto* out = reinterpret_cast<float*>(stream);
+  const int n = length / int(sizeof(float));
+  const double step = 2.0 * std::numbers::pi * 500.0 / t.heldRate_;
+  for (int i = 0; i < n; ++i) {
+    out[i] = float(0.25 * std::sin(t.phase_));
+    t.phase_ += step;
+    if (t.phase_ > 2.0 * std::numbers::pi) t.phase_ -= 2.0 * std::numbers::pi;
+  }
+}
+
+void Tone::Hold(bool on) {
+  if (!heldTried_ && on) {
+    heldTried_ = true;
+    if (Open()) {  // the audio is there: the held tone gets a device of its own
+      SDL_AudioSpec want{};
+      SDL_AudioSpec have{};
+      want.freq = 44100;
+      want.format = AUDIO_F32SYS;
+      want.channels = 1;
+      want.samples = 512;
+      want.callback = &Tone::Fill;
+      want.userdata = this;
+      held_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+      heldRate_ = have.freq > 0 ? have.freq : 44100;
+      if (held_ == 0) std::fprintf(stderr, "pixelwren: the held tone is off (%s)\n", SDL_GetError());
+    }
+  }
+  if (held_ != 0) SDL_PauseAudioDevice(held_, on ? 0 : 1);
 }
 
 }  // namespace pw

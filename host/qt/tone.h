@@ -1,4 +1,5 @@
-// The tone: a sine wave through SDL2's audio, played to its end before Play returns.
+// The tone: a sine wave through SDL2's audio, played to its end before Play returns, or held
+// from on to off while the program runs on.
 #pragma once
 #include <cstdint>
 
@@ -14,9 +15,18 @@ class Tone {
   // Blocks for the tone's length and handles no events meanwhile. With no audio device it
   // waits the same time in silence, and says once on standard error that sound is off.
   void Play(int hertz, int milliseconds);
+  // The frame-paced machines' tone: a 500 Hz sine from on until off, played by
+  // SDL's audio thread, so that it never holds the machine.
+  void Hold(bool on);
 
  private:
   bool Open();
+  static void Fill(void* tone, std::uint8_t* stream, int length);
+
+  std::uint32_t held_ = 0;  // the device of Hold, its own (a queue and a callback cannot share one)
+  int heldRate_ = 0;
+  double phase_ = 0;        // touched by the audio thread only
+  bool heldTried_ = false;
 
   bool tried_ = false;
   std::uint32_t device_ = 0;

@@ -38,7 +38,7 @@ TEST(Window, OpensWithItsMenusInOrderWithoutShortcutsOrCheckMarks) {
   ASSERT_NE(bar[1]->menu(), nullptr);
   EXPECT_EQ(bar[2]->menu(), nullptr) << "About is an item on the bar itself";
   EXPECT_EQ(Texts(bar[0]->menu()->actions()), (QStringList{"Open ROM", "Exit"}));
-  EXPECT_EQ(Texts(bar[1]->menu()->actions()), (QStringList{"Reset", "Pause"}));
+  EXPECT_EQ(Texts(bar[1]->menu()->actions()), (QStringList{"Reset", "Pause", "Machine"}));
   for (QAction* a : bar[0]->menu()->actions() + bar[1]->menu()->actions() + bar) {
     EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
     EXPECT_FALSE(a->isCheckable()) << a->text().toStdString();

@@ -1,0 +1,95 @@
+// A machine as a row of named rules: the instruction set, the memory, the timers, the keys, the
+// pacing, and the seven rules by which the community's CHIP-8 database tells its platforms
+// apart. Pixelwren's own machine is the first row; the classic machines are rows of the same
+// type, so a further platform is one more row and a ROM's own overrides change a row rule by rule.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace pw {
+
+// Which instructions exist. The described set decodes by the first digit and some of the last
+// two; the classic sets decode an instruction by all of its digits.
+enum class InstructionSet : std::uint8_t { Described, Chip8, SuperChip };
+
+struct MachineRules {
+  std::string_view id;    // the name --machine takes and --state writes
+  std::string_view name;  // what the window's title and menu call it
+
+  InstructionSet instructions = InstructionSet::Described;
+  // Memory: its size, and where the small digits (5 bytes each) and the big ones (10 bytes, 0
+  // for none) lie. The described machine has 8 KB and one byte, the digits at 0x1000.
+  int memorySize = 0x2001;
+  int fontAddress = 0x1000;
+  int bigFontAddress = 0;
+  // Timers: false, the described machine's (the run loop steps the delay timer to 1, the 17 ms
+  // tick to 0, the sound timer is one tone of 5 ms a count); true, both count down once a
+  // 60 Hz frame and the tone sounds while the sound timer is above 0.
+  bool frameTimers = false;
+  // Keys: false, a key delivers its slot number 1..16 and "no key" reads as 0; true, sixteen
+  // keys with the values 0..F of their buttons' captions, any number held at once.
+  bool hexKeys = false;
+  // Pacing: 0, the described machine's passes (one instruction, then Speed pump calls); above
+  // 0, frames of this many instructions at Speed 500, then a wait for the next 60 Hz frame.
+  int instructionsPerFrame = 0;
+
+  // The database's seven rules (platforms.json's "quirks").
+  bool shift = false;                  // 8XY6/8XYE shift VX in place (else VY into VX)
+  bool memoryIncrementByX = false;     // FX55/FX65 leave I at I + X (else I + X + 1) ...
+  bool memoryLeaveIUnchanged = false;  // ... or leave I as it was (this one wins)
+  bool wrap = false;                   // sprites wrap around the edges (else clipped)
+  bool jump = false;                   // BXNN jumps to XNN + VX (else BNNN to NNN + V0)
+  bool vblank = false;                 // a drawing waits for the next frame
+  bool logic = false;                  // 8XY1/8XY2/8XY3 set VF to 0
+
+  bool FramePaced() const { return instructionsPerFrame > 0; }
+  bool Described() const { return instructions == InstructionSet::Described; }
+  int ProgramSpace() const { return memorySize - 0x200; }  // the longest ROM
+  bool operator==(const MachineRules&) const = default;
+};
+
+// The rows: Pixelwren's machine (the default), then the classic ones.
+inline constexpr MachineRules kPixelwrenMachine{.id = "pixelwren", .name = "Pixelwren"};
+
+inline constexpr MachineRules kChip8Machine{
+    .id = "chip8",
+    .name = "CHIP-8",
+    .instructions = InstructionSet::Chip8,
+    .memorySize = 0x1000,
+    .fontAddress = 0x050,
+    .frameTimers = true,
+    .hexKeys = true,
+    .instructionsPerFrame = 15,
+    .vblank = true,
+    .logic = true,
+};
+
+inline constexpr MachineRules kSchipMachine{
+    .id = "schip",
+    .name = "SUPER-CHIP",
+    .instructions = InstructionSet::SuperChip,
+    .memorySize = 0x1000,
+    .fontAddress = 0x050,
+    .bigFontAddress = 0x0A0,
+    .frameTimers = true,
+    .hexKeys = true,
+    .instructionsPerFrame = 30,
+    .shift = true,
+    .memoryLeaveIUnchanged = true,
+    .jump = true,
+};
+
+inline constexpr MachineRules kMachines[] = {kPixelwrenMachine, kChip8Machine, kSchipMachine};
+
+// The row --machine names, if any.
+inline std::optional<MachineRules> FindMachine(std::string_view id) {
+  for (const MachineRules& r : kMachines) {
+    if (r.id == id) return r;
+  }
+  return std::nullopt;
+}
+// "pixelwren|chip8|schip"
+inline std::string_view MachineIds() { return "pixelwren|chip8|schip"; }
+
+}  // namespace pw

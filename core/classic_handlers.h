@@ -1,0 +1,71 @@
+// The handlers of the frame-paced machines (CHIP-8 and SUPER-CHIP), one per instruction, named
+// as the trace names them. They read their operands from the instruction word (m.opcode) and
+// the machine's rules from m.rules; none of them pumps (the frame loop pumps between
+// instructions), so each is a plain change of the machine. Those of core are in
+// core/classic_instructions.cpp; the display ones in display/classic_screen.cpp and the key
+// ones in frontend/classic_keys.cpp, declared here as core's handlers.h declares its own.
+#pragma once
+#include <cstdint>
+
+namespace pw {
+
+struct Machine;
+
+namespace classic {
+
+// core/classic_instructions.cpp
+void ReturnFromSub(Machine& m);          // 00EE
+void ExitProgram(Machine& m);            // 00FD
+void JumpToAddress(Machine& m);          // 1NNN
+void JumpToSub(Machine& m);              // 2NNN
+void SkipIfRegEqual(Machine& m);         // 3XNN
+void SkipIfRegNotEqual(Machine& m);      // 4XNN
+void SkipIfRegEqualReg(Machine& m);      // 5XY0
+void LoadRegWithConstant(Machine& m);    // 6XNN
+void AddConstantToReg(Machine& m);       // 7XNN
+void LoadRegWithReg(Machine& m);         // 8XY0
+void OrRegWithReg(Machine& m);           // 8XY1
+void AndRegWithReg(Machine& m);          // 8XY2
+void XorRegWithReg(Machine& m);          // 8XY3
+void AddRegToReg(Machine& m);            // 8XY4
+void SubRegFromReg(Machine& m);          // 8XY5
+void ShiftRegRight(Machine& m);          // 8XY6
+void RSubRegFromReg(Machine& m);         // 8XY7
+void ShiftRegLeft(Machine& m);           // 8XYE
+void SkipIfRegNotEqualReg(Machine& m);   // 9XY0
+void LoadIndexWithConstant(Machine& m);  // ANNN
+void JumpToAddressPlusReg(Machine& m);   // BNNN (V0) or BXNN (VX), by the jump rule
+void CreateRandomNumber(Machine& m);     // CXNN
+void GetDelayTimerIntoReg(Machine& m);   // FX07
+void SetDelayTimer(Machine& m);          // FX15
+void SetSoundTimer(Machine& m);          // FX18
+void AddRegToIndex(Machine& m);          // FX1E
+void PointIndexToFont(Machine& m);       // FX29
+void PointIndexToBigFont(Machine& m);    // FX30
+void StoreBCD(Machine& m);               // FX33
+void StoreRegsAtIndex(Machine& m);       // FX55
+void LoadRegsFromIndex(Machine& m);      // FX65
+void StoreRegsInFlags(Machine& m);       // FX75
+void LoadRegsFromFlags(Machine& m);      // FX85
+
+// display/classic_screen.cpp
+void ClearScreen(Machine& m);            // 00E0
+void ScrollDown(Machine& m);             // 00CN
+void ScrollRight(Machine& m);            // 00FB
+void ScrollLeft(Machine& m);             // 00FC
+void DisableExtendedScreen(Machine& m);  // 00FE
+void EnableExtendedScreen(Machine& m);   // 00FF
+void DrawSprite(Machine& m);             // DXYN
+
+// frontend/classic_keys.cpp
+void SkipIfKeyPressed(Machine& m);       // EX9E
+void SkipIfKeyNotPressed(Machine& m);    // EXA1
+void WaitForKeyPress(Machine& m);        // FX0A
+
+}  // namespace classic
+
+// frontend/trace.cpp: a trace line's prefix and a name, as TracePrefixAndName writes them for a
+// row of the described machine's table.
+void TracePrefixAndText(Machine& m, const char* name, std::size_t size);
+
+}  // namespace pw

@@ -1,0 +1,32 @@
+// Memory access of the frame-paced machines: their memory ends at rules.memorySize (4 KB), and
+// an access past it stops the machine with the fault message.
+#pragma once
+#include <cstdint>
+
+#include "core/machine.h"
+
+namespace pw::classic {
+
+[[gnu::cold]] bool OutsideMemory(Machine& m, const char* access, std::int64_t address);
+
+inline bool Read(Machine& m, std::int64_t address, std::uint8_t& value) {
+  if (address < 0 || address >= m.rules.memorySize) return OutsideMemory(m, "a read", address);
+  value = m.Memory[std::size_t(address)];
+  return true;
+}
+inline bool Write(Machine& m, std::int64_t address, std::uint8_t value) {
+  if (address < 0 || address >= m.rules.memorySize) return OutsideMemory(m, "a write", address);
+  m.Memory[std::size_t(address)] = value;
+  return true;
+}
+
+// The operands, from the instruction word.
+inline int X(const Machine& m) { return (m.opcode >> 8) & 0xF; }
+inline int Y(const Machine& m) { return (m.opcode >> 4) & 0xF; }
+inline int N(const Machine& m) { return m.opcode & 0xF; }
+inline std::uint8_t NN(const Machine& m) { return std::uint8_t(m.opcode & 0xFF); }
+inline int NNN(const Machine& m) { return m.opcode & 0xFFF; }
+inline std::uint8_t& VX(Machine& m) { return m.Reg[std::size_t(X(m))]; }
+inline std::uint8_t& VY(Machine& m) { return m.Reg[std::size_t(Y(m))]; }
+
+}  // namespace pw::classic

@@ -1,0 +1,189 @@
+#include "core/frame_loop.h"
+
+#include <algorithm>
+
+#include "common/text.h"
+#include "core/classic_dispatch.h"
+#include "core/handlers.h"
+#include "core/machine.h"
+#include "core/startup.h"
+#include "core/stops.h"
+
+namespace pw {
+
+const std::array<std::uint8_t, 160> BigFont = {
+    0x3C, 0x7E, 0xC3, 0xC3, 0xC3, 0xC3, 0xC3, 0xC3, 0x7E, 0x3C,  // 0
+    0x18, 0x38, 0x58, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x3C,  // 1
+    0x3E, 0x7F, 0xC3, 0x06, 0x0C, 0x18, 0x30, 0x60, 0xFF, 0xFF,  // 2
+    0x3C, 0x7E, 0xC3, 0x03, 0x0E, 0x0E, 0x03, 0xC3, 0x7E, 0x3C,  // 3
+    0x06, 0x0E, 0x1E, 0x36, 0x66, 0xC6, 0xFF, 0xFF, 0x06, 0x06,  // 4
+    0xFF, 0xFF, 0xC0, 0xC0, 0xFC, 0xFE, 0x03, 0xC3, 0x7E, 0x3C,  // 5
+    0x3E, 0x7C, 0xC0, 0xC0, 0xFC, 0xFE, 0xC3, 0xC3, 0x7E, 0x3C,  // 6
+    0xFF, 0xFF, 0x03, 0x06, 0x0C, 0x18, 0x30, 0x60, 0x60, 0x60,  // 7
+    0x3C, 0x7E, 0xC3, 0xC3, 0x7E, 0x7E, 0xC3, 0xC3, 0x7E, 0x3C,  // 8
+    0x3C, 0x7E, 0xC3, 0xC3, 0x7F, 0x3F, 0x03, 0x03, 0x3E, 0x7C,  // 9
+    0x18, 0x3C, 0x66, 0xC3, 0xC3, 0xFF, 0xFF, 0xC3, 0xC3, 0xC3,  // A
+    0xFC, 0xFE, 0xC3, 0xC3, 0xFE, 0xFE, 0xC3, 0xC3, 0xFE, 0xFC,  // B
+    0x3C, 0x7E, 0xC3, 0xC0, 0xC0, 0xC0, 0xC0, 0xC3, 0x7E, 0x3C,  // C
+    0xFC, 0xFE, 0xC3, 0xC3, 0xC3, 0xC3, 0xC3, 0xC3, 0xFE, 0xFC,  // D
+    0xFF, 0xFF, 0xC0, 0xC0, 0xFC, 0xFC, 0xC0, 0xC0, 0xFF, 0xFF,  // E
+    0xFF, 0xFF, 0xC0, 0xC0, 0xFC, 0xFC, 0xC0, 0xC0, 0xC0, 0xC0,  // F
+};
+
+namespace {
+
+void StoreNibbleFields(Machine& m, std::uint16_t op) {
+  m.Nibble1 = std::uint8_t(op >> 12);
+  m.Nibble2 = std::uint8_t((op >> 8) & 0xF);
+  m.Nibble3 = std::uint8_t((op >> 4) & 0xF);
+  m.Nibble4 = std::uint8_t(op & 0xF);
+}
+
+// Fetch, decode, trace, handler, line end: one instruction. A word that is no instruction of
+// the machine stops it, as a fetch past the end of memory does.
+void Execute(Machine& m) {
+  const std::int32_t pc = m.ProgramCounter;
+  if (pc < 0 || pc + 1 >= m.rules.memorySize) {
+    m.faulted = true;
+    m.gate.marks |= PumpGate::kUnwind;
+    m.faultMessage = "The program stopped: it ran past the end of memory (an instruction fetch at ";
+    AppendHex(m.faultMessage, std::uint64_t(pc < 0 ? 0 : pc));
+    m.faultMessage += ").";
+    return;
+  }
+  const auto op = std::uint16_t(m.Memory[std::size_t(pc)] << 8 | m.Memory[std::size_t(pc) + 1]);
+  m.InstructionAddress = pc;
+  m.opcode = op;
+  StoreNibbleFields(m, op);
+  m.ProgramCounter = pc + 2;
+  const ClassicInstruction* row = DecodeClassic(m.rules.instructions, op);
+  if (row == nullptr) {
+    m.Fault("not an instruction of " + std::string(m.rules.name));
+    return;
+  }
+  const bool traced = (m.gate.marks & PumpGate::kTracing) != 0;
+  if (traced) TracePrefixAndText(m, row->traceName.data(), row->traceName.size());
+  row->handler(m);
+  if (m.restartPending || m.ending) return;  // abandoned in FX0A's wait: no line end
+  if (m.gate.marks & PumpGate::kTracing) TraceLineEnd(m);
+  if (!m.faulted) m.gate.CountExecuted();
+}
+
+// The instruction at ProgramCounter draws (DXYN), so under the vblank rule waits for a frame.
+bool NextDraws(const Machine& m) {
+  const std::int32_t pc = m.ProgramCounter;
+  return pc >= 0 && pc + 1 < m.rules.memorySize && (m.Memory[std::size_t(pc)] & 0xF0) == 0xD0;
+}
+
+// A frame's instructions, unless a stop, a pause, the vblank rule or an unwind ends it sooner.
+void RunFrame(Machine& m) {
+  const std::uint64_t count = FrameInstructions(m);
+  for (std::uint64_t i = 0; i < count; ++i) {
+    if (m.stops.armed && m.stops.Due(m.ProgramCounter, m.Paused)) {
+      StopTest(m);  // may pause the machine before the instruction at ProgramCounter
+      m.RefreshMarks();
+      if (m.ending) return;
+    }
+    if (m.Paused) return;
+    // At most one sprite a frame, drawn at its start.
+    const bool draws = m.rules.vblank && NextDraws(m);
+    if (draws && m.classic.drewInFrame) return;
+    Execute(m);
+    if (draws) m.classic.drewInFrame = true;
+    if (m.Abandoned() || m.classic.exited) return;
+    if ((m.gate.marks & PumpGate::kOpen) && !m.Pump(PumpKind::Pass)) return;
+  }
+}
+
+// The host's frame wait; a paused machine's waits are Wait pumps, as paused passes are.
+bool AwaitFrame(Machine& m, PumpKind kind) {
+  const bool over = m.host.AwaitFrame(kind);
+  m.RefreshMarks();
+  return over;
+}
+
+}  // namespace
+
+std::uint64_t FrameInstructions(const Machine& m) {
+  const std::uint64_t perFrame = std::uint64_t(m.rules.instructionsPerFrame) * 500;
+  const int speed = std::max(1, m.host.HScroll1());
+  return std::max<std::uint64_t>(1, (perFrame + std::uint64_t(speed) / 2) / std::uint64_t(speed));
+}
+
+void FrameTick(Machine& m) {
+  m.classic.drewInFrame = false;
+  if (!m.Paused) {
+    if (m.DelayTimer > 0) --m.DelayTimer;
+    if (m.SoundTimer > 0) --m.SoundTimer;
+  }
+  const bool tone = m.SoundTimer > 0 && !m.Paused;
+  if (tone != m.classic.toneOn) {
+    m.classic.toneOn = tone;
+    m.host.SetTone(tone);
+  }
+}
+
+bool WaitOneFrame(Machine& m) {
+  const bool over = AwaitFrame(m, PumpKind::Wait);
+  if (m.restartPending || m.ending) return false;
+  if (over) FrameTick(m);
+  return true;
+}
+
+void RunFrames(Machine& m) {
+  for (;;) {
+    if (m.ending || m.faulted || m.classic.exited) break;
+    if (m.restartPending) {
+      if (!m.rules.FramePaced()) return;  // another machine now: start_cpu enters its loop
+      m.restartPending = false;  // a frame always starts from the state the last Reset left
+      m.RefreshMarks();
+    }
+    RunFrame(m);
+    if (m.Abandoned() || m.classic.exited) continue;
+    bool over = true;
+    // Running, a frame's end reaches the host only when its gate is open (the window's always
+    // is; the headless host's at its script's next event), as a pass's pump calls do.
+    if (m.Paused || (m.gate.marks & PumpGate::kOpen)) over = AwaitFrame(m, m.Paused ? PumpKind::Wait : PumpKind::Pass);
+    if (m.restartPending || m.ending) continue;
+    if (over) FrameTick(m);
+  }
+  if (m.classic.toneOn) {
+    m.classic.toneOn = false;
+    m.host.SetTone(false);
+  }
+  if (m.classic.exited) m.host.SetLabel1("The program has ended (00FD).");
+}
+
+void StartAfresh(Machine& m) {
+  m.Reg.fill(0);
+  m.Index = 0;
+  m.Stack.fill(0);
+  m.StackPointer = 0;
+  m.DelayTimer = 0;
+  m.SoundTimer = 0;
+  m.KeyPressed = 0;
+  m.faulted = false;
+  m.faultMessage.clear();
+  if (m.classic.exited) m.host.SetLabel1("");
+  m.classic.exited = false;
+  m.classic.waitingForKey = false;
+  if (m.classic.toneOn) {
+    m.classic.toneOn = false;
+    m.host.SetTone(false);
+  }
+  m.Memory.fill(0);
+  std::copy(Font.begin(), Font.end(), m.Memory.begin() + m.rules.fontAddress);
+  if (m.rules.bigFontAddress > 0) std::copy(BigFont.begin(), BigFont.end(), m.Memory.begin() + m.rules.bigFontAddress);
+  const std::size_t fits = std::min(m.romBytes.size(), std::size_t(m.rules.ProgramSpace()));
+  std::copy_n(m.romBytes.begin(), fits, m.Memory.begin() + kProgramStart);
+  m.host.Picture1().Clear();
+  m.ProgramCounter = kProgramStart;
+  m.ExtendedScreen = false;
+}
+
+WaitChanges FrameWaitChanges(const Machine& m) {
+  if (m.Paused) return WaitChanges::Nothing;  // a paused machine's timers stand still
+  return m.DelayTimer > 0 || m.SoundTimer > 0 ? WaitChanges::EveryPass : WaitChanges::Nothing;
+}
+
+}  // namespace pw

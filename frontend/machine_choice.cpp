@@ -1,0 +1,50 @@
+#include "frontend/machine_choice.h"
+
+#include <algorithm>
+#include <string>
+
+#include "common/keypad.h"
+#include "core/machine.h"
+#include "core/startup.h"
+#include "frontend/classic_keys.h"
+#include "frontend/laptop_keys.h"
+
+namespace pw {
+
+void BindDefaultKeys(Machine& m) {
+  if (m.rules.hexKeys) {
+    const std::array<std::uint8_t, 16> keys = HexKeyBinding(m.classic.laptopLayout);
+    for (int slot = 1; slot <= 16; ++slot) m.KeyMap[std::size_t(slot)] = keys[std::size_t(SlotValue(slot))];
+  } else if (m.classic.laptopLayout) {
+    BindLaptopKeys(m);
+  } else {
+    m.KeyMap = DefaultKeyMap;
+  }
+  for (std::size_t i = 0; i < kKeypad.size(); ++i) m.host.SetCommand1Caption(int(i), kKeypad[i].caption);
+}
+
+void ChooseMachine(Machine& m, const MachineRules& rules) {
+  const bool keysChange = rules.hexKeys != m.rules.hexKeys;
+  m.rules = rules;
+  m.classic.keysHeld = 0;
+  if (keysChange) BindDefaultKeys(m);
+  m.host.ShowMachine(rules);
+}
+
+void SwitchMachine(Machine& m, const MachineRules& rules) {
+  // The same machine again keeps its rules as they are (an --ipf of the command line, say).
+  if (rules.id != m.rules.id) ChooseMachine(m, rules);
+  if (m.romBytes.size() > std::size_t(m.rules.ProgramSpace())) {
+    m.host.MessageBox("The ROM last loaded is " + std::to_string(m.romBytes.size()) + " bytes long, and a ROM of " +
+                          std::string(m.rules.name) + " can be at most " + std::to_string(m.rules.ProgramSpace()) +
+                          " bytes long.",
+                      "Pixelwren");
+    m.romBytes.clear();
+  }
+  // The frame-paced machines' Reset builds memory itself; Pixelwren's keeps what it finds.
+  m.Memory.fill(0);
+  std::copy(m.romBytes.begin(), m.romBytes.end(), m.Memory.begin() + kProgramStart);
+  Reset(m);
+}
+
+}  // namespace pw

@@ -1,0 +1,61 @@
+// CPU > Machine in the window: each choice performs a Reset under the new machine's rules, with
+// the ROM last loaded, and the title says which machine runs when it is not Pixelwren's own.
+#include "tests/gui/window_rig.h"
+#include "tests/support/files.h"
+#include "tests/support/program.h"
+
+namespace pw::test {
+namespace {
+
+TEST(MachineMenu, EachChoiceResetsUnderItsRulesAndTheTitleNamesIt) {
+  WindowRig r;
+  // FX29 with V0 = 0x1A: I is 0x1082 on Pixelwren's machine (the digits at 0x1000, VX not
+  // masked) and 0x82 on the classic ones (the digits at 0x050, VX & 0xF); then a loop.
+  const std::string rom = TempFile("font.ch8", Asm({"LD V0, 0x1A", "LD F, V0", "LD V1, 1", "end: JP end"}));
+  QAction* const pixelwren = r.w.machine(0);
+  QAction* const chip8 = r.w.machine(1);
+  QAction* const schip = r.w.machine(2);
+  EXPECT_EQ(pixelwren->text(), "Pixelwren's own");
+  EXPECT_EQ(chip8->text(), "CHIP-8");
+  EXPECT_EQ(schip->text(), "SUPER-CHIP");
+  EXPECT_TRUE(pixelwren->isChecked());
+  struct Seen {
+    std::string id;
+    std::int64_t index = 0;
+    QString title;
+    bool checked = false;
+  };
+  std::vector<Seen> seen;
+  const auto look = [&](QAction* item) {
+    return Do([&, item] { seen.push_back({std::string(r.m.rules.id), r.m.Index, r.w.windowTitle(), item->isChecked()}); });
+  };
+  const auto ran = [&] { return r.m.Reg[1] == 1; };
+  r.Run({
+      Do([&] { r.host.DeliverQueued({UserEvent::Kind::File, 0, rom}); }),
+      ran,
+      look(pixelwren),
+      Do([&] { chip8->trigger(); }),
+      [&] { return r.m.rules.id == "chip8" && ran(); },
+      look(chip8),
+      Do([&] { schip->trigger(); }),
+      [&] { return r.m.rules.id == "schip" && ran(); },
+      look(schip),
+      Do([&] { pixelwren->trigger(); }),
+      [&] { return r.m.rules.id == "pixelwren" && r.m.Index == 0x1082; },  // Pixelwren's Reset keeps V1
+      look(pixelwren),
+  });
+  ASSERT_EQ(seen.size(), 4u);
+  const Seen want[] = {{"pixelwren", 0x1082, "Pixelwren - by Orvell", true},
+                       {"chip8", 0x82, "Pixelwren - by Orvell - CHIP-8", true},
+                       {"schip", 0x82, "Pixelwren - by Orvell - SUPER-CHIP", true},
+                       {"pixelwren", 0x1082, "Pixelwren - by Orvell", true}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(seen[i].id, want[i].id) << i;
+    EXPECT_EQ(seen[i].index, want[i].index) << i;
+    EXPECT_EQ(seen[i].title.toStdString(), want[i].title.toStdString()) << i;
+    EXPECT_TRUE(seen[i].checked) << i;
+  }
+}
+
+}  // namespace
+}  // namespace pw::test
