@@ -5,6 +5,7 @@
 #include "app/options.h"
 #include "app/png_writer.h"
 #include "app/run_outputs.h"
+#include "frontend/auto_machine.h"
 #include "frontend/form1.h"
 #include "frontend/machine_choice.h"
 #include "frontend/rom_loading.h"
@@ -23,8 +24,6 @@ int RunHeadless(const Options& options) {
   Machine& m = form.machine();
   host.SetEchoMessages(true);  // the fault's message and the refusal of a bad file
   host.SetTickEvery(options.tickEvery);
-  MachineRules rules = *FindMachine(options.machine);
-  if (options.ipf > 0) rules.instructionsPerFrame = options.ipf;
   host.SetMaxInstructions(options.maxInstructions);
 
   // Every ROM is read before any output is opened.
@@ -86,7 +85,9 @@ int RunHeadless(const Options& options) {
   // File > Open ROM with the file, whose run lasts until a stop condition.
   host.AtCall(0, [&] {
     if (!options.debug) host.SetCheck1(false);
-    ChooseMachine(m, rules);
+    StartMachine(m, options.machine, options.ipf);
+    // Under auto the ROM decides the machine, so its Speed too (frame-paced machines: 500).
+    const MachineRules rules = rom.ok ? PlanRom(m, options.rom, rom.bytes).rules.value_or(m.rules) : m.rules;
     host.SetHScroll1(options.speedGiven || !rules.FramePaced() ? options.speed : 500);
     romLoaded = LoadRead(m, options.rom, rom);
     host.EndProgram();  // no scripted event is delivered to a machine that has stopped

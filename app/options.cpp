@@ -22,7 +22,17 @@ std::string UsageText() {
          "                                         60 Hz timers, keys 0 to F, 15 instructions a frame\n"
          "                              schip      SUPER-CHIP 1.1: as chip8 with the 128x64 mode,\n"
          "                                         16x16 sprites, scrolling, 30 instructions a frame\n"
-         "  --ipf N                   with chip8 or schip: N instructions a 60 Hz frame at Speed 500\n"
+         "                              modernChip8  chip8 without its display wait and VF reset,\n"
+         "                                         12 instructions a frame\n"
+         "                              chip48     chip8 with schip's shift and jump, FX55/FX65\n"
+         "                                         advancing I by X, 30 instructions a frame\n"
+         "                              superchip1 SUPER-CHIP 1.0: schip with FX55/FX65 advancing I by X\n"
+         "                              originalChip8, hybridVIP (= chip8), superchip (= schip)\n"
+         "                              auto       the CHIP-8 database chooses, at each ROM load, the\n"
+         "                                         machine, pace and rules of a ROM it knows; others\n"
+         "                                         run on Pixelwren's own (CPU > Machine > Automatic)\n"
+         "  --ipf N                   with a frame-paced machine (all but pixelwren; with auto, over the\n"
+         "                            database's): N instructions a 60 Hz frame at Speed 500\n"
          "                            (1 to 100000; the Speed bar scales it: 250 doubles it)\n"
          "\n"
          "Window options:\n"
@@ -314,8 +324,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     } else if (a == "--machine") {
       std::string v;
       if (!value(v)) return false;
-      if (!FindMachine(v)) {
-        error = "--machine needs " + std::string(MachineIds()) + ", not '" + v + "'";
+      if (v != "auto" && !FindMachine(v)) {
+        error = "--machine needs " + std::string(MachineIds()) + "|auto, not '" + v + "'";
         return false;
       }
       options.machine = v;
@@ -405,7 +415,9 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     options.identifyRoms = positionals;
     return true;
   }
-  const bool framePaced = FindMachine(options.machine)->FramePaced();
+  // auto may choose a frame-paced machine for any ROM: --ipf is for those, --tick-every not.
+  const bool automatic = options.machine == "auto";
+  const bool framePaced = automatic || FindMachine(options.machine)->FramePaced();
   if (options.ipf > 0 && !framePaced) {
     error = "--ipf needs --machine chip8 or schip (Pixelwren's machine runs passes, not frames)";
     return false;

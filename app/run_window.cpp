@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/options.h"
+#include "frontend/auto_machine.h"
 #include "frontend/form1.h"
 #include "frontend/laptop_keys.h"
 #include "frontend/machine_choice.h"
@@ -31,9 +32,7 @@ int RunWindow(int argc, char** argv, const Options& options) {
   Form1 form(host);
   form.Handle(UserEvent::Kind::Load);
   const QuitSignals quitSignals([&form] { form.Handle(UserEvent::Kind::Exit); });
-  MachineRules rules = *FindMachine(options.machine);
-  if (options.ipf > 0) rules.instructionsPerFrame = options.ipf;
-  ChooseMachine(form.machine(), rules);
+  StartMachine(form.machine(), options.machine, options.ipf);
   if (options.keys == "laptop") BindLaptopKeys(form.machine());
   host.window().ShowCentred();
   std::unique_ptr<DebuggerWindow> debugger;
