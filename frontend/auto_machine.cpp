@@ -11,10 +11,6 @@ namespace {
 
 const romdb::RomDatabase* g_database = nullptr;
 
-std::string Name(const MachineRules& rules) {
-  return rules.Described() ? "Pixelwren's own machine" : std::string(rules.name);
-}
-
 // The window's title, its colours and (through the host) its menu follow the facts.
 void ShowFacts(Machine& m) {
   const RomFacts& f = m.romFacts;
@@ -144,7 +140,8 @@ std::string RomLine(const Machine& m) {
   const RomFacts& f = m.romFacts;
   if (!f.automatic && m.rules.Described()) return "";
   if (f.known) return f.description;
-  if (f.automatic && !m.romBytes.empty()) return "not in the CHIP-8 database: runs as " + Name(f.fallback);
+  // Short, so that it fits the title bar beside the rest.
+  if (f.automatic && !m.romBytes.empty()) return "unknown ROM: runs as " + std::string(f.fallback.name);
   return "";
 }
 

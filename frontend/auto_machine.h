@@ -43,7 +43,9 @@ void StartMachine(Machine& m, const std::string& machine, int ipf);
 void SwitchToAutomatic(Machine& m);
 // CPU > Machine > a row: auto no more, then SwitchMachine.
 void SwitchToRow(Machine& m, const MachineRules& rules);
-// The window's line for the ROM: its title where known, "" for nothing to say.
+// The window's line for the ROM: its title where known ("Space Invaders (David Winter, 1996)"),
+// under auto "unknown ROM: runs as Pixelwren" where not, "" for nothing to say (Pixelwren's own
+// machine chosen by the user).
 std::string RomLine(const Machine& m);
 
 }  // namespace pw

@@ -83,6 +83,18 @@ TEST_F(AutoMachine, AnUnknownRomRunsUnderPixelwrensOwnMachineAndSaysSo) {
   EXPECT_EQ(StateField(run.state, "known"), "false");
   EXPECT_EQ(StateField(run.state, "ipf"), "0");
   EXPECT_EQ(StateField(run.state, "title"), "(none)");
+  // The window's line says so.
+  Rig rig;
+  int checks = 0;
+  rig.BeforeStart([&] { StartMachine(rig.m, "auto", 0); })
+      .BeforeStart(UserEvent{Kind::File, 0, TempFile("unknown.ch8", unknown)})
+      .Start()
+      .AfterInstructions(3, [&] {
+        EXPECT_EQ(RomLine(rig.m), "unknown ROM: runs as Pixelwren");
+        ++checks;
+      });
+  rig.Run(5);
+  EXPECT_EQ(checks, 1);
   // Without auto a known ROM runs as the user chose, and the database still names it.
   const RunResult chosen = RunOnMachine(RulesProbe(1), "schip", {"--max-instructions", "40"});
   ExpectRunState(chosen, "machine=schip V4=7 I=0x300");
@@ -130,7 +142,7 @@ TEST_F(AutoMachine, AutomaticFallsBackToTheMachineChosenBeforeIt) {
       .AfterInstructions(10, [&] {
         EXPECT_TRUE(rig.m.romFacts.automatic);
         EXPECT_EQ(rig.m.rules, kChip8Machine);
-        EXPECT_EQ(RomLine(rig.m), "not in the CHIP-8 database: runs as CHIP-8");
+        EXPECT_EQ(RomLine(rig.m), "unknown ROM: runs as CHIP-8");
         ++checks;
       })
       .AfterInstructions(15, UserEvent{Kind::File, 0, known})
