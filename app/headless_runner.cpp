@@ -148,7 +148,8 @@ int RunHeadless(const Options& options) {
   };
   if (outputs[1].stream.is_open()) {
     std::string png;
-    if (EncodePng(host.Picture1(), png, error)) {
+    const std::string machine(m.rules.id);
+    if (EncodePng(host.Picture1(), png, error, m.rules.Described() ? nullptr : machine.c_str())) {
       write(outputs[1], png);
     } else {
       fail("cannot write '" + options.screenshotPath + "': " + error);

@@ -319,9 +319,6 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     } else if (a == "--headless") {
       if (!noValue()) return false;
       options.headless = true;
-    } else if (a == "--identify") {
-      if (!noValue()) return false;
-      options.identify = true;
     } else if (a == "--machine") {
       std::string v;
       if (!value(v)) return false;
@@ -333,6 +330,9 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     } else if (a == "--ipf") {
       if (!number(1, 100000, n)) return false;
       options.ipf = int(n);
+    } else if (a == "--identify") {
+      if (!noValue()) return false;
+      options.identify = true;
     } else if (a == "--keys") {
       std::string v;
       if (!value(v)) return false;

@@ -18,10 +18,10 @@ struct Options {
   std::string rom;            // a ROM to load and start, as if chosen with File > Open ROM
   bool help = false;
   bool version = false;
-  bool identify = false;             // --identify: the database's facts of each file, nothing run
-  std::vector<std::string> identifyRoms;  // its files, in the order given
   std::string machine = "pixelwren";  // --machine: a row of kMachines (common/machine_rules.h)
   int ipf = 0;                        // --ipf: the frame-paced machines' instructions a frame; 0: theirs
+  bool identify = false;             // --identify: the database's facts of each file, nothing run
+  std::vector<std::string> identifyRoms;  // its files, in the order given
   // The window
   std::string keys = "keypad";  // or "laptop"
   int scale = 0;                // 0: the layout's own size; 1..4: that many times larger

@@ -41,7 +41,7 @@ void OnWrite(png_structp png, png_bytep data, png_size_t length) {
 void OnFlush(png_structp) {}
 
 // The part that libpng may jump out of: plain pointers only.
-bool Encode(Sink& sink, png_bytepp rows, png_uint_32 width, png_uint_32 height) {
+bool Encode(Sink& sink, png_bytepp rows, png_uint_32 width, png_uint_32 height, const char* machine) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, OnError, OnWarning);
   if (!png) {
     std::strcpy(sink.reason, "out of memory");
@@ -60,6 +60,14 @@ bool Encode(Sink& sink, png_bytepp rows, png_uint_32 width, png_uint_32 height) 
   png_set_write_fn(png, &sink, OnWrite, OnFlush);
   png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
+  char key[] = "Machine";
+  char value[32] = {};
+  if (machine) std::strncpy(value, machine, sizeof value - 1);
+  png_text text{};
+  text.compression = PNG_TEXT_COMPRESSION_NONE;
+  text.key = key;
+  text.text = value;
+  if (machine) png_set_text(png, info, &text, 1);
   png_write_info(png, info);
   png_write_image(png, rows);
   png_write_end(png, info);
@@ -69,7 +77,7 @@ bool Encode(Sink& sink, png_bytepp rows, png_uint_32 width, png_uint_32 height) 
 
 }  // namespace
 
-bool EncodePng(const Surface& surface, std::string& png, std::string& error) {
+bool EncodePng(const Surface& surface, std::string& png, std::string& error, const char* machine) {
   const auto width = std::size_t(surface.width()), height = std::size_t(surface.height());
   std::vector<png_byte> rgb(width * height * 3);
   std::vector<png_bytep> rows(height);
@@ -82,7 +90,7 @@ bool EncodePng(const Surface& surface, std::string& png, std::string& error) {
   for (std::size_t y = 0; y < height; ++y) rows[y] = rgb.data() + y * width * 3;
   png.clear();
   Sink sink{&png, {}};
-  if (!Encode(sink, rows.data(), png_uint_32(width), png_uint_32(height))) {
+  if (!Encode(sink, rows.data(), png_uint_32(width), png_uint_32(height), machine)) {
     error = std::string("cannot encode the PNG: ") + sink.reason;
     return false;
   }

@@ -8,6 +8,7 @@ namespace pw {
 
 // The surface as an 8-bit RGB PNG, one image pixel per surface pixel, into `png`. False with
 // libpng's reason in `error` when it could not be encoded.
-bool EncodePng(const Surface& surface, std::string& png, std::string& error);
+// With a machine's name, a text chunk "Machine" says which machine drew it (the classic ones).
+bool EncodePng(const Surface& surface, std::string& png, std::string& error, const char* machine = nullptr);
 
 }  // namespace pw

@@ -18,6 +18,7 @@
 #include "host/qt/quit_signals.h"
 #include "host/qt/window_scale.h"
 #include "tools/asm/disassembler.h"
+#include "tools/asm/forms.h"
 
 namespace pw {
 
@@ -38,7 +39,11 @@ int RunWindow(int argc, char** argv, const Options& options) {
   std::unique_ptr<DebuggerWindow> debugger;
   if (options.debugger) {
     for (std::int32_t address : options.breakpoints) form.debugger().SetBreakpoint(address, true);
-    debugger = std::make_unique<DebuggerWindow>(form.debugger(), asm_::DisassembleBytes,
+    // The listing of the machine that runs (it may change with CPU > Machine).
+    const auto disassemble = [&form](std::uint8_t high, std::uint8_t low) {
+      return asm_::DisassembleBytesOn(high, low, asm_::MachineNamed(form.machine().rules.id));
+    };
+    debugger = std::make_unique<DebuggerWindow>(form.debugger(), disassemble,
                                                 [&host](const UserEvent& e) { host.DeliverQueued(e); });
     debugger->ShowBeside(host.window());
   }

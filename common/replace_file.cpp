@@ -50,6 +50,23 @@ int MakeTemporaryBeside(const std::filesystem::path& target, std::string& name) 
 }  // namespace
 
 bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& error) {
+  PendingFile file;
+  return file.Write(path, bytes, error) && file.Commit(error);
+}
+
+PendingFile::~PendingFile() {
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+}
+
+bool PendingFile::Commit(std::string& error) {
+  if (temporary_.empty()) return true;
+  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) return Fail(path_, errno, error);
+  temporary_.clear();
+  return true;
+}
+
+bool PendingFile::Write(const std::string& path, std::string_view bytes, std::string& error) {
+  path_ = path;
   const FileIdentity standardOutput = StandardOutputIdentity();
   if (standardOutput.known && IdentityOf(path, false) == standardOutput) {
     // Appended through the descriptor the shell gave, never truncated or replaced behind it.
@@ -98,14 +115,12 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& e
     ok = false;
     failure = errno;
   }
-  if (ok && std::rename(temporary.c_str(), target.c_str()) != 0) {
-    ok = false;
-    failure = errno;
-  }
   if (!ok) {
     ::unlink(temporary.c_str());
     return Fail(path, failure, error);
   }
+  temporary_ = temporary;
+  target_ = target.string();
   return true;
 }
 

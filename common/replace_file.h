@@ -12,4 +12,20 @@ namespace pw {
 // all be written; the target is then as it was (a temporary file is removed again).
 bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& error);
 
+// The same in two steps, for files that belong together: Write puts the bytes in the temporary
+// file (or, for what is not a regular file, straight into the target), Commit renames it over the
+// target. Destroyed uncommitted, it removes its temporary file and the target stays as it was.
+class PendingFile {
+ public:
+  PendingFile() = default;
+  PendingFile(const PendingFile&) = delete;
+  PendingFile& operator=(const PendingFile&) = delete;
+  ~PendingFile();
+  bool Write(const std::string& path, std::string_view bytes, std::string& error);
+  bool Commit(std::string& error);
+
+ private:
+  std::string path_, target_, temporary_;
+};
+
 }  // namespace pw

@@ -73,39 +73,29 @@ inline const Instruction* Decode(std::uint16_t opcode) {
   return r == kNoRow ? nullptr : &kInstructions[r];
 }
 
-// Whether a row's handler needs nothing of the fetch but the instruction word and the counter:
-// it reads neither the nibbles nor InstructionAddress, and it can neither fault, nor reach the
-// host, nor set a mark. A quick pass may leave the nibbles and InstructionAddress behind for
-// these until something can look at them. The row of no instruction does nothing at all.
-inline constexpr bool WordOnlyRow(std::size_t r) {
-  if (r >= kRows) return true;
-  // By pattern: the jumps, the skips on registers, the register and Index instructions, FX07, FX18.
-  for (std::string_view p : {"1???", "3???", "4???", "5???", "6???", "7???", "8??0", "8??1", "8??2", "8??3",
-                             "8??4", "8??5", "8??6", "8??7", "8??E", "9???", "A???", "B???", "F?07", "F?18",
-                             "F?1E", "F?2?"}) {
-    if (kInstructions[r].pattern == p) return true;
+// The row of a pattern of kInstructions, for naming rows where a table of cases is kept by row
+// (`case RowOf("6???"):`). A pattern that has no row is no constant.
+constexpr std::uint8_t RowOf(std::string_view pattern) {
+  for (std::size_t r = 0; r < kRows; ++r) {
+    if (kInstructions[r].pattern == pattern) return std::uint8_t(r);
   }
-  return false;
+  throw "RowOf: no row has this pattern";
 }
 
 namespace dispatch_detail {
-template <std::size_t Row, typename Before>
-[[gnu::always_inline]] inline void CallRow(Machine& m, Before& before) {
-  if constexpr (!WordOnlyRow(Row)) before();
+template <std::size_t Row>
+[[gnu::always_inline]] inline void CallRow(Machine& m) {
   if constexpr (Row < kRows) kInstructions[Row].handler(m);
 }
-inline void NothingBefore() {}
 }  // namespace dispatch_detail
 
 // Runs the handler of row r, exactly as kInstructions[r].handler(m) would (nothing for kNoRow),
 // but as one jump through a table of cases that each call their handler directly, so that the
 // small handlers are compiled into the case itself. Every value of r has its case, so the jump
-// needs no range test. before() runs first in the cases of the rows that are not WordOnlyRow.
-template <typename Before>
-[[gnu::always_inline]] inline void CallHandler(Machine& m, std::uint8_t r, Before before) {
-  using dispatch_detail::CallRow;
+// needs no range test.
+[[gnu::always_inline]] inline void CallHandler(Machine& m, std::uint8_t r) {
 #define PW_ROW(n) \
-  case n: CallRow<n>(m, before); return;
+  case n: dispatch_detail::CallRow<n>(m); return;
 #define PW_ROWS8(n) PW_ROW(n) PW_ROW(n + 1) PW_ROW(n + 2) PW_ROW(n + 3) PW_ROW(n + 4) PW_ROW(n + 5) PW_ROW(n + 6) PW_ROW(n + 7)
 #define PW_ROWS64(n) PW_ROWS8(n) PW_ROWS8(n + 8) PW_ROWS8(n + 16) PW_ROWS8(n + 24) \
   PW_ROWS8(n + 32) PW_ROWS8(n + 40) PW_ROWS8(n + 48) PW_ROWS8(n + 56)
@@ -118,9 +108,6 @@ template <typename Before>
 #undef PW_ROWS64
 #undef PW_ROWS8
 #undef PW_ROW
-}
-[[gnu::always_inline]] inline void CallHandler(Machine& m, std::uint8_t r) {
-  CallHandler(m, r, dispatch_detail::NothingBefore);
 }
 
 }  // namespace pw

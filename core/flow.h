@@ -1,3 +1,5 @@
+// The jumps, calls and skips. Those that need only the registers and ProgramCounter have a form
+// over those alone (the run loop's copies, core/quick_run.h) beside the handler over the machine.
 #pragma once
 #include "core/machine.h"
 #include "core/operands.h"
@@ -8,9 +10,40 @@ namespace pw {
 // address and skips step over one more two-byte instruction. Targets are never masked;
 // one outside memory is caught by the next fetch.
 
+inline void JumpToAddress(std::int32_t& pc, std::uint16_t op) { pc = NNN(op); }
+// Always V0, whatever the first digit of NNN: the target lies in 0..4350.
+inline void JumpToAddressPlusReg0(const Registers& v, std::int32_t& pc, std::uint16_t op) { pc = NNN(op) + v[0]; }
+inline void SkipIfRegEqual(const Registers& v, std::int32_t& pc, std::uint16_t op) {
+  if (v[std::size_t(X(op))] == NN(op)) pc += 2;
+}
+inline void SkipIfRegNotEqual(const Registers& v, std::int32_t& pc, std::uint16_t op) {
+  if (v[std::size_t(X(op))] != NN(op)) pc += 2;
+}
+// 5XYN and 9XYN never look at N.
+inline void SkipIfRegEqualReg(const Registers& v, std::int32_t& pc, std::uint16_t op) {
+  if (v[std::size_t(X(op))] == v[std::size_t(Y(op))]) pc += 2;
+}
+inline void SkipIfRegNotEqualReg(const Registers& v, std::int32_t& pc, std::uint16_t op) {
+  if (v[std::size_t(X(op))] != v[std::size_t(Y(op))]) pc += 2;
+}
+
 inline void JumpToAddress(Machine& m) {
-  if (!m.Pump()) return;
-  m.ProgramCounter = NNN(m);
+  if (m.Pump()) JumpToAddress(m.ProgramCounter, m.opcode);
+}
+inline void JumpToAddressPlusReg0(Machine& m) {
+  if (m.Pump()) JumpToAddressPlusReg0(m.Reg, m.ProgramCounter, m.opcode);
+}
+inline void SkipIfRegEqual(Machine& m) {
+  if (m.Pump()) SkipIfRegEqual(m.Reg, m.ProgramCounter, m.opcode);
+}
+inline void SkipIfRegNotEqual(Machine& m) {
+  if (m.Pump()) SkipIfRegNotEqual(m.Reg, m.ProgramCounter, m.opcode);
+}
+inline void SkipIfRegEqualReg(Machine& m) {
+  if (m.Pump()) SkipIfRegEqualReg(m.Reg, m.ProgramCounter, m.opcode);
+}
+inline void SkipIfRegNotEqualReg(Machine& m) {
+  if (m.Pump()) SkipIfRegNotEqualReg(m.Reg, m.ProgramCounter, m.opcode);
 }
 
 inline void JumpToSub(Machine& m) {
@@ -36,33 +69,6 @@ inline void ReturnFromSub(Machine& m) {
   }
   --m.StackPointer;
   m.ProgramCounter = m.Stack[std::size_t(m.StackPointer)];
-}
-
-inline void JumpToAddressPlusReg0(Machine& m) {
-  if (!m.Pump()) return;
-  // Always V0, whatever the first digit of NNN: the target lies in 0..4350.
-  m.ProgramCounter = NNN(m) + m.Reg[0];
-}
-
-inline void SkipIfRegEqual(Machine& m) {
-  if (!m.Pump()) return;
-  if (VX(m) == NN(m)) m.ProgramCounter += 2;
-}
-
-inline void SkipIfRegNotEqual(Machine& m) {
-  if (!m.Pump()) return;
-  if (VX(m) != NN(m)) m.ProgramCounter += 2;
-}
-
-// 5XYN and 9XYN never look at N.
-inline void SkipIfRegEqualReg(Machine& m) {
-  if (!m.Pump()) return;
-  if (VX(m) == VY(m)) m.ProgramCounter += 2;
-}
-
-inline void SkipIfRegNotEqualReg(Machine& m) {
-  if (!m.Pump()) return;
-  if (VX(m) != VY(m)) m.ProgramCounter += 2;
 }
 
 }  // namespace pw

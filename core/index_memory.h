@@ -25,27 +25,33 @@ inline std::int64_t At(std::int64_t index, int k) {
 
 }  // namespace index_detail
 
-inline void LoadIndexWithConstant(Machine& m) {
-  if (!m.Pump()) return;
-  m.Index = NNN(m);
-}
+inline void LoadIndexWithConstant(std::int64_t& index, std::uint16_t op) { index = NNN(op); }
 
-inline void AddRegToIndex(Machine& m) {
-  if (!m.Pump()) return;
-  // No 12- or 16-bit wrap and no flag. Only an endless series of adds could reach the
-  // ceiling; Index then stays there.
-  if (m.Index < index_detail::kIndexCeiling - VX(m)) {
-    m.Index += VX(m);
-  } else if (m.Index < index_detail::kIndexCeiling) {
-    m.Index = index_detail::kIndexCeiling;
+// No 12- or 16-bit wrap and no flag. Only an endless series of adds could reach the ceiling;
+// Index then stays there.
+inline void AddRegToIndex(const Registers& v, std::int64_t& index, std::uint16_t op) {
+  const int vx = v[std::size_t(X(op))];
+  if (index < index_detail::kIndexCeiling - vx) {
+    index += vx;
+  } else if (index < index_detail::kIndexCeiling) {
+    index = index_detail::kIndexCeiling;
   }
 }
 
+// The font lives at 0x1000, deliberately. VX is not masked: above 15 it points past the font
+// into ordinary memory.
+inline void PointIndexToFont(const Registers& v, std::int64_t& index, std::uint16_t op) {
+  index = kFontAddress + 5 * std::int64_t(v[std::size_t(X(op))]);
+}
+
+inline void LoadIndexWithConstant(Machine& m) {
+  if (m.Pump()) LoadIndexWithConstant(m.Index, m.opcode);
+}
+inline void AddRegToIndex(Machine& m) {
+  if (m.Pump()) AddRegToIndex(m.Reg, m.Index, m.opcode);
+}
 inline void PointIndexToFont(Machine& m) {
-  if (!m.Pump()) return;
-  // The font lives at 0x1000, deliberately. VX is not masked: above 15 it points past
-  // the font into ordinary memory.
-  m.Index = kFontAddress + 5 * std::int64_t(VX(m));
+  if (m.Pump()) PointIndexToFont(m.Reg, m.Index, m.opcode);
 }
 
 inline void StoreBCD(Machine& m) {

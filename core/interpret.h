@@ -33,38 +33,35 @@ inline constexpr std::array<std::uint16_t, 256> kByteDigits = [] {
   m.Nibble4 = std::uint8_t(digits >> 24);
 }
 
-// The first half of a fetch: the two bytes at ProgramCounter into `opcode`, and ProgramCounter
-// stepped past them. Returns the instruction, high byte first, or -1 when the fetch would read
-// past the end of memory (the machine is then stopped, its fields all up to date).
-// InstructionAddress and the nibbles are the caller's to store.
-[[gnu::always_inline]] inline int FetchWord(Machine& m) {
+// The instruction at pc, high byte first: both bytes in one load. pc is at most 0x1FFF (bytes
+// 0x1FFF and 0x2000).
+[[gnu::always_inline]] inline std::uint16_t WordAt(const std::array<std::uint8_t, kMemorySize>& memory,
+                                                   std::int32_t pc) {
+  std::uint16_t pair;
+  std::memcpy(&pair, memory.data() + std::uint32_t(pc), 2);
+  const bool little = std::endian::native == std::endian::little;
+  return little ? std::uint16_t(pair << 8 | pair >> 8) : pair;
+}
+
+// Whether an instruction can be fetched at pc: it may start at any address up to 0x1FFF.
+[[gnu::always_inline]] inline bool Fetchable(std::int32_t pc) {
+  return std::uint32_t(pc) < std::uint32_t(kMemorySize - 1);
+}
+
+// Fetches the two bytes at ProgramCounter into `opcode` and the four nibbles, records where they
+// were fetched (InstructionAddress) and steps past them. Returns the instruction, high byte
+// first, or -1 when the fetch would read past the end of memory (the machine is then stopped).
+[[gnu::always_inline]] inline int getopcode(Machine& m) {
   const std::int32_t pc = m.ProgramCounter;
-  // An instruction may start at any address up to 0x1FFF (bytes 0x1FFF and 0x2000).
-  if (std::uint32_t(pc) >= std::uint32_t(kMemorySize - 1)) [[unlikely]] {
-    StoreNibbles(m, m.opcode);  // the last instruction's, which a quick pass may not have stored
-    m.InstructionAddress = pc;
+  m.InstructionAddress = pc;
+  if (!Fetchable(pc)) [[unlikely]] {
     interpret_detail::FetchFault(m, pc);
     return -1;
   }
-  // Both bytes in one load.
-  std::uint16_t pair;
-  std::memcpy(&pair, m.Memory.data() + std::uint32_t(pc), 2);
-  const bool little = std::endian::native == std::endian::little;
-  const std::uint16_t op = little ? std::uint16_t(pair << 8 | pair >> 8) : pair;
+  const std::uint16_t op = WordAt(m.Memory, pc);
   m.ProgramCounter = pc + 2;
   m.opcode = op;
-  return op;
-}
-
-// Fetches the two bytes at ProgramCounter into the four nibbles and steps past them. Returns
-// the instruction, high byte first, or -1 when the fetch would read past the end of memory
-// (the machine is then stopped).
-[[gnu::always_inline]] inline int getopcode(Machine& m) {
-  const std::int32_t pc = m.ProgramCounter;
-  const int op = FetchWord(m);
-  if (op < 0) return -1;
-  m.InstructionAddress = pc;
-  StoreNibbles(m, std::uint16_t(op));
+  StoreNibbles(m, op);
   return op;
 }
 

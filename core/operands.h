@@ -1,19 +1,29 @@
-// The operands an instruction's digits name: X, Y, NN and NNN. They are read from the fetched
-// instruction word, which holds the same digits as the four nibble fields: the run loop has
-// the word at hand, so a handler compiled into it needs no load of the nibbles.
+// The operands an instruction's digits name: X, Y, NN and NNN, read from the instruction word
+// (high byte first), which holds the same digits as the four nibble fields. The handlers over the
+// machine read them from `opcode`; the register, jump, skip and Index instructions also have a
+// form over the registers alone, which takes the word as a parameter.
 #pragma once
+#include <array>
 #include <cstdint>
 
 #include "core/machine.h"
 
 namespace pw {
 
-inline int X(const Machine& m) { return (m.opcode >> 8) & 0xF; }
-inline int Y(const Machine& m) { return (m.opcode >> 4) & 0xF; }
+// V0..VF, wherever they are held: the machine's own, or the run loop's copy.
+using Registers = std::array<std::uint8_t, 16>;
+
+inline int X(std::uint16_t op) { return (op >> 8) & 0xF; }
+inline int Y(std::uint16_t op) { return (op >> 4) & 0xF; }
+inline int NN(std::uint16_t op) { return op & 0xFF; }
+inline int NNN(std::uint16_t op) { return op & 0xFFF; }
+
+inline int X(const Machine& m) { return X(m.opcode); }
+inline int Y(const Machine& m) { return Y(m.opcode); }
+inline int NN(const Machine& m) { return NN(m.opcode); }
+inline int NNN(const Machine& m) { return NNN(m.opcode); }
 inline std::uint8_t& VX(Machine& m) { return m.Reg[std::size_t(X(m))]; }
 inline std::uint8_t& VY(Machine& m) { return m.Reg[std::size_t(Y(m))]; }
 inline std::uint8_t& VF(Machine& m) { return m.Reg[15]; }
-inline int NN(const Machine& m) { return m.opcode & 0xFF; }
-inline int NNN(const Machine& m) { return m.opcode & 0xFFF; }
 
 }  // namespace pw

@@ -3,6 +3,7 @@
 #include "core/frame_loop.h"
 #include "core/interpret.h"
 #include "core/machine.h"
+#include "core/quick_run.h"
 
 namespace pw {
 namespace {
@@ -59,110 +60,31 @@ void PumpAfterPass(Machine& m) {
   return true;
 }
 
-// What a quick pass stores before a handler that is not word-only: the fetch's fields and the
-// executed count, all up to date.
-struct StoreFetched {
-  Machine& m;
-  std::int32_t pc;
-  std::uint16_t op;
-  std::uint64_t executed;
-  bool& synced;
-  [[gnu::always_inline]] void operator()() const {
-    m.InstructionAddress = pc;
-    StoreNibbles(m, op);
-    m.gate.executed = executed;
-    synced = true;
-  }
-};
-
 // Passes while no mark is set but, with Traced, Debug's: not paused, Speed 0, the delay timer at
 // most 1, no pump due, nothing to stop or unwind. They are the marked pass without the steps
 // that then do nothing: no delay-timer step, no pump in the handlers, none after the pass until
-// the gate opens. A mark can come only from the handler (a fault, FX15, or the events a wait
-// for a key handles) or from the trace (its output failing ends the program); the rest of that
-// pass then follows the marked pass's rules.
-// The instructions of the word-only rows (WordOnlyRow) leave the nibbles (and, untraced,
-// InstructionAddress) behind, and the executed count is kept in a register: the fields are
-// brought up to date before any other handler runs and before anything else can look at them
-// (the host's KeepAlive, a mark, the end of the quick passes).
+// the gate opens. The instructions that need only the registers, ProgramCounter and Index run in
+// QuickRun; each other one, and the first past a stretch of those, by Interpret, as the marked
+// pass runs it. A mark can come only from a handler (a fault, FX15, or the events a wait for a key
+// handles), from the trace (its output failing ends the program) or from the count reaching the
+// gate's due count; the pass then ends by the marked pass's rules.
 template <bool Traced>
 void QuickPasses(Machine& m) {
   PumpGate& gate = m.gate;
   constexpr std::uint32_t kMarks = Traced ? std::uint32_t(PumpGate::kTracing) : 0u;
-  std::uint64_t executed = gate.executed;
-  std::uint64_t due = gate.due;
-  // Traced: the last instruction's line still wants its end. It is written with the next line
-  // when the box takes both in its common case, where nothing can come between them; else,
-  // and before anything can look at the box, on its own at once.
   bool lineOpen = false;
   while (gate.marks == kMarks) {
+    QuickRun<Traced>(m, lineOpen);
     if constexpr (Traced) {
-      if (lineOpen && !m.host.Text1().FitsLineEndAnd(kTraceLineRoom)) {
-        lineOpen = false;
-        TraceLineEnd(m);
-        if (gate.marks != kMarks) break;  // its output failed: the end
-      }
-    }
-    const std::int32_t pc = m.ProgramCounter;
-    const int op = FetchWord(m);
-    if (op < 0) {
-      if (Traced && lineOpen) TraceLineEnd(m);
-      gate.executed = executed;
-      return;
-    }
-    const std::uint8_t row = kDecodeRows[std::uint16_t(op)];
-    if constexpr (Traced) {
-      m.InstructionAddress = pc;  // the line's address
       if (lineOpen) {
         lineOpen = false;
-        TraceLineEndAndLine(m, row);
-      } else if (row == kNoRow) {
-        TraceLineWithoutName(m);
-      } else {
-        TracePrefixAndName(m, row);
-      }
-    }
-    bool synced = false;
-    CallHandler(m, row, StoreFetched{m, pc, std::uint16_t(op), executed, synced});
-    if (Traced || synced) {
-      if (gate.marks != kMarks) [[unlikely]] {
-        m.InstructionAddress = pc;
-        StoreNibbles(m, std::uint16_t(op));
-        gate.executed = executed;
-        if (Traced && row == kNoRow) {  // untraced, that row never comes here
-          gate.CountExecuted();
-        } else {
-          FinishInstruction(m);
-        }
-        if (!m.Abandoned()) PumpAfterPass(m);
-        return;
-      }
-    }
-    if constexpr (Traced) lineOpen = row != kNoRow;
-    if (synced) {
-      gate.CountExecuted();
-      executed = gate.executed;
-      due = gate.due;
-    } else if (++executed >= due) {
-      m.InstructionAddress = pc;
-      StoreNibbles(m, std::uint16_t(op));
-      gate.executed = executed;
-      gate.marks |= PumpGate::kOpen;
-    }
-    if (gate.marks & PumpGate::kOpen) {
-      if (Traced && lineOpen) {
-        lineOpen = false;
         TraceLineEnd(m);
       }
-      m.host.KeepAlive(false);
-      m.RefreshMarks();
-      executed = gate.executed;
-      due = gate.due;
     }
+    if (gate.marks != kMarks) break;
+    Interpret(m);
   }
-  // The trace's line end may have set a mark after a word-only instruction.
-  StoreNibbles(m, m.opcode);
-  gate.executed = executed;
+  if (!m.Abandoned()) PumpAfterPass(m);
 }
 
 // The described machine's passes, until the program ends or faults.
@@ -185,13 +107,15 @@ void start_cpu(Machine& m) {
   m.RefreshMarks();
   // Each machine's own loop; a Reset under another machine's rules (CPU > Machine) leaves one
   // loop with the restart still pending, and the other begins from that Reset.
-  do {
-    if (m.rules.FramePaced()) {
+  for (;;) {
+    const bool frames = m.rules.FramePaced();
+    if (frames) {
       RunFrames(m);
     } else {
       RunPasses(m);
     }
-  } while (m.restartPending && !m.ending);
+    if (m.ending || m.faulted || !m.restartPending || m.rules.FramePaced() == frames) break;
+  }
   --m.runDepth;
   m.running = false;
   m.restartPending = false;

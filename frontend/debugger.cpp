@@ -133,6 +133,12 @@ std::string Debugger::HandlerName(std::uint16_t instruction) const {
 }
 
 std::string Debugger::Status() const {
+  // A classic machine is named after the state, so that the debugger says what it debugs.
+  if (!m_.rules.Described()) return MachineStatus() + " (" + std::string(m_.rules.name) + ")";
+  return MachineStatus();
+}
+
+std::string Debugger::MachineStatus() const {
   if (m_.faulted) return m_.faultMessage;
   const std::string at = "0x" + HexText(std::uint64_t(std::max(m_.ProgramCounter, 0)));
   if (!m_.running) return m_.classic.exited ? "Ended by 00FD" : "Not running";

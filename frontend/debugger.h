@@ -81,6 +81,7 @@ class Debugger final : public DebugView {
 
  private:
   void OnStop();
+  std::string MachineStatus() const;
   void Request();  // a request is about to be made: it belongs to the run as it is now
 
   Machine& m_;

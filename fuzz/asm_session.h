@@ -1,7 +1,8 @@
 // One input for the assembler, fuzzed, and what it must keep. An input that begins with a zero
-// byte is a ROM (the bytes after it, the first 7,681): its listing must assemble to the same
-// bytes. Any other input is a source: it assembles to at most 7,681 bytes, whose listing again
-// assembles to the same bytes, or it gives errors, each on a line of the source, with a message
+// byte is a ROM (the bytes after it, the first 7,681): its listings (two bytes a line, and the one
+// that follows the code) must assemble to the same bytes. Any other input is a source: it
+// assembles to at most 7,681 bytes, whose listings again assemble to the same bytes, and its
+// symbol file reads back as the names it defines; or it gives errors, each on a line of the source, with a message
 // that is short and holds no control character, the first kErrorsKept by line and a count of all.
 #pragma once
 #include <cstdint>
@@ -11,7 +12,9 @@
 #include <vector>
 
 #include "tools/asm/assembler.h"
+#include "tools/asm/code_walk.h"
 #include "tools/asm/disassembler.h"
+#include "tools/asm/symbols.h"
 
 namespace pw::fuzz::assembler {
 
@@ -21,12 +24,15 @@ constexpr std::size_t kMaxMessage = 400;
 using Bytes = std::vector<std::uint8_t>;
 
 // The listing of the bytes assembled again: "" when it gives the same bytes, else what went wrong.
-inline std::string CheckRoundTrip(const Bytes& program, const char* what) {
-  const std::string listing = asm_::Disassemble(program);
-  try {
-    if (asm_::Assemble(listing) != program) return std::string(what) + ": the listing assembles to other bytes";
-  } catch (const asm_::AssemblyError& e) {
-    return std::string(what) + ": the listing does not assemble: " + e.what();
+inline std::string CheckRoundTrip(const Bytes& program, const char* what, const asm_::AddressNames& names = {}) {
+  for (const bool walked : {false, true}) {
+    const std::string listing = walked ? asm_::DisassembleProgram(program, names) : asm_::Disassemble(program);
+    const std::string which = std::string(what) + (walked ? ": the walked listing" : ": the listing");
+    try {
+      if (asm_::Assemble(listing) != program) return which + " assembles to other bytes";
+    } catch (const asm_::AssemblyError& e) {
+      return which + " does not assemble: " + e.what();
+    }
   }
   return "";
 }
@@ -56,14 +62,21 @@ inline std::string Run(const std::uint8_t* data, std::size_t size) {
     return CheckRoundTrip(program, "a ROM");
   }
   const std::string_view source(reinterpret_cast<const char*>(data), size);
-  Bytes program;
+  asm_::Program program;
   try {
-    program = asm_::Assemble(source);
+    program = asm_::AssembleProgram(source);
   } catch (const asm_::AssemblyError& e) {
     return CheckErrors(e, source);
   }
-  if (program.size() > kMaxProgram) return "a program of " + std::to_string(program.size()) + " bytes";
-  return CheckRoundTrip(program, "an assembled source");
+  if (program.bytes.size() > kMaxProgram) return "a program of " + std::to_string(program.bytes.size()) + " bytes";
+  const asm_::SymbolFile symbols = asm_::ReadSymbolFile(asm_::SymbolFileText(program.names));
+  if (!symbols.errors.empty() || symbols.names != program.names) return "the symbol file does not read back";
+  // The source's own labels name the walked listing's targets.
+  asm_::AddressNames names;
+  for (const auto& d : program.names) {
+    if (d.label) names.emplace(int(d.value), d.name);
+  }
+  return CheckRoundTrip(program.bytes, "an assembled source", names);
 }
 
 }  // namespace pw::fuzz::assembler

@@ -7,11 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include "core/classic_dispatch.h"
 #include "core/dispatch.h"
 #include "tests/support/process.h"
 #include "tests/support/rig.h"
+#include "tests/support/files.h"
 #include "tools/asm/assembler.h"
+#include "tools/asm/code_walk.h"
 #include "tools/asm/disassembler.h"
+#include "tools/asm/forms.h"
+#include "tools/asm/symbols.h"
 
 namespace pw::test {
 namespace {
@@ -28,6 +33,17 @@ Bytes RoundTrip(const Bytes& program) {
     return Assemble(Disassemble(program));
   } catch (const asm_::AssemblyError& e) {
     ADD_FAILURE() << e.what();
+    return {};
+  }
+}
+
+// The same through the listing that follows the code.
+Bytes WalkedRoundTrip(const Bytes& program, const asm_::AddressNames& names = {}) {
+  const std::string listing = asm_::DisassembleProgram(program, names);
+  try {
+    return Assemble(listing);
+  } catch (const asm_::AssemblyError& e) {
+    ADD_FAILURE() << e.what() << "\n" << listing;
     return {};
   }
 }
@@ -55,6 +71,48 @@ TEST(Disassembler, AWordItNamesIsOneTheMachineRuns) {
       ASSERT_NE(Decode(std::uint16_t(w)), nullptr) << DisassembleWord(std::uint16_t(w));
     }
   }
+}
+
+// --machine: each machine's listing names only its own instructions, and each of those is one the
+// machine runs; every word still assembles back to itself.
+TEST(Disassembler, EachMachinesListingNamesTheInstructionsItRuns) {
+  struct Row {
+    std::uint16_t word;
+    const char *pixelwren, *chip8, *schip;
+  };
+  const Row rows[] = {
+      {0x00FD, "", "", "EXIT"},
+      {0x00FF, "HIGH", "", "HIGH"},
+      {0x00C3, "SCD 3", "", "SCD 3"},
+      {0xF130, "", "", "LD HF, V1"},
+      {0xF375, "", "", "LD R, V3"},
+      {0xF385, "", "", "LD V3, R"},
+      {0xD120, "DRW V1, V2, 0", "DRW V1, V2, 0", "DRW V1, V2, 0"},
+      {0x8128, "", "", ""},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(DisassembleWord(r.word), r.pixelwren) << r.word;
+    EXPECT_EQ(asm_::DisassembleWord(r.word, nullptr, asm_::MachineNamed("pixelwren")), r.pixelwren) << r.word;
+    EXPECT_EQ(asm_::DisassembleWord(r.word, nullptr, asm_::MachineNamed("chip8")), r.chip8) << r.word;
+    EXPECT_EQ(asm_::DisassembleWord(r.word, nullptr, asm_::MachineNamed("schip")), r.schip) << r.word;
+  }
+  for (const InstructionSet set : {InstructionSet::Chip8, InstructionSet::SuperChip}) {
+    const unsigned machines = asm_::MachineNamed(set == InstructionSet::Chip8 ? "chip8" : "schip");
+    Bytes program;
+    for (std::uint32_t w = 0; w <= 0xFFFF; ++w) {
+      const std::string text = asm_::DisassembleWord(std::uint16_t(w), nullptr, machines);
+      if (!text.empty()) {
+        ASSERT_NE(DecodeClassic(set, std::uint16_t(w)), nullptr) << text;
+        program.push_back(std::uint8_t(w >> 8));
+        program.push_back(std::uint8_t(w & 0xFF));
+      }
+      if (program.size() + 2 > kMaxProgram || (w == 0xFFFF && !program.empty())) {
+        ASSERT_EQ(Assemble(Disassemble(program, machines)), program);
+        program.clear();
+      }
+    }
+  }
+  EXPECT_EQ(asm_::MachineNamed("chip9"), 0u);
 }
 
 TEST(Disassembler, AnyFileRoundTrips) {
@@ -86,12 +144,92 @@ TEST(Disassembler, TheListingReadsAsTheAssemblersSyntax) {
             "        DB 0x42                 ; 0212: 42\n");
 }
 
+TEST(Disassembler, TheWalkFollowsJumpsCallsSkipsAndReturnsAndListsTheRestAsData) {
+  const Bytes program = {
+      0x12, 0x05,              // 200: JP 0x205, over three bytes of data, to an odd address
+      0xA2, 0x13, 0x00,        // 202: data (an LD I of it would be an instruction if reached)
+      0x22, 0x0D,              // 205: CALL 0x20D
+      0x3A, 0x01,              // 207: SE VA, 1
+      0x12, 0x05,              // 209: JP 0x205 (skipped or not)
+      0xB3, 0x00,              // 20B: JP V0, 0x300: the path ends
+      0xA2, 0x13,              // 20D: LD I, 0x213, a label in the data
+      0x00, 0xEE,              // 20F: RET
+      0xFF, 0xFF,              // 211: no instruction
+      0xF0, 0x90, 0x42,        // 213: the sprite LD I names, and a last odd byte
+  };
+  EXPECT_EQ(asm_::DisassembleProgram(program),
+            "        JP L205                 ; 0200: 12 05\n"
+            "        DB 0xA2, 0x13, 0x00     ; 0202: A2 13 00\n"
+            "L205:\n"
+            "        CALL L20D               ; 0205: 22 0D\n"
+            "        SE VA, 0x01             ; 0207: 3A 01\n"
+            "        JP L205                 ; 0209: 12 05\n"
+            "        JP V0, 0x300            ; 020B: B3 00\n"
+            "L20D:\n"
+            "        LD I, L213              ; 020D: A2 13\n"
+            "        RET                     ; 020F: 00 EE\n"
+            "        DB 0xFF, 0xFF           ; 0211: FF FF\n"
+            "L213:\n"
+            "        DB 0xF0, 0x90, 0x42     ; 0213: F0 90 42\n");
+  EXPECT_EQ(WalkedRoundTrip(program), program);
+
+  // Names from a symbol file take the place of Lxxx; one that is no usable name, or the name of
+  // an address inside an instruction, is passed over, and an Lxxx a name already has is made unique.
+  const asm_::AddressNames names = {{0x205, "main"}, {0x20D, "V3"}, {0x213, "L20D"}, {0x206, "inside"}};
+  const std::string named = asm_::DisassembleProgram(program, names);
+  EXPECT_NE(named.find("main:\n        CALL L20D_ "), std::string::npos) << named;
+  EXPECT_NE(named.find("L20D_:\n        LD I, L20D "), std::string::npos) << named;
+  EXPECT_EQ(named.find("inside"), std::string::npos) << named;
+  EXPECT_EQ(named.find("V3"), std::string::npos) << named;
+  EXPECT_EQ(WalkedRoundTrip(program, names), program);
+
+  // More places to start from (the debugger adds what the machine has executed).
+  const std::vector<int> entries = {0x200, 0x202};
+  const asm_::CodeMap map = asm_::WalkCode(program, entries);
+  EXPECT_TRUE(map.IsInstruction(0x202));
+  EXPECT_FALSE(map.IsInstruction(0x211));
+  EXPECT_EQ(map.targets, (std::vector<int>{0x205, 0x20D, 0x213}));
+}
+
+TEST(Disassembler, TheWalkedListingOfAnyBytesAssemblesBackToThem) {
+  const Bytes demo = ReadBytes(std::string(PIXELWREN_SOURCE_DIR) + "/roms/demo.ch8");
+  const Bytes wrenball = ReadBytes(std::string(PIXELWREN_SOURCE_DIR) + "/roms/wrenball.ch8");
+  ASSERT_FALSE(demo.empty());
+  EXPECT_EQ(WalkedRoundTrip(demo), demo);
+  EXPECT_EQ(WalkedRoundTrip(wrenball), wrenball);
+  EXPECT_EQ(WalkedRoundTrip(Bytes{}), Bytes{});
+  EXPECT_EQ(WalkedRoundTrip(Bytes{0x12}), Bytes{0x12});
+
+  // Random bytes, and programs of random instructions whose jumps, calls and skips land at odd
+  // and even addresses all over the program, inside instructions too.
+  std::mt19937 random(11);
+  for (int i = 0; i < 300; ++i) {
+    const std::size_t size = i == 0 ? kMaxProgram : random() % kMaxProgram;
+    Bytes program(size);
+    for (std::size_t k = 0; k + 1 < size; k += 2) {
+      const std::uint16_t target = std::uint16_t(0x200 + (size ? random() % size : 0));
+      const std::uint16_t kinds[] = {0x1000, 0x2000, 0xA000, 0x3000, 0x00EE, 0xB000, 0x6000, 0xFFFF};
+      const std::uint16_t kind = kinds[random() % std::size(kinds)];
+      const std::uint16_t word = i % 3 == 0 ? std::uint16_t(random())
+                                 : kind == 0x00EE || kind == 0xFFFF ? kind
+                                 : kind == 0x3000 || kind == 0x6000 ? std::uint16_t(kind | (random() & 0xFFF))
+                                                                   : std::uint16_t(kind | (target & 0xFFF));
+      program[k] = std::uint8_t(word >> 8);
+      program[k + 1] = std::uint8_t(word & 0xFF);
+      if (random() % 5 == 0) k -= 1;  // the next instruction begins at an odd address
+    }
+    if (size % 2 == 1) program.back() = std::uint8_t(random());
+    SCOPED_TRACE("program " + std::to_string(i) + " of " + std::to_string(size) + " bytes");
+    ASSERT_EQ(WalkedRoundTrip(program), program);
+  }
+}
+
 TEST(Disassembler, TheToolListsAFileAndRefusesOneThatCannotFit) {
   const auto dir = TestFolder("", true);
   const std::string rom = TempFile("two.ch8", {0x12, 0x00});
   ProcessResult r = RunProgram(PIXELWREN_ASM_BINARY, {"--disassemble", rom}, dir);
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "; " + rom + "\n        JP 0x200                ; 0200: 12 00\n");
+  EXPECT_EQ(r.out, "; " + rom + "\nL200:\n        JP L200                 ; 0200: 12 00\n");
 
   const std::string large = TempFile("large.ch8", Bytes(kMaxProgram + 1));
   r = RunProgram(PIXELWREN_ASM_BINARY, {"--disassemble", large}, dir);

@@ -278,6 +278,36 @@ namespace {
 
 // Wrenball for CHIP-8, played under chip8's rules: keypad 6 (key 6) held takes the paddle to
 // the right edge, two pixels a game frame; keypad 4 (key 4) back to the left one.
+TEST(Machines, TheDebuggerStopsStepsAndNamesTheClassicInstructions) {
+  Rig r;
+  Debugger& dbg = r.form.debugger();
+  dbg.SetBreakpoint(0x204, true);
+  std::vector<std::int32_t> stops;
+  std::string status;
+  dbg.SetStopListener([&] {
+    stops.push_back(r.m.ProgramCounter);
+    status = dbg.Status();
+  });
+  bool stepped = false;
+  r.host.SetPumpHook([&](PumpKind kind) {
+    if (kind == PumpKind::Wait && r.m.Paused && stops.size() == 1 && !stepped) {
+      stepped = true;
+      dbg.Step();
+    } else if (kind == PumpKind::Wait && stops.size() == 2) {
+      r.form.Handle(Kind::Exit);  // stopped after the step: done
+    }
+  });
+  StartOn(r, kSchipMachine, Asm({"LD V0, 1", "LD V1, 2", "ADD V0, V1", "DW 0x00FD"}));
+  r.host.At(HeadlessHost::kNever, Kind::Exit);  // no stall while paused: the hook ends the run
+  r.Run(100);
+  EXPECT_EQ(stops, (std::vector<std::int32_t>{0x204, 0x206}));
+  EXPECT_EQ(r.m.Reg[0], 3);
+  EXPECT_EQ(status, "Stopped after a step, at 0x206 (SUPER-CHIP)");
+  EXPECT_EQ(dbg.HandlerName(0x00FD), "ExitProgram");
+  EXPECT_EQ(dbg.HandlerName(0xF130), "PointIndexToBigFont");
+  EXPECT_EQ(dbg.HandlerName(0x8128), "");
+}
+
 TEST(Machines, WrenballForChip8PlaysUnderChip8) {
   Rig r;
   r.host.SetTickEvery(HeadlessHost::kNever);
@@ -303,6 +333,25 @@ TEST(Machines, WrenballForChip8PlaysUnderChip8) {
   EXPECT_TRUE(startsInTheMiddle);
   EXPECT_TRUE(reachesTheRight);
   EXPECT_TRUE(reachesTheLeft);
+}
+
+}  // namespace
+}  // namespace pw::test
+
+namespace pw::test {
+namespace {
+
+TEST(Machines, AScreenshotSaysWhichClassicMachineDrewIt) {
+  const std::vector<std::uint8_t> rom = Asm({"LD F, V0", "DRW V0, V0, 5", "end: JP end"});
+  for (const std::string machine : {"pixelwren", "chip8", "schip"}) {
+    const std::string shot = (TestFolder("shot-" + machine, true) / "screen.png").string();
+    const RunResult run = RunOnMachine(rom, machine, {"--max-instructions", "10", "--screenshot", shot});
+    EXPECT_EQ(run.status, 0);
+    const std::string png = ReadAll(shot);
+    ASSERT_FALSE(png.empty());
+    const std::string chunk = std::string("tEXtMachine") + '\0' + machine;
+    EXPECT_EQ(png.find(chunk) != std::string::npos, machine != "pixelwren") << machine;
+  }
 }
 
 }  // namespace

@@ -258,14 +258,17 @@ TEST(RunLoop, TheQuickPassAndTheFullPassRunEveryProgramAlike) {
                       {"traced, every pump", true, true}};
   // Instructions that set marks or wait or stop, among arbitrary ones: FX15, FX07, FX0A, calls
   // and returns, skips, sprites, memory at the top of memory; and those after which the quick
-  // pass stores the nibbles and InstructionAddress only when something can look at them.
+  // pass stores the nibbles and InstructionAddress only when something can look at them. Seeds
+  // above 25 leave out every jump, call, return, key wait, memory store, Reset and Pause, so the program
+  // runs on to the top of memory and stops at the fetch past it.
   const std::uint16_t forms[] = {0xF015, 0xF007, 0xF00A, 0x2000, 0x00EE, 0x3000, 0x4000, 0xD005,
                                  0x00E0, 0xF055, 0xF065, 0xA000, 0x7000, 0x8004, 0x1000, 0xF018,
                                  0x9000, 0xB000, 0xF01E, 0xF029, 0x800E, 0x6000};
-  for (std::uint64_t seed = 1; seed <= 25; ++seed) {
+  for (std::uint64_t seed = 1; seed <= 30; ++seed) {
     SCOPED_TRACE(seed);
     std::vector<std::uint64_t> states[std::size(ways)], pumps[std::size(ways)], boxes[std::size(ways)];
     std::string texts[std::size(ways)];
+    const bool straight = seed > 25;
     for (std::size_t w = 0; w < std::size(ways); ++w) {
       std::mt19937_64 random(seed);
       auto below = [&](std::uint64_t n) { return random() % n; };
@@ -284,8 +287,17 @@ TEST(RunLoop, TheQuickPassAndTheFullPassRunEveryProgramAlike) {
                      ? std::uint16_t(form | (0x200 + 2 * below(64)))
                      : std::uint16_t(form | (below(16) << 8) | ((form & 0xFF) == 0 ? below(256) : 0));
         }
+        const bool holds = (word & 0xF000) == 0x1000 || (word & 0xF000) == 0x2000 || (word & 0xF000) == 0xB000 ||
+                           (word & 0xF0FF) == 0x00EE || (word & 0xF0FF) == 0xF00A ||
+                           (word & 0xF0F0) == 0xF030 || (word & 0xF0F0) == 0xF050;
+        if (straight && holds) word = std::uint16_t(0x7000 | (word & 0x0FFF));
         rom[a] = std::uint8_t(word >> 8);
         rom[a + 1] = std::uint8_t(word);
+      }
+      if (straight) {
+        // Over the font at 0x1000, whose bytes hold jumps: V0 := FE, then a jump to 0xF60 + V0.
+        const std::uint8_t hop[] = {0x70, 0x00, 0x60, 0xFE, 0xBF, 0x60};
+        std::copy(std::begin(hop), std::end(hop), rom.begin() + (0xFFA - kProgramStart));
       }
       r.Program(rom);
       if (seed % 2 == 1) {
@@ -303,8 +315,8 @@ TEST(RunLoop, TheQuickPassAndTheFullPassRunEveryProgramAlike) {
         const int key = 96 + int(below(16));
         r.host.At(at, Kind::KeyDown, key);
         r.host.At(at + below(50), Kind::KeyUp, key);
-        if (below(30) == 0) r.host.At(at, Kind::Reset);
-        if (below(30) == 0) r.host.At(at, Kind::Pause);
+        if (below(30) == 0 && !straight) r.host.At(at, Kind::Reset);
+        if (below(30) == 0 && !straight) r.host.At(at, Kind::Pause);
         r.host.AtCall(at, take);
       }
       r.Run(20000);

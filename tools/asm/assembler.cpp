@@ -47,7 +47,7 @@ struct Symbol {
 // label its value; the second turns the statements into bytes, now that every name is known.
 class Assembler {
  public:
-  std::vector<std::uint8_t> Run(std::string_view source) {
+  Program Run(std::string_view source) {
     int line = 0;
     for (std::size_t start = 0; start <= source.size();) {
       std::size_t end = source.find('\n', start);
@@ -60,7 +60,22 @@ class Assembler {
       KeepFirst();
       throw AssemblyError(std::move(errors_), errorCount_);
     }
-    return std::vector<std::uint8_t>(image_.begin() + kOrigin, image_.begin() + end_);
+    Program program;
+    program.bytes.assign(image_.begin() + kOrigin, image_.begin() + end_);
+    std::vector<Definition> constants;
+    for (const auto& [name, sym] : symbols_) {
+      if (sym.expression.empty()) {
+        program.names.push_back({name, sym.value, true});
+        continue;
+      }
+      // A constant no operand used is worked out now; one without a value is left out.
+      std::vector<Diagnostic> ignored;
+      if (const auto v = Lookup(name, sym.line, ignored, true)) constants.push_back({name, *v, false});
+    }
+    std::stable_sort(program.names.begin(), program.names.end(),
+                     [](const Definition& x, const Definition& y) { return x.value < y.value; });
+    program.names.insert(program.names.end(), constants.begin(), constants.end());
+    return program;
   }
 
  private:
@@ -354,7 +369,9 @@ class Assembler {
 
 }  // namespace
 
-std::vector<std::uint8_t> Assemble(std::string_view source) {
+std::vector<std::uint8_t> Assemble(std::string_view source) { return AssembleProgram(source).bytes; }
+
+Program AssembleProgram(std::string_view source) {
   Assembler a;
   return a.Run(source);
 }

@@ -44,7 +44,23 @@ class AssemblyError : public std::runtime_error {
   std::size_t count_ = 0;
 };
 
+// A name the source defines: a label (an address) or a constant (EQU).
+struct Definition {
+  std::string name;
+  std::int64_t value = 0;
+  bool label = true;
+  bool operator==(const Definition&) const = default;
+};
+
+struct Program {
+  std::vector<std::uint8_t> bytes;  // to be loaded at 0x200
+  // Every label, by address then name, then every constant that has a value, by name.
+  std::vector<Definition> names;
+};
+
 // The program's bytes, to be loaded at 0x200. Throws AssemblyError.
 std::vector<std::uint8_t> Assemble(std::string_view source);
+// The same with the names it defines. Throws AssemblyError.
+Program AssembleProgram(std::string_view source);
 
 }  // namespace pw::asm_

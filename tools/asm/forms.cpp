@@ -7,19 +7,20 @@ namespace {
 
 constexpr Form kForms[] = {
     {"CLS", "", 0x00E0},     // clear the screen
-    {"RET", "", 0x00EE},     // return from a subroutine
-    {"SCD", "n", 0x00C0},    // scroll down n lines
-    {"SCR", "", 0x00FB},     // scroll right
-    {"SCL", "", 0x00FC},     // scroll left
-    {"LOW", "", 0x00FE},     // the 64x32 screen
-    {"HIGH", "", 0x00FF},    // the 128x64 screen
-    {"JP", "a", 0x1000},     // jump
-    {"JP", "0a", 0xB000},    // jump to address + V0
-    {"CALL", "a", 0x2000},   // call a subroutine
-    {"SE", "xb", 0x3000},    // skip if VX = byte
-    {"SE", "xy", 0x5000},    // skip if VX = VY
-    {"SNE", "xb", 0x4000},   // skip if VX != byte
-    {"SNE", "xy", 0x9000},   // skip if VX != VY
+    {"RET", "", 0x00EE, Flow::Return},  // return from a subroutine
+    {"SCD", "n", 0x00C0, Flow::Next, kOnPixelwren | kOnSchip},  // scroll down n lines
+    {"SCR", "", 0x00FB, Flow::Next, kOnPixelwren | kOnSchip},   // scroll right
+    {"SCL", "", 0x00FC, Flow::Next, kOnPixelwren | kOnSchip},   // scroll left
+    {"EXIT", "", 0x00FD, Flow::Return, kOnSchip},               // end the program: the path ends
+    {"LOW", "", 0x00FE, Flow::Next, kOnPixelwren | kOnSchip},   // the 64x32 screen
+    {"HIGH", "", 0x00FF, Flow::Next, kOnPixelwren | kOnSchip},  // the 128x64 screen
+    {"JP", "a", 0x1000, Flow::Jump},        // jump
+    {"JP", "0a", 0xB000, Flow::Computed},   // jump to address + V0
+    {"CALL", "a", 0x2000, Flow::Call},      // call a subroutine
+    {"SE", "xb", 0x3000, Flow::Skip},       // skip if VX = byte
+    {"SE", "xy", 0x5000, Flow::Skip},       // skip if VX = VY
+    {"SNE", "xb", 0x4000, Flow::Skip},      // skip if VX != byte
+    {"SNE", "xy", 0x9000, Flow::Skip},      // skip if VX != VY
     {"LD", "xb", 0x6000},    // VX := byte
     {"LD", "xy", 0x8000},    // VX := VY
     {"LD", "Ia", 0xA000},    // I := address
@@ -28,9 +29,12 @@ constexpr Form kForms[] = {
     {"LD", "Dx", 0xF015},    // delay timer := VX
     {"LD", "Sx", 0xF018},    // sound timer := VX
     {"LD", "Fx", 0xF029},    // I := glyph of VX
+    {"LD", "Hx", 0xF030, Flow::Next, kOnSchip},  // I := big glyph of VX
     {"LD", "Bx", 0xF033},    // decimal digits of VX at I
     {"LD", "[x", 0xF055},    // store V0..VX at I
     {"LD", "x[", 0xF065},    // load V0..VX from I
+    {"LD", "Rx", 0xF075, Flow::Next, kOnSchip},  // store V0..VX in the flags
+    {"LD", "xR", 0xF085, Flow::Next, kOnSchip},  // load V0..VX from the flags
     {"ADD", "xb", 0x7000},   // VX += byte
     {"ADD", "xy", 0x8004},   // VX += VY, VF carry
     {"ADD", "Ix", 0xF01E},   // I += VX
@@ -45,8 +49,8 @@ constexpr Form kForms[] = {
     {"SHL", "xy", 0x800E},
     {"RND", "xb", 0xC000},   // VX := random and byte
     {"DRW", "xyn", 0xD000},  // sprite of n rows at (VX, VY)
-    {"SKP", "x", 0xE09E},    // skip if the key pressed is VX
-    {"SKNP", "x", 0xE0A1},   // skip if not
+    {"SKP", "x", 0xE09E, Flow::Skip},       // skip if the key pressed is VX
+    {"SKNP", "x", 0xE0A1, Flow::Skip},      // skip if not
 };
 
 bool Fits(char shape, const Operand& op) {
@@ -62,6 +66,8 @@ bool Fits(char shape, const Operand& op) {
     case 'K': return op.kind == K::K;
     case 'F': return op.kind == K::F;
     case 'B': return op.kind == K::B;
+    case 'H': return op.kind == K::HF;
+    case 'R': return op.kind == K::R;
   }
   return false;
 }
@@ -108,11 +114,26 @@ Operand Classify(std::string_view text) {
     op.kind = K::F;
   } else if (u == "B") {
     op.kind = K::B;
+  } else if (u == "HF") {
+    op.kind = K::HF;
+  } else if (u == "R") {
+    op.kind = K::R;
   }
   return op;
 }
 
 bool IsReserved(std::string_view name) { return Classify(name).kind != OperandKind::Value; }
+
+const Form* FormOf(std::uint16_t word, unsigned machines) {
+  for (const Form& form : kForms) {
+    if ((word & ~OperandBits(form) & 0xFFFF) == form.base && (form.machines & machines)) return &form;
+  }
+  return nullptr;
+}
+
+unsigned MachineNamed(std::string_view id) {
+  return id == "pixelwren" ? kOnPixelwren : id == "chip8" ? kOnChip8 : id == "schip" ? kOnSchip : 0;
+}
 
 bool IsMnemonic(std::string_view upperMnemonic) {
   for (const Form& f : kForms) {

@@ -8,7 +8,7 @@
 
 namespace pw::asm_ {
 
-enum class OperandKind { Register, I, IndirectI, DT, ST, K, F, B, Value };
+enum class OperandKind { Register, I, IndirectI, DT, ST, K, F, B, HF, R, Value };
 
 struct Operand {
   OperandKind kind = OperandKind::Value;
@@ -21,21 +21,41 @@ Operand Classify(std::string_view text);
 // The register and operand names, which cannot name a label or a constant.
 bool IsReserved(std::string_view name);
 
+// Where the machine goes after an instruction: what the disassembler's walk follows.
+enum class Flow {
+  Next,      // on to the next instruction
+  Jump,      // to its address only
+  Call,      // to its address, and on to the next once it returns
+  Skip,      // on to the next, or past it
+  Return,    // back to the caller: the path ends
+  Computed,  // to an address known only when it runs (JP V0, a): the path ends
+};
+
 // One instruction form. Each character of `operands` is one operand:
 //   x, y  a register that goes into the second or third digit
 //   0     the register V0 and nothing else
 //   a     a 12-bit address, b a byte, n a 4-bit number
-//   I [ D S K F B  the operands I, [I], DT, ST, K, F, B
+//   I [ D S K F B H R  the operands I, [I], DT, ST, K, F, B, HF (the big digits), R (the flags)
+// `machines` says on which machines the form is an instruction (the disassembler's --machine).
+enum MachineBits : unsigned char { kOnPixelwren = 1, kOnChip8 = 2, kOnSchip = 4, kOnAll = 7 };
 struct Form {
   const char* mnemonic;
   const char* operands;
   std::uint16_t base;
+  Flow flow = Flow::Next;
+  unsigned char machines = kOnAll;
 };
 
 // Every form, in the order FindForm tries them: the assembler and the disassembler share it.
 std::span<const Form> AllForms();
 // The bits of an instruction that the form's operands fill in.
 std::uint16_t OperandBits(const Form& form);
+
+// The form that gives this instruction, or nullptr: the first whose fixed bits match.
+// Only the forms of the machines named count (MachineBits; Pixelwren's own by default).
+const Form* FormOf(std::uint16_t word, unsigned machines = kOnPixelwren);
+// The MachineBits of a machine's --machine name (pixelwren, chip8, schip), or 0 for none.
+unsigned MachineNamed(std::string_view id);
 
 bool IsMnemonic(std::string_view upperMnemonic);
 // The form of this mnemonic whose operands fit, or nullptr.

@@ -1,5 +1,7 @@
-// pixelwren-asm IN.asm OUT.ch8: assembles a program for Pixelwren into a ROM file.
-// pixelwren-asm --disassemble ROM: prints a listing of the ROM that assembles to it again.
+// pixelwren-asm IN.asm OUT.ch8 [--symbols FILE]: assembles a program for Pixelwren into a ROM
+// file, and its labels and constants into a symbol file (tools/asm/symbols.h).
+// pixelwren-asm --disassemble ROM [--symbols FILE]: prints a listing of the ROM that assembles to
+// it again, following the code from 0x200 (tools/asm/code_walk.h), with the symbol file's labels.
 //
 // It writes as the runner does: the source is read whole before anything is written, an output
 // that is the source (by identity: a hard link, a symbolic link, /dev/stdout) is refused, and the
@@ -10,12 +12,15 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/file_identity.h"
 #include "common/replace_file.h"
 #include "tools/asm/assembler.h"
-#include "tools/asm/disassembler.h"
+#include "tools/asm/code_walk.h"
+#include "tools/asm/forms.h"
 #include "tools/asm/source_file.h"
+#include "tools/asm/symbols.h"
 #include "tools/asm/text.h"
 
 namespace {
@@ -24,16 +29,40 @@ constexpr std::size_t kMaxProgram = pw::asm_::kLastAddress + 1 - pw::asm_::kOrig
 
 void Say(const std::string& message) { std::fprintf(stderr, "pixelwren-asm: %s\n", message.c_str()); }
 
-int DisassembleFile(const std::string& path) {
+void SayErrors(const std::string& path, const std::vector<pw::asm_::Diagnostic>& errors, std::size_t count) {
+  const std::string name = pw::asm_::Printable(path, 1000);
+  for (const auto& d : errors) std::fprintf(stderr, "%s:%d: %s\n", name.c_str(), d.line, d.message.c_str());
+  if (count > errors.size()) std::fprintf(stderr, "%s: ... and %zu more errors\n", name.c_str(), count - errors.size());
+}
+
+int DisassembleFile(const std::string& path, const std::string& symbolPath, unsigned machines) {
   const pw::asm_::ReadResult rom = pw::asm_::ReadWholeFile(path, kMaxProgram, "that fit from 0x200 to 0x2000");
   if (!rom.ok) {
     Say(rom.error);
     return 1;
   }
+  pw::asm_::AddressNames names;
+  if (!symbolPath.empty()) {
+    const pw::asm_::ReadResult text =
+        pw::asm_::ReadWholeFile(symbolPath, pw::asm_::kMaxSourceBytes, "that a symbol file may hold");
+    if (!text.ok) {
+      Say(text.error);
+      return 1;
+    }
+    const pw::asm_::SymbolFile symbols = pw::asm_::ReadSymbolFile(text.bytes);
+    if (!symbols.errors.empty()) {
+      SayErrors(symbolPath, symbols.errors, symbols.errors.size());
+      return 1;
+    }
+    // The first label of each address names it.
+    for (const auto& d : symbols.names) {
+      if (d.label) names.emplace(int(d.value), d.name);
+    }
+  }
   const auto* data = reinterpret_cast<const std::uint8_t*>(rom.bytes.data());
   // The name stays one comment line, whatever it holds.
   std::string listing = "; " + pw::asm_::Printable(path, 4096) + "\n";
-  listing += pw::asm_::Disassemble({data, rom.bytes.size()});
+  listing += pw::asm_::DisassembleProgram({data, rom.bytes.size()}, names, machines);
   const bool written = std::fwrite(listing.data(), 1, listing.size(), stdout) == listing.size();
   if (std::fflush(stdout) != 0 || !written) {
     Say("cannot write the listing");
@@ -50,31 +79,42 @@ bool IsTheSource(const std::string& source, const std::string& output) {
   return in.known && in == pw::IdentityOf(output, false);
 }
 
-int AssembleFile(const std::string& sourcePath, const std::string& outputPath) {
+int AssembleFile(const std::string& sourcePath, const std::string& outputPath, const std::string& symbolPath) {
   using pw::asm_::Quote;
-  if (IsTheSource(sourcePath, outputPath)) {
-    Say(pw::asm_::Cat("the output ", Quote(outputPath, 1000), " is the source ", Quote(sourcePath, 1000),
-                      ", which the ROM would replace"));
-    return 2;
+  for (const std::string* output : {&outputPath, &symbolPath}) {
+    if (!output->empty() && IsTheSource(sourcePath, *output)) {
+      Say(pw::asm_::Cat("the output ", Quote(*output, 1000), " is the source ", Quote(sourcePath, 1000),
+                        ", which it would replace"));
+      return 2;
+    }
+  }
+  if (!symbolPath.empty()) {
+    const pw::FileIdentity rom = pw::IdentityOf(outputPath, false);
+    if (rom.known && !pw::IsNullDevice(rom) && rom == pw::IdentityOf(symbolPath, false)) {
+      Say(pw::asm_::Cat("the symbol file ", Quote(symbolPath, 1000), " is the ROM ", Quote(outputPath, 1000)));
+      return 2;
+    }
   }
   const pw::asm_::ReadResult source = pw::asm_::ReadWholeFile(sourcePath, pw::asm_::kMaxSourceBytes, "that a source may hold");
   if (!source.ok) {
     Say(source.error);
     return 1;
   }
-  std::vector<std::uint8_t> bytes;
+  pw::asm_::Program program;
   try {
-    bytes = pw::asm_::Assemble(source.bytes);
+    program = pw::asm_::AssembleProgram(source.bytes);
   } catch (const pw::asm_::AssemblyError& e) {
-    const std::string name = pw::asm_::Printable(sourcePath, 1000);
-    for (const auto& d : e.errors()) std::fprintf(stderr, "%s:%d: %s\n", name.c_str(), d.line, d.message.c_str());
-    if (e.count() > e.errors().size()) {
-      std::fprintf(stderr, "%s: ... and %zu more errors\n", name.c_str(), e.count() - e.errors().size());
-    }
+    SayErrors(sourcePath, e.errors(), e.count());
     return 1;
   }
+  // Both are written before either is put in place: a failed run leaves both as they were.
   std::string error;
-  if (!pw::ReplaceFile(outputPath, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, error)) {
+  pw::PendingFile rom, symbols;
+  const bool ok =
+      rom.Write(outputPath, {reinterpret_cast<const char*>(program.bytes.data()), program.bytes.size()}, error) &&
+      (symbolPath.empty() || symbols.Write(symbolPath, pw::asm_::SymbolFileText(program.names), error)) &&
+      rom.Commit(error) && symbols.Commit(error);
+  if (!ok) {
     Say(error);
     return 1;
   }
@@ -84,12 +124,33 @@ int AssembleFile(const std::string& sourcePath, const std::string& outputPath) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::string_view(argv[1]) == "--disassemble") return DisassembleFile(argv[2]);
-  if (argc != 3 || std::string_view(argv[1]).rfind("--", 0) == 0) {
+  bool disassemble = false;
+  std::string symbols;
+  unsigned machines = 0;  // --machine M: the listing of that machine's instructions
+  std::vector<std::string> files;
+  bool usable = true;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--disassemble") {
+      usable = usable && !disassemble;
+      disassemble = true;
+    } else if (arg == "--machine" && i + 1 < argc && machines == 0) {
+      machines = pw::asm_::MachineNamed(argv[++i]);
+      usable = usable && machines != 0;
+    } else if (arg == "--symbols" && i + 1 < argc && symbols.empty() && argv[i + 1][0] != '\0') {
+      symbols = argv[++i];
+    } else if (arg.rfind("--", 0) == 0 || arg.empty()) {
+      usable = false;
+    } else {
+      files.emplace_back(arg);
+    }
+  }
+  if (!usable || files.size() != (disassemble ? 1u : 2u) || (machines != 0 && !disassemble)) {
     std::fprintf(stderr,
-                 "usage: pixelwren-asm IN.asm OUT.ch8\n"
-                 "       pixelwren-asm --disassemble ROM\n");
+                 "usage: pixelwren-asm IN.asm OUT.ch8 [--symbols FILE]\n"
+                 "       pixelwren-asm --disassemble ROM [--symbols FILE] [--machine pixelwren|chip8|schip]\n");
     return 2;
   }
-  return AssembleFile(argv[1], argv[2]);
+  return disassemble ? DisassembleFile(files[0], symbols, machines == 0 ? unsigned(pw::asm_::kOnPixelwren) : machines)
+                     : AssembleFile(files[0], files[1], symbols);
 }
