@@ -1,3 +1,5 @@
+// The headless runner in four steps: read every input, open every output, run the script,
+// write the outputs at the end.
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
@@ -16,48 +18,72 @@ namespace {
 
 void Complain(const std::string& text) { std::fprintf(stderr, "pixelwren: %s\n", text.c_str()); }
 
-}  // namespace
+// Everything the run reads, read before any output is opened.
+struct Inputs {
+  FileRead rom;
+  std::vector<ScriptEvent> events;  // sorted by clock
+  std::vector<FileRead> opened;     // the files of the scripted Open ROMs, in the script's order
+};
 
-int RunHeadless(const Options& options) {
-  HeadlessHost host;
-  Form1 form(host);
-  Machine& m = form.machine();
-  host.SetEchoMessages(true);  // the fault's message and the refusal of a bad file
-  host.SetTickEvery(options.tickEvery);
-  host.SetMaxInstructions(options.maxInstructions);
-
-  // Every ROM is read before any output is opened.
-  const FileRead rom = ReadRom(host, options.rom);
+Inputs ReadInputs(Host& host, const Options& options) {
+  Inputs in;
+  in.rom = ReadRom(host, options.rom);
   // The host delivers its script in order, so events given out of order are sorted by time.
-  std::vector<ScriptEvent> events = options.events;
-  std::stable_sort(events.begin(), events.end(),
+  in.events = options.events;
+  std::stable_sort(in.events.begin(), in.events.end(),
                    [](const ScriptEvent& a, const ScriptEvent& b) { return a.at < b.at; });
-  std::vector<FileRead> opened;  // the files of the scripted Open ROMs, in the script's order
-  for (const ScriptEvent& e : events) {
-    if (e.event.kind == UserEvent::Kind::File) opened.push_back(ReadRom(host, e.event.path));
+  for (const ScriptEvent& e : in.events) {
+    if (e.event.kind == UserEvent::Kind::File) in.opened.push_back(ReadRom(host, e.event.path));
   }
+  return in;
+}
 
-  // Opened before the run, so that an output that cannot be written stops it before it starts.
-  struct Output {
-    const std::string* path;
-    OutputStream stream;
-  };
-  Output outputs[] = {{&options.tracePath, {}}, {&options.screenshotPath, {}}, {&options.statePath, {}},
-                      {&options.memoryPath, {}}};
-  Output& trace = outputs[0];
-  std::string error;
-  for (Output& o : outputs) {
-    if (!o.path->empty() && !o.stream.Open(*o.path, error)) {
-      Complain(error);
-      return 1;  // the outputs opened so far are removed, every existing file stays as it was
-    }
+// The four outputs, opened before the run, so that one that cannot be written stops it before
+// it starts.
+struct Outputs {
+  enum Which { kTrace, kScreenshot, kState, kMemory, kCount };
+  OutputStream stream[kCount];
+  const std::string* path[kCount] = {};
+};
+
+bool OpenOutputs(const Options& options, Outputs& out, std::string& error) {
+  out.path[Outputs::kTrace] = &options.tracePath;
+  out.path[Outputs::kScreenshot] = &options.screenshotPath;
+  out.path[Outputs::kState] = &options.statePath;
+  out.path[Outputs::kMemory] = &options.memoryPath;
+  // Those written directly (a pipe, a device) only once every other output could be made. On a
+  // failure the outputs opened so far are removed: every existing file stays as it was.
+  for (int i = 0; i < Outputs::kCount; ++i) {
+    if (!out.path[i]->empty() && !out.stream[i].Open(*out.path[i], error)) return false;
   }
+  for (OutputStream& s : out.stream) {
+    if (!s.OpenDirect(error)) return false;
+  }
+  return true;
+}
+
+// How the run ended.
+struct Ending {
+  bool romLoaded = false;
+  bool badOpen = false;  // a scripted Open ROM was refused
+  RunSummary summary;
+};
+
+bool GoesOn(const ScriptEvent& e) {
+  return e.event.kind == UserEvent::Kind::Step || e.event.kind == UserEvent::Kind::StepOut ||
+         e.event.kind == UserEvent::Kind::Continue;
+}
+
+// Start-up, the settings, the ROM through File > Open ROM, and the script until a stop condition.
+Ending Run(HeadlessHost& host, Form1& form, const Options& options, const Inputs& in, OutputStream& trace) {
+  Machine& m = form.machine();
+  Ending end;
   // A trace that cannot be written (a full disk, a reader that has gone) ends the run at once.
   bool writeFailed = false;
-  if (trace.stream.is_open()) {
+  if (trace.is_open()) {
     host.Text1().SetStream([&](std::string_view piece) {
-      trace.stream.Write(piece);
-      if (trace.stream.failed() && !writeFailed) {
+      trace.Write(piece);
+      if (trace.failed() && !writeFailed) {
         writeFailed = true;
         form.Handle(UserEvent::Kind::Exit);
       }
@@ -67,11 +93,7 @@ int RunHeadless(const Options& options) {
   // A stop of the debugger ends the run there, unless a step or continue event is still to come.
   Debugger& debugger = form.debugger();
   for (std::int32_t address : options.breakpoints) debugger.SetBreakpoint(address, true);
-  const auto goesOn = [](const ScriptEvent& e) {
-    return e.event.kind == UserEvent::Kind::Step || e.event.kind == UserEvent::Kind::StepOut ||
-           e.event.kind == UserEvent::Kind::Continue;
-  };
-  std::size_t stepsToCome = std::size_t(std::count_if(options.events.begin(), options.events.end(), goesOn));
+  std::size_t stepsToCome = std::size_t(std::count_if(in.events.begin(), in.events.end(), GoesOn));
   bool stoppedThere = false;
   debugger.SetStopListener([&] {
     if (stepsToCome > 0) return;
@@ -79,22 +101,20 @@ int RunHeadless(const Options& options) {
     form.Handle(UserEvent::Kind::Exit);
   });
 
-  bool romLoaded = false;
-  bool badOpen = false;
   // Start-up has run by now (the host's Run begins with it): the settings follow, then
   // File > Open ROM with the file, whose run lasts until a stop condition.
   host.AtCall(0, [&] {
     if (!options.debug) host.SetCheck1(false);
     StartMachine(m, options.machine, options.ipf);
-    // Under auto the ROM decides the machine, so its Speed too (frame-paced machines: 500).
-    const MachineRules rules = rom.ok ? PlanRom(m, options.rom, rom.bytes).rules.value_or(m.rules) : m.rules;
-    host.SetHScroll1(options.speedGiven || !rules.FramePaced() ? options.speed : 500);
-    romLoaded = LoadRead(m, options.rom, rom);
+    // Under auto the ROM decides the machine, so the Speed's default too (frame-paced: 500).
+    const MachineRules rules = in.rom.ok ? PlanRom(m, options.rom, in.rom.bytes).rules.value_or(m.rules) : m.rules;
+    host.SetHScroll1(options.speed.value_or(rules.FramePaced() ? 500 : 0));
+    end.romLoaded = LoadRead(m, options.rom, in.rom);
     host.EndProgram();  // no scripted event is delivered to a machine that has stopped
   });
   std::size_t nextOpen = 0;
-  for (const ScriptEvent& e : events) {
-    if (goesOn(e)) {
+  for (const ScriptEvent& e : in.events) {
+    if (GoesOn(e)) {
       host.AtCall(e.at, [&form, &stepsToCome, event = e.event] {
         --stepsToCome;
         form.Handle(event);
@@ -106,9 +126,9 @@ int RunHeadless(const Options& options) {
       continue;
     }
     // As File > Open ROM with this file; one that is refused ends the run.
-    host.AtCall(e.at, [&m, &form, &badOpen, &file = opened[nextOpen++], path = e.event.path] {
+    host.AtCall(e.at, [&m, &form, &end, &file = in.opened[nextOpen++], path = e.event.path] {
       if (!LoadRead(m, path, file)) {
-        badOpen = true;
+        end.badOpen = true;
         form.Handle(UserEvent::Kind::Exit);
       }
     });
@@ -117,15 +137,9 @@ int RunHeadless(const Options& options) {
   host.Run();
   host.Text1().FlushStream();  // the trace's last block
 
-  if (!trace.stream.Close(error)) {
-    Complain(error);
-    return 1;
-  }
-  if (!romLoaded) return 1;  // the host has shown why
-
-  RunSummary run;
+  RunSummary& run = end.summary;
   run.clock = host.clock();
-  run.stop = badOpen ? "file" : m.faulted ? "fault" : m.classic.exited ? "exit" : host.stalled() ? "waiting"
+  run.stop = end.badOpen ? "file" : m.faulted ? "fault" : m.classic.exited ? "exit" : host.stalled() ? "waiting"
              : host.stoppedAtLimit() ? "limit"
                                      : "ended";
   if (stoppedThere) {
@@ -136,33 +150,64 @@ int RunHeadless(const Options& options) {
     }
     run.stopAt = debugger.LastStopAddress();
   }
-  int status = badOpen ? 1 : m.faulted ? 2 : 0;
+  return end;
+}
+
+// The outputs of the end, and each put in place of its target when the run ended well.
+int WriteOutputs(Outputs& out, const Ending& end, const Machine& m, const Surface& screen) {
+  std::string error;
+  if (!out.stream[Outputs::kTrace].Close(error)) {
+    Complain(error);
+    return 1;
+  }
+  if (!end.romLoaded) return 1;  // the host has shown why
+  int status = end.badOpen ? 1 : m.faulted ? 2 : 0;
   const auto fail = [&](const std::string& why) {
     Complain(why);
     status = 1;
   };
-  const auto write = [&](Output& o, std::string_view data) {
-    if (!o.stream.is_open()) return;
-    o.stream.Write(data);
-    if (!o.stream.Close(error)) fail(error);
+  const auto write = [&](OutputStream& o, std::string_view data) {
+    if (!o.is_open()) return;
+    o.Write(data);
+    if (!o.Close(error)) fail(error);
   };
-  if (outputs[1].stream.is_open()) {
+  if (out.stream[Outputs::kScreenshot].is_open()) {
     std::string png;
-    const std::string machine(m.rules.id);
-    if (EncodePng(host.Picture1(), png, error, m.rules.Described() ? nullptr : machine.c_str())) {
-      write(outputs[1], png);
+    const std::string machine(m.rules.id);  // a classic machine is named in the picture
+    if (EncodePng(screen, png, error, m.rules.Described() ? nullptr : machine.c_str())) {
+      write(out.stream[Outputs::kScreenshot], png);
     } else {
-      fail("cannot write '" + options.screenshotPath + "': " + error);
+      fail("cannot write '" + *out.path[Outputs::kScreenshot] + "': " + error);
     }
   }
-  write(outputs[2], StateJson(m, run));
-  write(outputs[3], std::string_view(reinterpret_cast<const char*>(m.Memory.data()), m.Memory.size()));
+  write(out.stream[Outputs::kState], StateJson(m, end.summary));
+  write(out.stream[Outputs::kMemory], std::string_view(reinterpret_cast<const char*>(m.Memory.data()), m.Memory.size()));
   // Only a run that ended well replaces anything.
   if (status == 1) return 1;
-  for (Output& o : outputs) {
-    if (!o.path->empty() && !o.stream.Commit(error)) fail(error);
+  for (int i = 0; i < Outputs::kCount; ++i) {
+    if (!out.path[i]->empty() && !out.stream[i].Commit(error)) fail(error);
   }
   return status;
+}
+
+}  // namespace
+
+int RunHeadless(const Options& options) {
+  HeadlessHost host;
+  Form1 form(host);
+  host.SetEchoMessages(true);  // the fault's message and the refusal of a bad file
+  host.SetTickEvery(options.tickEvery);
+  host.SetMaxInstructions(options.maxInstructions);
+
+  const Inputs inputs = ReadInputs(host, options);
+  Outputs outputs;
+  std::string error;
+  if (!OpenOutputs(options, outputs, error)) {
+    Complain(error);
+    return 1;
+  }
+  const Ending end = Run(host, form, options, inputs, outputs.stream[Outputs::kTrace]);
+  return WriteOutputs(outputs, end, form.machine(), host.Picture1());
 }
 
 }  // namespace pw

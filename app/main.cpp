@@ -3,38 +3,48 @@
 
 #include "app/identify.h"
 #include "app/options.h"
+#include "app/standard_streams.h"
+#include "app/temporary_files.h"
 #ifdef PIXELWREN_WINDOW_PROGRAM
 #include "app/window_program.h"
 #endif
 
+namespace {
+
+// The help and the version: a write that fails (a full disk, a closed standard output) is status 1.
+int Print(const std::string& text) {
+  std::string why;
+  if (pw::WriteStandardOutput(text, why)) return 0;
+  std::fprintf(stderr, "pixelwren: cannot write to standard output: %s\n", why.c_str());
+  return 1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  pw::FillClosedStandardDescriptors();
   pw::Options options;
   std::string error;
   if (!pw::ParseOptions(argc, argv, options, error)) {
     std::fprintf(stderr, "pixelwren: %s\nTry 'pixelwren --help'.\n", error.c_str());
     return 64;
   }
-  if (options.help) {
-    std::fputs(pw::UsageText().c_str(), stdout);
-    return 0;
-  }
+  if (options.help) return Print(pw::UsageText());
   if (options.version) {
-    std::printf("pixelwren %s\n"
-                "Knows public ROMs from the community's CHIP-8 database (%s),\n"
-                "Copyright 2023 The CHIP-8 database authors, MIT licence: %s\n",
-                PIXELWREN_VERSION, pw::romdb::kBuiltInRomDatabase.source, PIXELWREN_ROM_DATA_LICENSE);
-    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    return Print(std::string("pixelwren ") + PIXELWREN_VERSION + "\n" +
+                 "Knows public ROMs from the community's CHIP-8 database (" + pw::romdb::kBuiltInRomDatabase.source +
+                 "),\nCopyright 2023 The CHIP-8 database authors, MIT licence: " + PIXELWREN_ROM_DATA_LICENSE + "\n");
   }
   if (options.identify) {
     const pw::IdentifyResult r = pw::Identify(options.identifyRoms, pw::romdb::kBuiltInRomDatabase);
     std::fputs(r.err.c_str(), stderr);
-    if (std::fputs(r.out.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
-      std::perror("pixelwren: standard output");
-      return 1;
-    }
-    return r.status;
+    if (r.out.empty()) return r.status;
+    return Print(r.out) == 0 ? r.status : 1;
   }
-  if (options.headless) return pw::RunHeadless(options);
+  if (options.headless) {
+    pw::RemoveTemporariesOnSignals();
+    return pw::RunHeadless(options);
+  }
 #if defined(PIXELWREN_WINDOW)
   return pw::RunWindow(argc, argv, options);
 #elif defined(PIXELWREN_WINDOW_PROGRAM)

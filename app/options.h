@@ -1,42 +1,73 @@
 // What the command line asks for.
 #pragma once
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "host/user_event.h"
+#include "app/script.h"
+#include "common/machine_rules.h"
 
 namespace pw {
-
-// One --event N:WHAT of the headless runner's script.
-struct ScriptEvent {
-  std::uint64_t at = 0;  // the script's clock at which it is delivered
-  UserEvent event;
-};
 
 struct Options {
   std::string rom;            // a ROM to load and start, as if chosen with File > Open ROM
   bool help = false;
   bool version = false;
-  std::string machine = "pixelwren";  // --machine: a row of kMachines (common/machine_rules.h)
-  int ipf = 0;                        // --ipf: the frame-paced machines' instructions a frame; 0: theirs
+  bool headless = false;
   bool identify = false;             // --identify: the database's facts of each file, nothing run
   std::vector<std::string> identifyRoms;  // its files, in the order given
+  // The window and the headless runner
+  std::string machine = "pixelwren";  // --machine: a row of kMachines (common/machine_rules.h)
+  int ipf = 0;                        // --ipf: the frame-paced machines' instructions a frame; 0: theirs
+  std::optional<int> speed;   // the Speed bar's start; when not given the window's own (500), headless 0
+  bool debug = true;          // Debug ticked at the start
+  std::vector<std::int32_t> breakpoints;  // --break
   // The window
   std::string keys = "keypad";  // or "laptop"
   int scale = 0;                // 0: the layout's own size; 1..4: that many times larger
   bool debugger = false;        // the debugger's window beside the main window
   // The headless runner
-  bool headless = false;
   std::uint64_t maxInstructions = 10000000;
-  int speed = 0;
-  bool speedGiven = false;  // else the frame-paced machines run at 500
-  bool debug = true;
   std::uint64_t tickEvery = 0;
-  std::vector<ScriptEvent> events;  // in the order given
-  std::vector<std::int32_t> breakpoints;  // --break
+  std::vector<ScriptEvent> events;  // --event, in the order given
   std::string tracePath, screenshotPath, statePath, memoryPath;  // "" for none; "-": standard output
 };
+
+// The options, one row each: the parser, the usage text and the checks of where an option
+// belongs all come from this table. An option is added by adding its row (and its field above).
+enum class OptionFor { Both, Window, Runner };
+enum class OptionTakes {
+  Nothing,
+  Number,   // digits, from min to max
+  Word,     // one of `words`
+  Address,  // decimal or 0x hexadecimal, up to max
+  File,     // a file's name
+  Output,   // a file's name, or - for standard output
+  FileOnly, // a file's name; - (standard output) refused
+  Text,     // anything the row's setter takes
+};
+struct OptionValue {
+  const std::string& text;
+  std::uint64_t number;  // Number and Address
+};
+struct OptionRow {
+  const char* name;
+  const char* alias = nullptr;  // another spelling ("-h")
+  OptionTakes takes = OptionTakes::Nothing;
+  OptionFor where = OptionFor::Both;
+  const char* shown = "";        // the value as the usage shows it ("N", "FILE|-")
+  std::uint64_t min = 0, max = 0;
+  const char* words = "";        // Word: the choices, separated by '|'
+  const char* example = "";      // a value the option takes (the tests try every row with it)
+  const char* help = nullptr;    // the usage's lines, '\n' between them; nullptr: in its first lines
+  bool (*set)(Options&, const OptionValue&, std::string& error) = nullptr;
+};
+std::span<const OptionRow> OptionTable();
+
+// The machine --machine and --ipf name (--ipf applies to the frame-paced machines only).
+MachineRules MachineOf(const Options& options);
 
 // Fills `options` from the arguments. Returns false with a message in `error` on bad usage.
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error);

@@ -4,12 +4,15 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <system_error>
 
+#include "app/standard_streams.h"
+#include "app/temporary_files.h"
 #include "common/text.h"
 
 namespace pw {
@@ -18,6 +21,7 @@ OutputStream::~OutputStream() {
   std::string ignored;
   Close(ignored);
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  ForgetTemporary(slot_);
 }
 
 namespace {
@@ -35,59 +39,119 @@ std::string TargetOf(const std::string& path) {
   return ec ? path : real.string();
 }
 
+bool SameFile(const struct stat& a, int fd) {
+  struct stat b {};
+  return ::fstat(fd, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A hidden file beside the target; when the target's name is too long for that, a short name.
+int MakeTemporary(const std::filesystem::path& target, std::string& made) {
+  std::string name = target.filename().string();
+  name.insert(0, 1, '.');
+  name.append(".XXXXXX");
+  made = (target.parent_path() / name).string();
+  const int fd = ::mkstemp(made.data());
+  if (fd >= 0 || errno != ENAMETOOLONG) return fd;
+  made = (target.parent_path() / ".pixelwren.XXXXXX").string();
+  return ::mkstemp(made.data());
+}
+
 }  // namespace
 
 bool OutputStream::Open(const std::string& path, std::string& error) {
   path_ = path;
   if (path == "-") {
+    if (StandardOutputWasClosed()) {
+      error = "cannot write '-': standard output is closed";
+      return false;
+    }
     file_ = stdout;
-    owned_ = false;
     return true;
   }
-  // /dev/stdout and its kind name a file the process already has open (standard output sent to
-  // a file, say): that very file is written, never one put in its place.
-  const bool device = path.rfind("/dev/", 0) == 0 || path.rfind("/proc/", 0) == 0;
   struct stat st {};
   const bool exists = ::stat(path.c_str(), &st) == 0;
+  if (!exists && errno != ENOENT) {  // a name too long, a loop of links, a folder that may not be searched
+    error = Reason(path, errno);
+    return false;
+  }
   if (exists && S_ISDIR(st.st_mode)) {
     error = Reason(path, EISDIR);
     return false;
   }
-  if (device || (exists && !S_ISREG(st.st_mode))) {
-    file_ = std::fopen(path.c_str(), "wb");
-  } else {
-    // A file the user may not write is not replaced behind their back.
-    if (exists && ::access(path.c_str(), W_OK) != 0) {
-      error = Reason(path, errno);
-      return false;
-    }
-    target_ = TargetOf(path);
-    const std::filesystem::path t(target_);
-    std::string name = t.filename().string();
-    name.insert(0, 1, '.');
-    name.append(".XXXXXX");
-    std::string pattern = (t.parent_path() / name).string();
-    const int fd = ::mkstemp(pattern.data());
+  // The very file standard output or error already is (/dev/stdout, /proc/self/fd/1, or its
+  // name): written through it, never truncated or put in its place.
+  if (exists && SameFile(st, STDOUT_FILENO)) {
+    file_ = stdout;
+    return true;
+  }
+  if (exists && SameFile(st, STDERR_FILENO)) {
+    file_ = stderr;
+    return true;
+  }
+  if (exists && !S_ISREG(st.st_mode)) {
+    direct_ = true;
+    return true;
+  }
+  // A file the user may not write is not replaced behind their back.
+  if (exists && ::access(path.c_str(), W_OK) != 0) {
+    error = Reason(path, errno);
+    return false;
+  }
+  target_ = TargetOf(path);
+  int fd = -1;
+  {
+    const SignalsHeld held;  // made and noted at once, so that a signal cannot leave it behind
+    std::string made;
+    fd = MakeTemporary(target_, made);
     if (fd < 0) {
       error = Reason(path, errno);
       return false;
     }
-    temporary_ = pattern;
-    // The permissions a new file would get, or those the target has.
-    mode_t mode = 0;
-    if (exists) {
-      mode = st.st_mode & 07777;
-    } else {
-      const mode_t mask = ::umask(0);
-      ::umask(mask);
-      mode = 0666 & ~mask;
-    }
-    ::fchmod(fd, mode);
-    file_ = ::fdopen(fd, "wb");
-    if (!file_) ::close(fd);
+    temporary_ = made;
+    slot_ = KeepTemporary(temporary_);
   }
+  // The permissions a new file would get, or those the target has.
+  mode_t mode = 0;
+  if (exists) {
+    mode = st.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  ::fchmod(fd, mode);
+  file_ = ::fdopen(fd, "wb");
   if (!file_) {
     error = Reason(path, errno);
+    ::close(fd);
+    return false;
+  }
+  owned_ = true;
+  return true;
+}
+
+bool OutputStream::OpenDirect(std::string& error) {
+  if (!direct_) return true;
+  direct_ = false;
+  // Without waiting: a named pipe with no reader would block the run for ever.
+  const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    const int e = errno;
+    struct stat st {};
+    if (e == ENXIO && ::stat(path_.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) {
+      error = "cannot write '" + path_ + "': the named pipe has no reader";
+    } else {
+      error = Reason(path_, e);
+    }
+    return false;
+  }
+  // Written as any file is written: a full pipe makes the run wait for its reader.
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  file_ = ::fdopen(fd, "wb");
+  if (!file_) {
+    error = Reason(path_, errno);
+    ::close(fd);
     return false;
   }
   owned_ = true;
@@ -135,6 +199,8 @@ bool OutputStream::Commit(std::string& error) {
     return false;
   }
   temporary_.clear();
+  ForgetTemporary(slot_);
+  slot_ = -1;
   return true;
 }
 
@@ -187,21 +253,6 @@ std::string StateJson(const Machine& m, const RunSummary& run) {
     field(name);
     j += v ? "true" : "false";
   };
-  field("machine");
-  AppendJsonString(j, std::string(m.rules.id));
-  // What chose it: auto or the user; the CHIP-8 database's word on the ROM last loaded.
-  const RomFacts& facts = m.romFacts;
-  flag("automatic", facts.automatic);
-  number("ipf", m.rules.instructionsPerFrame);
-  flag("known", facts.known);
-  if (facts.known) {
-    const std::pair<const char*, const std::string*> texts[] = {
-        {"platform", &facts.platform}, {"title", &facts.title}, {"authors", &facts.authors}, {"release", &facts.release}};
-    for (const auto& [name, text] : texts) {
-      field(name);
-      AppendJsonString(j, *text);
-    }
-  }
   number("PC", m.ProgramCounter);
   number("I", m.Index);
   number("SP", m.StackPointer);
@@ -230,6 +281,21 @@ std::string StateJson(const Machine& m, const RunSummary& run) {
     AppendJsonString(j, m.faultMessage);
   } else {
     j += "null";
+  }
+  field("machine");
+  AppendJsonString(j, std::string(m.rules.id));
+  // What chose it: auto or the user; the CHIP-8 database's word on the ROM last loaded.
+  const RomFacts& facts = m.romFacts;
+  flag("automatic", facts.automatic);
+  number("ipf", m.rules.instructionsPerFrame);
+  flag("known", facts.known);
+  if (facts.known) {
+    const std::pair<const char*, const std::string*> texts[] = {
+        {"platform", &facts.platform}, {"title", &facts.title}, {"authors", &facts.authors}, {"release", &facts.release}};
+    for (const auto& [name, text] : texts) {
+      field(name);
+      AppendJsonString(j, *text);
+    }
   }
   j += "}\n";
   return j;

@@ -10,10 +10,13 @@
 
 namespace pw {
 
-// An output: a file, or standard output for "-", written through a buffer of its own. A regular
-// file (or a name not there yet) is written to a temporary file in the same folder, which Commit
+// An output: a file, or standard output for "-", written through a buffer of its own. How it is
+// written is decided by what the file is, not by its name. A regular file (or a name not there
+// yet), wherever it lives, is written to a temporary file in the same folder, which Commit
 // renames over the target: until then, and for ever when the run fails, the target stays as it
-// was. Anything else (standard output, a pipe, a device) is written directly.
+// was. The file that standard output (or standard error) already is is written through it, so a
+// file it appends to is appended to. Anything else (a terminal, a pipe, a device, a socket) is
+// written directly, and opened only by OpenDirect, once every other output could be made.
 class OutputStream {
  public:
   OutputStream() = default;
@@ -21,7 +24,12 @@ class OutputStream {
   OutputStream& operator=(const OutputStream&) = delete;
   ~OutputStream();  // closes, and removes the temporary file unless committed
 
+  // The first step: the temporary file, or standard output; an output written directly is only
+  // looked at.
   bool Open(const std::string& path, std::string& error);
+  // The second: opens an output written directly, without waiting for a named pipe's reader (a
+  // pipe with none is refused). Does nothing for the others.
+  bool OpenDirect(std::string& error);
   bool is_open() const { return file_ != nullptr; }
   // A piece as large as the buffer (the trace box hands over its text in such blocks) goes
   // to the file as it is, without a copy into the buffer.
@@ -49,6 +57,8 @@ class OutputStream {
 
   std::FILE* file_ = nullptr;
   bool owned_ = false;
+  bool direct_ = false;    // to be opened by OpenDirect
+  int slot_ = -1;          // the temporary file's place in the list a signal handler removes
   bool failed_ = false;
   int errorNumber_ = 0;
   std::string path_;       // as the user gave it

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/options.h"
+#include "app/start_settings.h"
 #include "frontend/auto_machine.h"
 #include "frontend/form1.h"
 #include "frontend/laptop_keys.h"
@@ -33,6 +34,7 @@ int RunWindow(int argc, char** argv, const Options& options) {
   Form1 form(host);
   form.Handle(UserEvent::Kind::Load);
   const QuitSignals quitSignals([&form] { form.Handle(UserEvent::Kind::Exit); });
+  ApplyStartSettings(form, options);  // --speed, --no-debug
   StartMachine(form.machine(), options.machine, options.ipf);
   if (options.keys == "laptop") BindLaptopKeys(form.machine());
   host.window().ShowCentred();

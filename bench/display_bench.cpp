@@ -26,10 +26,7 @@ struct Bench {
     m.Reg[1] = 10;
   }
   void Instruction(int n1, int n2, int n3, int n4) {
-    m.Nibble1 = std::uint8_t(n1);
-    m.Nibble2 = std::uint8_t(n2);
-    m.Nibble3 = std::uint8_t(n3);
-    m.Nibble4 = std::uint8_t(n4);
+    m.opcode = std::uint16_t(n1 << 12 | n2 << 8 | n3 << 4 | n4);
   }
 };
 

@@ -95,11 +95,14 @@ void RunFrame(Machine& m) {
   }
 }
 
-// The host's frame wait; a paused machine's waits are Wait pumps, as paused passes are.
+// The host's frame wait; a paused machine's waits are Wait pumps, as paused passes are. True
+// when the frame's time is over; false when it is not (or the machine is to unwind).
 bool AwaitFrame(Machine& m, PumpKind kind) {
-  const bool over = m.host.AwaitFrame(kind);
-  m.RefreshMarks();
-  return over;
+  for (;;) {
+    const Host::FrameWait wait = m.host.AwaitFrame(kind);
+    m.RefreshMarks();
+    if (wait != Host::FrameWait::Woken || m.restartPending || m.ending) return wait == Host::FrameWait::Over;
+  }
 }
 
 }  // namespace
@@ -151,7 +154,7 @@ void RunFrames(Machine& m) {
     m.classic.toneOn = false;
     m.host.SetTone(false);
   }
-  if (m.classic.exited) m.host.SetLabel1("The program has ended (00FD).");
+  if (m.classic.exited) m.host.SetLabel1("Ended by 00FD.");  // as short as "Waiting for key...", to fit the label
 }
 
 void StartAfresh(Machine& m) {

@@ -1,7 +1,12 @@
-// One procedure per instruction, all of the same shape: they read the decoded
-// nibbles and change the machine in place. The dispatch table names them. Those of core are
-// small and defined inline in their headers (included at the end), so that the dispatch in the
-// run loop compiles them in place.
+// One procedure per instruction, all of the same shape: each takes its operands from the
+// instruction word, `opcode` (X, Y, N, NN, NNN: core/operands.h), and changes the machine in
+// place. None reads the nibble fields: they hold the same digits for what looks from outside
+// (the host in a pump call, the debugger, the tests), and are written where such a look can
+// come: by the full pass's fetch, and where the quick run stops (core/quick_run.h). The dispatch
+// table names the handlers. Those of core are small and defined inline in their headers
+// (included at the end), so that the dispatch in the run loop compiles them in place; the
+// register, jump, skip and Index instructions there also have a form over the registers alone,
+// which the quick run shares.
 // This header is also the one place that declares what core calls in the layers above it:
 // the display and key handlers and the trace are declared here and defined in display/ and
 // frontend/, so core names no header of theirs.

@@ -12,14 +12,14 @@ bool Machine::PumpEvents(PumpKind kind) {
 
 void Machine::Fault(std::string_view what) {
   faulted = true;
-  gate.marks |= PumpGate::kUnwind;
+  RefreshMarks();
   faultMessage = "The program stopped: ";
   faultMessage += what;
   faultMessage += " at ";
   AppendHex(faultMessage, std::uint64_t(InstructionAddress));
   faultMessage += ": ";
-  for (std::uint8_t n : {Nibble1, Nibble2, Nibble3, Nibble4}) {
-    AppendHex(faultMessage, n);
+  for (int shift = 12; shift >= 0; shift -= 4) {
+    faultMessage += HexDigit(unsigned(opcode >> shift));
     faultMessage += ' ';
   }
   faultMessage.back() = '.';

@@ -10,6 +10,7 @@
 #include "common/machine_rules.h"
 #include "core/machine_state.h"
 #include "core/rom_facts.h"
+#include "core/pump_gate.h"
 #include "core/stops.h"
 #include "host/host.h"
 
@@ -31,7 +32,7 @@ struct Machine : MachineState {
   bool faulted = false;         // the running program did something impossible: stopped
   std::string faultMessage;
   std::int32_t InstructionAddress = 0;  // where the instruction being executed was fetched
-  std::uint16_t opcode = 0;             // its two bytes, high byte first: the nibbles' digits
+  std::uint16_t opcode = 0;             // its two bytes, high byte first: every handler's operands
   int runDepth = 0;             // how many run loops are active (never more than one)
   std::uint64_t restarts = 0;   // counts Resets, so a wait can tell that it was abandoned
 
@@ -48,27 +49,30 @@ struct Machine : MachineState {
   }
   bool Abandoned() const { return restartPending || ending || faulted; }
 
-  // The machine's own bits of gate.marks, from the fields they stand for. Those fields change
-  // while events are handled (or mark at once: the unwind marks above, Fault, FX15), so this
-  // runs whenever the host has handled events and before the run loop starts.
+  // The machine's own bits of gate.marks, worked out here alone from the fields they stand for.
+  // It runs whenever one of those fields may have changed: after the host has handled events,
+  // before the run loop starts, and at once where the machine changes one itself (the unwind
+  // marks below, a fault, FX15, the loop's delay-timer step).
   void RefreshMarks() {
-    gate.SetMark(PumpGate::kUnwind, restartPending || ending || faulted);
-    gate.SetMark(PumpGate::kPaused, Paused);
-    gate.SetMark(PumpGate::kStops, stops.armed);
-    gate.SetMark(PumpGate::kDelay, DelayTimer > 1);
+    std::uint32_t bits = 0;
+    if (restartPending || ending || faulted) bits |= PumpGate::kUnwind;
+    if (Paused) bits |= PumpGate::kPaused;
+    if (stops.armed) bits |= PumpGate::kStops;
+    if (DelayTimer > 1) bits |= PumpGate::kDelay;
+    gate.marks = (gate.marks & ~PumpGate::kMachineMarks) | bits;
   }
   // The host's pump, then the marks brought up to date with whatever the events changed.
   bool PumpEvents(PumpKind kind);
 
-  // Sets one of the three unwind marks, and the gate's mark for them at once: a caller may be
-  // anywhere (the end can come from a trace output that fails in the middle of an instruction).
+  // Sets one of the three unwind marks, and the gate's marks at once: a caller may be anywhere
+  // (the end can come from a trace output that fails in the middle of an instruction).
   void MarkRestart() {
     restartPending = true;
-    gate.marks |= PumpGate::kUnwind;
+    RefreshMarks();
   }
   void MarkEnding() {
     ending = true;
-    gate.marks |= PumpGate::kUnwind;
+    RefreshMarks();
   }
 
   // Stops the running program: no further instruction runs until the next Reset.

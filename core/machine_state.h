@@ -23,6 +23,8 @@ struct MachineState {
   std::int32_t ProgramCounter = 0;
   std::int64_t Index = 0;                 // wide enough that no series of FX1E overflows it
   std::int16_t LastKeyCode = 0;
+  // The digits of the instruction word `opcode`, high first, for what looks from outside (the
+  // handlers read the word itself).
   std::uint8_t Nibble1 = 0, Nibble2 = 0, Nibble3 = 0, Nibble4 = 0;
   std::int32_t StackPointer = 0;
   std::int32_t KeyPressed = 0;            // a slot number 1..16, or 0

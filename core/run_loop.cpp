@@ -50,7 +50,7 @@ void PumpAfterPass(Machine& m) {
   // Deliberate: the loop stops the delay timer at 1; only the 17 ms tick takes it to 0.
   if (m.DelayTimer > 1) {
     --m.DelayTimer;
-    if (m.DelayTimer == 1) gate.SetMark(PumpGate::kDelay, false);
+    if (m.DelayTimer == 1) m.RefreshMarks();
   }
   if (!m.Paused) {
     Interpret(m);

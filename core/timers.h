@@ -16,7 +16,7 @@ inline void GetDelayTimerIntoReg(Machine& m) {
 inline void SetDelayTimer(Machine& m) {
   if (!m.Pump()) return;
   m.DelayTimer = VX(m);
-  if (m.DelayTimer > 1) m.gate.marks |= PumpGate::kDelay;  // the run loop steps it down from the next pass
+  m.RefreshMarks();  // above 1, the run loop steps it down from the next pass
 }
 
 inline void SetSoundTimer(Machine& m) {

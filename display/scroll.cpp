@@ -1,5 +1,6 @@
 #include "core/handlers.h"
 #include "core/machine.h"
+#include "core/operands.h"
 
 namespace pw {
 namespace {
@@ -44,7 +45,7 @@ void Scroll(Machine& m, int steps, Step (*direction)(const Surface&)) {
 
 // N steps of two surface pixels: N machine rows in the 128x64 mode, N half rows in the
 // 64x32 mode (an odd N leaves the picture off the 4-pixel grid). 00C0 moves nothing.
-void ScrollDown(Machine& m) { Scroll(m, m.Nibble4, Down); }
+void ScrollDown(Machine& m) { Scroll(m, N(m), Down); }
 void ScrollRight(Machine& m) { Scroll(m, 4, Right); }
 void ScrollLeft(Machine& m) { Scroll(m, 4, Left); }
 

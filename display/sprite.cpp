@@ -3,6 +3,7 @@
 
 #include "core/handlers.h"
 #include "core/machine.h"
+#include "core/operands.h"
 #include "display/blocks.h"
 
 namespace pw {
@@ -91,10 +92,10 @@ bool DrawRowByBlocks(Machine& m, std::int64_t address, InstructionHandler block)
 void DrawSprite(Machine& m) {
   // VF is cleared before VX and VY are read, so DFYN draws at column 0 and DXFN at row 0.
   m.Reg[15] = 0;
-  const int n = m.Nibble4;
+  const int n = N(m);
   const unsigned s = m.ExtendedScreen ? 2 : 4;
-  m.SpriteOriginX = int(s) * m.Reg[m.Nibble2];
-  m.SpriteOriginY = int(s) * m.Reg[m.Nibble3];
+  m.SpriteOriginX = int(s) * VX(m);
+  m.SpriteOriginY = int(s) * VY(m);
   m.SpriteHalf = 0;
   Surface& screen = m.picture1;
   const bool asBits = screen.HoldsAsBits(MakeColour(m.OnColor.R, m.OnColor.G, m.OnColor.B));

@@ -88,7 +88,9 @@ void WaitForKeyPress(Machine& m) {
   while (c.keyReleased < 0) {
     if (!WaitOneFrame(m)) {
       c.waitingForKey = false;
-      return;  // abandoned: VX unchanged, the label stays
+      // Abandoned, VX unchanged; a Reset starts afresh, and the label with it.
+      if (m.restartPending) m.host.SetLabel1("");
+      return;
     }
   }
   c.waitingForKey = false;

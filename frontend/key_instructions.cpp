@@ -1,16 +1,17 @@
 #include "core/handlers.h"
 #include "core/machine.h"
+#include "core/operands.h"
 
 namespace pw {
 
 void SkipIfKeyPressed(Machine& m) {
   if (!m.Pump()) return;
-  if (m.Reg[m.Nibble2] == m.KeyPressed) m.ProgramCounter += 2;
+  if (VX(m) == m.KeyPressed) m.ProgramCounter += 2;
 }
 
 void SkipIfKeyNotPressed(Machine& m) {
   if (!m.Pump()) return;
-  if (m.Reg[m.Nibble2] != m.KeyPressed) m.ProgramCounter += 2;
+  if (VX(m) != m.KeyPressed) m.ProgramCounter += 2;
 }
 
 void WaitForKeyPress(Machine& m) {
@@ -21,7 +22,7 @@ void WaitForKeyPress(Machine& m) {
   while (m.KeyPressed == 0) {
     if (!m.Pump(PumpKind::Wait)) return;  // abandoned: VX unchanged, the label stays
   }
-  m.Reg[m.Nibble2] = std::uint8_t(m.KeyPressed);
+  VX(m) = std::uint8_t(m.KeyPressed);
   m.host.SetLabel1("");
 }
 

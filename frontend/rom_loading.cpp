@@ -47,8 +47,10 @@ bool LoadRead(Machine& m, const std::string& path, const FileRead& file) {
     return false;
   }
   if (file.bytes.size() > std::size_t(kMaxRomSize)) {
-    std::string size = file.size > 0 ? std::to_string(file.size) + " bytes long"
-                                     : "longer than " + std::to_string(kMaxRomSize) + " bytes";
+    // The size the file was found to have, unless it changed while it was read: then only what
+    // the read found.
+    const std::string size = file.size > std::uint64_t(kMaxRomSize) ? std::to_string(file.size) + " bytes long"
+                                                                    : "longer than " + std::to_string(kMaxRomSize) + " bytes";
     m.host.MessageBox("The ROM file \"" + path + "\" is " + size + ", and a ROM can be at most " +
                           std::to_string(kMaxRomSize) + " bytes long (from 0x200 to 0x2000).",
                       "Pixelwren");

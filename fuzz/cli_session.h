@@ -6,7 +6,9 @@
 //
 // Input layout: the arguments, one per line ('\n'), at most 32 of them. A '/' in the input
 // becomes '_', so that only the files below can be named by path; "@" and a letter stands for
-// one of them (kNames). Everything else is a name in the session's folder.
+// one of them (kNames), some by their absolute paths into the folder (which lives under /dev/shm
+// where there is one) or through /proc. Everything else is a name in the session's folder.
+// Standard output is a file of the folder that already holds a line, opened for appending.
 #pragma once
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,6 +22,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/options.h"
@@ -30,13 +33,18 @@ namespace pw::fuzz::cli {
 constexpr std::uint64_t kMaxInstructions = 3000;
 constexpr std::uint64_t kLastEventClock = 50000;
 constexpr std::size_t kMaxArguments = 32;
+// What standard output holds before each run: a run appends to it.
+constexpr const char* kEarlier = "a line from before the run\n";
 
 struct Name {
   char letter;
   const char* path;
 };
-// The files of the session's folder and the special ones outside it.
+// The files of the session's folder and the special ones outside it. A path that starts with
+// "%/" is the session's folder's absolute path and then the rest.
 constexpr Name kNames[] = {
+    {'a', "%/old.txt"},       {'A', "/proc/self/cwd/old.txt"}, {'b', "%/stdout"},
+    {'X', "%/new.out"},       {'R', "%/rom.ch8"},         {'P', "/proc/self/fd/1"},
     {'r', "rom.ch8"},         {'h', "rom hard link.ch8"}, {'s', "rom symbolic link.ch8"},
     {'o', "other.ch8"},       {'O', "other hard link"},   {'t', "old.txt"},
     {'T', "sub/../old.txt"},  {'l', "old link"},          {'d', "sub"},
@@ -86,7 +94,7 @@ class Session {
     std::string arg;
     for (std::size_t i = 0; i <= size && args.size() <= kMaxArguments; ++i) {
       if (i == size || data[i] == '\n') {
-        args.push_back(Expand(arg));
+        args.push_back(Expand(arg, dir_.string()));
         arg.clear();
       } else {
         arg += data[i] == '/' ? '_' : char(data[i]);
@@ -126,6 +134,7 @@ class Session {
     const int status = RunHeadless(options);
     std::fflush(stdout);
     const Listing after = List();
+    Expect(ReadFile("stdout").rfind(kEarlier, 0) == 0, "standard output lost what it held before the run");
 
     Expect(status == 0 || status == 1 || status == 2, "exit status " + std::to_string(status));
     for (const auto& [name, content] : before) {
@@ -151,7 +160,7 @@ class Session {
       Expect(isOutput, "a file that is no output changed: " + name);
     }
     for (const std::string* o : outputs) {
-      if (o->empty() || *o == "-" || o->rfind("/dev/", 0) == 0) continue;
+      if (o->empty() || *o == "-") continue;
       struct stat st {};
       Expect(::stat(o->c_str(), &st) == 0, "an output of a run that ended well is missing: " + *o);
     }
@@ -172,14 +181,15 @@ class Session {
     if (!ok) problems_.push_back(what);
   }
 
-  static std::string Expand(const std::string& arg) {
+  static std::string Expand(const std::string& arg, const std::string& folder) {
     std::string out;
     for (std::size_t i = 0; i < arg.size(); ++i) {
       if (arg[i] == '@' && i + 1 < arg.size()) {
         const auto name = std::find_if(std::begin(kNames), std::end(kNames),
                                        [&](const Name& n) { return n.letter == arg[i + 1]; });
         if (name != std::end(kNames)) {
-          out += name->path;
+          const std::string_view path = name->path;
+          out += path.rfind("%/", 0) == 0 ? folder + std::string(path.substr(1)) : std::string(path);
           ++i;
           continue;
         }
@@ -207,11 +217,20 @@ class Session {
     fs::create_symlink("rom.ch8", "rom symbolic link.ch8");
     fs::create_hard_link("other.ch8", "other hard link");
     fs::create_symlink("old.txt", "old link");
-    const int fd = ::open("stdout", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int fd = ::open("stdout", O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
     if (fd >= 0) {
       ::dup2(fd, STDOUT_FILENO);
       ::close(fd);
     }
+    std::fputs(kEarlier, stdout);
+    std::fflush(stdout);
+  }
+
+  static std::string ReadFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
   }
 
   // Every file of the folder and of sub/, but standard output's.
@@ -224,10 +243,7 @@ class Session {
       if (e.is_symlink()) {
         files[name] = "-> " + fs::read_symlink(e.path()).string();
       } else if (e.is_regular_file()) {
-        std::ifstream in(e.path(), std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        files[name] = s.str();
+        files[name] = ReadFile(e.path().string());
       } else {
         files[name] = "(folder)";
       }

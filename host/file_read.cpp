@@ -42,6 +42,7 @@ FileRead Host::ReadFile(const std::string& path, std::size_t maxBytes) {
       n += std::size_t(got);
     }
     r.bytes.resize(n);
+    r.bytes.shrink_to_fit();  // a caller may keep many reads: only the bytes
     r.ok = r.error.empty();
     if (!r.ok) r.bytes.clear();
   }

@@ -64,7 +64,7 @@ void HeadlessHost::DoEvents(PumpKind kind) {
       hookChanged_ = false;
     }
   }
-  if (!ended_ && gate_->executed >= maxInstructions_) {
+  if (!ended_ && gate_->Executed() >= maxInstructions_) {
     stoppedAtLimit_ = true;
     Deliver({Kind::Exit, 0, {}});
   }
@@ -140,7 +140,7 @@ void HeadlessHost::UpdateGate() {
 
 void HeadlessHost::MessageBox(const std::string& text, const std::string& title) {
   messages_.push_back({text, title});
-  if (echoMessages_) std::fprintf(stderr, "%s\n", text.c_str());
+  if (echoMessages_) std::fprintf(stderr, "pixelwren: %s\n", text.c_str());
 }
 
 std::string HeadlessHost::OpenFileDialog() {

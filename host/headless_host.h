@@ -38,7 +38,7 @@ class HeadlessHost final : public Host {
   void SetMaxInstructions(std::uint64_t n) { maxInstructions_ = n; }
   // The numbers Rnd gives, in turn (then from the start again); empty: a fixed-seed generator.
   void SetRandomSequence(std::vector<double> values) { randoms_ = std::move(values); }
-  // Message boxes are also written to standard error when this is on.
+  // Message boxes are also written to standard error, after "pixelwren: ", when this is on.
   void SetEchoMessages(bool on) { echoMessages_ = on; }
   // Called at the start of every pump call with its kind, before ticks and scripted events.
   // While one is set every pump call reaches the host, as in the window (the gate stays open),
@@ -63,7 +63,7 @@ class HeadlessHost final : public Host {
   // The clock stops at kNever, where ticks stop too (a script may use it as "never").
   static constexpr std::uint64_t kNever = UINT64_MAX;
   std::uint64_t clock() const {
-    return waitPumps_ > kNever - gate_->executed ? kNever : gate_->executed + waitPumps_;
+    return waitPumps_ > kNever - gate_->Executed() ? kNever : gate_->Executed() + waitPumps_;
   }
   std::uint64_t pumpCalls() const { return pumpCalls_; }
   bool ended() const { return ended_; }

@@ -9,15 +9,12 @@
 
 #include "common/keypad.h"
 #include "common/machine_rules.h"
+#include "host/pump.h"
 #include "host/surface.h"
 #include "host/text_box.h"
 #include "host/user_event.h"
 
 namespace pw {
-
-// What a pump call is made for. The headless host's clock counts Wait pumps
-// (a key wait, or a paused pass) so that a scripted event can end a wait.
-enum class PumpKind : std::uint8_t { Pass, Handler, Wait };
 
 // What can still change the machine while it waits for an event (a key, or a resume): the
 // run loop's paused passes count the delay timer down to 1, and a Timer1 tick takes it to 0
@@ -41,46 +38,11 @@ struct FileRead {
   std::uint64_t size = 0;  // the file's whole size when it is a regular file, else 0
 };
 
-// Shared by the host and the machine, and read by the machine on its hot path. A pump call
-// made while `executed` is below `due` has nothing to do and costs nothing. The Qt window
-// keeps `due` at 0, so that every pump call really handles events.
-//
-// `marks` has one bit for each reason the run loop cannot take its quick pass, so that the
-// loop tests one word per instruction: while it is 0, no pump is due, Debug is off, Speed is 0,
-// the delay timer is at most 1, and the machine is neither paused, stopping nor unwinding. The gate's bit follows `executed`
-// and `due` through CountExecuted and SetDue; the host keeps the Debug and Speed bits as it
-// changes those controls; the machine keeps its own (core/machine.h).
-struct PumpGate {
-  enum Mark : std::uint32_t {
-    kOpen = 1u << 0,      // executed >= due: a pump call now reaches the host
-    kTracing = 1u << 1,   // Debug ticked
-    kSpeed = 1u << 2,     // Speed above 0: pump calls at the end of each pass
-    kUnwind = 1u << 3,    // a restart, the end of the program or a fault
-    kPaused = 1u << 4,
-    kStops = 1u << 5,     // the debugger has breakpoints or a request armed
-    kDelay = 1u << 6,     // the delay timer above 1: each pass steps it down
-    // Bits 8 and above are free for what a later feature needs tested before each instruction.
-  };
-
-  std::uint64_t executed = 0;  // instructions executed since start-up
-  std::uint64_t due = 0;
-  std::uint32_t marks = kOpen;
-
-  void SetMark(std::uint32_t bits, bool on) { marks = on ? marks | bits : marks & ~bits; }
-  void SetDue(std::uint64_t value) {
-    due = value;
-    SetMark(kOpen, executed >= due);
-  }
-  void CountExecuted() {
-    if (++executed >= due) marks |= kOpen;
-  }
-};
-
 class Host {
  public:
   virtual ~Host() = default;
 
-  void Connect(HostEvents* events, PumpGate* gate) {
+  void Connect(HostEvents* events, GateControls* gate) {
     events_ = events;
     gate_ = gate;
     ShowMarks();
@@ -95,8 +57,8 @@ class Host {
 
   // Handles every pending event, the handlers included, and returns.
   virtual void DoEvents(PumpKind kind) = 0;
-  // Called by the run loop at Speed 0 once `gate.executed` reaches `gate.due`, and on every
-  // paused pass: the host decides whether the window needs a pump to stay responsive.
+  // Called by the run loop at Speed 0 once the executed count reaches the gate's due count, and
+  // on every paused pass: the host decides whether the window needs a pump to stay responsive.
   virtual void KeepAlive(bool paused) = 0;
 
   virtual void EnableKeyPreview() = 0;
@@ -142,11 +104,14 @@ class Host {
   virtual void EndProgram() = 0;
 
   // The frame-paced machines. The end of a frame: handles events, and a host with a clock waits
-  // for the start of the next 60 Hz frame meanwhile. Returns whether the frame's time is over (a
-  // window at Speed 0 runs more instructions until it is); a host without a clock: always.
-  virtual bool AwaitFrame(PumpKind kind) {
+  // for the start of the next 60 Hz frame meanwhile. Over: the frame's time is over (a host
+  // without a clock: at once); Woken: events were handled and the frame goes on (the machine
+  // looks whether to unwind, then waits again); RunOn: not over, but the machine is to run more
+  // instructions meanwhile (a window at Speed 0).
+  enum class FrameWait : std::uint8_t { Over, Woken, RunOn };
+  virtual FrameWait AwaitFrame(PumpKind kind) {
     DoEvents(kind);
-    return true;
+    return FrameWait::Over;
   }
   // Their tone: sounds from on until off, and never blocks.
   virtual void SetTone(bool /*on*/) {}
@@ -173,14 +138,14 @@ class Host {
   std::string Command1Caption(int index) const { return index >= 0 && index < 16 ? captions_[index] : std::string(); }
 
   HostEvents* events_ = nullptr;
-  PumpGate* gate_ = nullptr;
+  GateControls* gate_ = nullptr;  // the machine's pump gate
 
  private:
   // The gate's Debug and Speed bits from the controls' values.
   void ShowMarks() {
     if (!gate_) return;
-    gate_->SetMark(PumpGate::kTracing, check1_);
-    gate_->SetMark(PumpGate::kSpeed, hscroll1_ != 0);
+    gate_->SetTracing(check1_);
+    gate_->SetSpeed(hscroll1_ != 0);
   }
 
   bool check1_ = false;

@@ -264,5 +264,36 @@ TEST_F(Cli, AScriptedOpenOfABadFileEndsTheRunWithStatus1) {
   EXPECT_EQ(ReadAll(state), "old");
 }
 
+// Every message the runner writes on standard error starts with the program's name, whatever it
+// reports: a ROM refused, a fault, a refused scripted file, a wait with no event left, a failed
+// write.
+TEST_F(Cli, EveryMessageOfTheRunnerStartsWithTheProgramsName) {
+  const std::string loop = Rom(Asm({"JP 0x200"}));
+  const std::string faults = Rom({0x22, 0x00}, "faults.ch8");
+  const std::string waits = Rom(Asm({"LD V0, K"}), "waits.ch8");
+  const struct {
+    std::vector<std::string> args;
+    const char* says;
+  } cases[] = {
+      {{"--headless", Path("missing.ch8")}, "could not open the ROM file"},
+      {{"--headless", "/dev/zero"}, "is longer than 7681 bytes"},
+      {{"--headless", faults}, "The program stopped: the call stack is full"},
+      {{"--headless", loop, "--event", "5:open:" + Path("missing.ch8")}, "could not open the ROM file"},
+      {{"--headless", waits}, "the program waits"},
+      {{"--headless", loop, "--state", "/dev/full"}, "cannot write '/dev/full'"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--tick-every", "1", "--max-instructions", "1000", "--no-debug"});
+    const Result r = Run(args);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.says << "\n" << r.err;
+    std::size_t start = 0;
+    for (std::size_t end; (end = r.err.find('\n', start)) != std::string::npos; start = end + 1) {
+      EXPECT_EQ(r.err.substr(start, 11), "pixelwren: ") << c.says << "\n" << r.err;
+    }
+    EXPECT_EQ(start, r.err.size()) << "the last line has no line end: " << r.err;
+  }
+}
+
 }  // namespace
 }  // namespace pw::test

@@ -194,10 +194,9 @@ TEST(Machines, TheRunnersOptionsOfTheFramePacedMachines) {
   };
   const Refused refused[] = {
       {{"--machine", "chip9"},
-       "--machine needs pixelwren|chip8|schip|modernChip8|chip48|superchip1|originalChip8|hybridVIP|superchip|auto, "
-       "not 'chip9'"},
+       "--machine needs pixelwren, chip8, schip, modernChip8, chip48, superchip1, originalChip8, hybridVIP, "
+       "superchip or auto, not 'chip9'"},
       {{"--machine", "auto", "--tick-every", "3"}, "--tick-every is not an option of --machine auto"},
-      {{"--ipf", "5"}, "--ipf needs --machine chip8 or schip"},
       {{"--machine", "chip8", "--ipf", "0"}, "--ipf needs a whole number from 1 to 100000"},
       {{"--machine", "schip", "--tick-every", "3"}, "--tick-every is not an option of --machine schip"},
   };

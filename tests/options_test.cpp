@@ -220,5 +220,60 @@ TEST(Options, EveryBadUsageIsRefusedWithItsReason) {
   EXPECT_FALSE(fs::exists(path("out")) || fs::exists(path("later.ch8")) || fs::exists("same"));
 }
 
+// Every option of the table: listed in the usage, accepted where it belongs (with its example
+// value, as --name value and as --name=value) and refused elsewhere with the reason. A row added
+// to the table is tried here with no test of its own.
+TEST(Options, EveryOptionOfTheTableIsInTheUsageAndBelongsWhereItSays) {
+  const std::string usage = UsageText();
+  const fs::path dir = TestFolder("", /*fresh=*/true);
+  const std::string file = (dir / "events.txt").string();
+  std::ofstream(file) << "5:reset\n";
+  for (const OptionRow& row : OptionTable()) {
+    if (!row.help) continue;  // the modes: --help, --version, --headless, --identify
+    SCOPED_TRACE(row.name);
+    EXPECT_NE(usage.find(std::string("\n  ") + row.name + " " + row.shown), std::string::npos) << usage;
+    std::vector<std::string> given = {row.name};
+    if (row.takes != OptionTakes::Nothing) given.push_back(row.takes == OptionTakes::File ? file : row.example);
+    ASSERT_TRUE(row.takes == OptionTakes::Nothing || !given.back().empty()) << "a row without an example";
+    std::vector<std::vector<std::string>> spellings = {given};
+    if (given.size() == 2) spellings.push_back({given[0] + "=" + given[1]});
+    for (const auto& spelling : spellings) {
+      std::vector<std::string> window = {"--debugger"}, headless = {"--headless", "a.ch8"};
+      window.insert(window.end(), spelling.begin(), spelling.end());
+      headless.insert(headless.end(), spelling.begin(), spelling.end());
+      const Parsed inWindow = Parse(window), inRunner = Parse(headless);
+      if (row.where == OptionFor::Runner) {
+        EXPECT_FALSE(inWindow.ok);
+        EXPECT_EQ(inWindow.error, std::string(row.name) + " is an option of the headless runner: add --headless");
+      } else {
+        EXPECT_TRUE(inWindow.ok) << Shown(window) << inWindow.error;
+      }
+      if (row.where == OptionFor::Window) {
+        EXPECT_FALSE(inRunner.ok);
+        EXPECT_EQ(inRunner.error, std::string(row.name) + " is an option of the window, not of --headless");
+      } else {
+        EXPECT_TRUE(inRunner.ok) << Shown(headless) << inRunner.error;
+      }
+    }
+  }
+}
+
+// --speed and --no-debug set the window's start as they set the runner's; without them the
+// window keeps its own (the Speed bar at 500, Debug ticked) and the runner starts at Speed 0.
+TEST(Options, SpeedAndNoDebugStartTheWindowAsTheyStartTheRunner) {
+  Parsed p = Parse({"--speed", "0", "--no-debug", "a.ch8"});
+  ASSERT_TRUE(p.ok) << p.error;
+  EXPECT_FALSE(p.options.headless);
+  EXPECT_EQ(p.options.speed, 0);
+  EXPECT_FALSE(p.options.debug);
+  p = Parse({"a.ch8"});
+  ASSERT_TRUE(p.ok) << p.error;
+  EXPECT_FALSE(p.options.speed.has_value());
+  EXPECT_TRUE(p.options.debug);
+  p = Parse({"--headless", "a.ch8"});
+  ASSERT_TRUE(p.ok) << p.error;
+  EXPECT_EQ(p.options.speed, 0);
+}
+
 }  // namespace
 }  // namespace pw::test

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "frontend/rom_loading.h"
+#include "tests/support/memory_in_use.h"
 #include "tests/support/process.h"
 #include "tests/support/program.h"
 #include "tests/support/rig.h"
@@ -339,6 +341,44 @@ TEST(RomFiles, TheHeadlessRunnerRunsTheGoodFilesAtTheEdges) {
     const ProcessResult r = RunPixelwren({"--headless", rom, "--tick-every", "1", "--max-instructions", "100"}, dir);
     EXPECT_EQ(r.status, 0) << rom << "\n" << r.err;
   }
+}
+
+// A file whose size changes while it is read: the message gives the size the read found, never
+// one that contradicts the refusal.
+TEST(RomFiles, AFileThatGrewWhileItWasReadIsRefusedWithTheSizeTheReadFound) {
+  const struct {
+    std::uint64_t size;  // what the file's size was when it was opened
+    const char* says;
+  } cases[] = {
+      {4096, "\"grown.ch8\" is longer than 7681 bytes, and a ROM can be at most 7681 bytes long"},
+      {0, "\"grown.ch8\" is longer than 7681 bytes, and a ROM can be at most 7681 bytes long"},
+      {7681, "\"grown.ch8\" is longer than 7681 bytes, and a ROM can be at most 7681 bytes long"},
+      {9000, "\"grown.ch8\" is 9000 bytes long, and a ROM can be at most 7681 bytes long"},
+  };
+  for (const auto& c : cases) {
+    Rig r;
+    FileRead read;
+    read.ok = true;
+    read.bytes.assign(7682, 0x12);
+    read.size = c.size;
+    EXPECT_FALSE(LoadRead(r.m, "grown.ch8", read));
+    ASSERT_EQ(r.host.messages().size(), 1u);
+    EXPECT_NE(r.host.messages()[0].text.find(c.says), std::string::npos) << c.size << ": " << r.host.messages()[0].text;
+  }
+}
+
+// A read keeps only the bytes it found: the headless runner reads every ROM of its script before
+// the run and keeps them all.
+TEST(RomFiles, AReadKeepsOnlyTheBytesOfTheFile) {
+  const std::string rom = TempFile("small.ch8", Asm("loop: JP loop"));
+  Rig r;
+  std::vector<FileRead> reads;
+  reads.reserve(2000);
+  const std::size_t before = HeapInUse();
+  for (int i = 0; i < 2000; ++i) reads.push_back(ReadRom(r.host, rom));
+  const std::size_t grown = HeapInUse() - before;
+  EXPECT_LT(grown, 2000u * 64u) << grown / 2000 << " bytes a read";
+  EXPECT_EQ(reads.back().bytes, Asm("loop: JP loop"));
 }
 
 }  // namespace

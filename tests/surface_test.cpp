@@ -139,9 +139,7 @@ TEST(Surface, SpritesByRowsEqualSpritesBySetBits) {
       m->Reg[1] = std::uint8_t(vx);
       m->Reg[2] = std::uint8_t(vy);
       m->Index = index;
-      m->Nibble2 = 1;
-      m->Nibble3 = 2;
-      m->Nibble4 = std::uint8_t(n);
+      m->opcode = std::uint16_t(0xD120 | n);
     }
     blocks.m.Memory = words.m.Memory;
     DrawSprite(words.m);

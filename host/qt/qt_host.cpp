@@ -107,11 +107,11 @@ void QtHost::KeepAlive(bool) {
 }
 
 // A frame-paced machine's frame ends here: the events that came meanwhile, then the rest of the
-// frame's 1/60 s asleep in the event loop (events are still handled at once), unless a restart or
-// the end is to unwind. At Speed 0 nothing sleeps: the machine runs on until the frame's time is
-// over, with a pump about every 5 ms. A frame missed by far (a dialog, a slow host) starts the
-// count afresh instead of running the missed frames at once.
-bool QtHost::AwaitFrame(PumpKind kind) {
+// frame's 1/60 s asleep in the event loop, woken by each event (the machine then looks whether
+// to unwind, and waits again). At Speed 0 nothing sleeps: the machine runs on until the frame's
+// time is over, with a pump about every 5 ms. A frame missed by far (a dialog, a slow host)
+// starts the count afresh instead of running the missed frames at once.
+Host::FrameWait QtHost::AwaitFrame(PumpKind kind) {
   using namespace std::chrono;
   constexpr auto kFrame = microseconds(16667);
   auto now = steady_clock::now();
@@ -121,21 +121,22 @@ bool QtHost::AwaitFrame(PumpKind kind) {
       lastFramePump_ = now;
       DoEvents(kind);
     }
-    if (now < nextFrame_) return false;
+    if (now < nextFrame_) return FrameWait::RunOn;
     nextFrame_ += kFrame;
-    return true;
+    return FrameWait::Over;
   }
-  DoEvents(kind);
-  while (!ended_ && !(gate_->marks & PumpGate::kUnwind)) {
-    now = steady_clock::now();
-    if (now >= nextFrame_) break;
-    frameWake_->start(int(ceil<milliseconds>(nextFrame_ - now).count()));
-    ++pumps_;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  if (ended_ || now >= nextFrame_) {  // late: the events, and on
+    DoEvents(kind);
+    nextFrame_ += kFrame;
+    return FrameWait::Over;
   }
+  frameWake_->start(int(ceil<milliseconds>(nextFrame_ - now).count()));
+  ++pumps_;
+  QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  if (!ended_ && steady_clock::now() < nextFrame_) return FrameWait::Woken;
   frameWake_->stop();
   nextFrame_ += kFrame;
-  return true;
+  return FrameWait::Over;
 }
 
 void QtHost::ShowMachine(const MachineRules& rules) {

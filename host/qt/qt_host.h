@@ -53,7 +53,7 @@ class QtHost final : public QObject, public Host {
   double Rnd() override;
   void Beep(int hertz, int milliseconds) override { tone_.Play(hertz, milliseconds); }
   void EndProgram() override;
-  bool AwaitFrame(PumpKind kind) override;
+  FrameWait AwaitFrame(PumpKind kind) override;
   void SetTone(bool on) override { tone_.Hold(on); }
   void ShowMachine(const MachineRules& rules) override;
   void ShowRom(const std::string& line, bool automatic) override;

@@ -1,0 +1,114 @@
+#include "app/script.h"
+
+#include <iterator>
+
+#include "app/number_text.h"
+#include "common/text.h"
+
+namespace pw {
+namespace {
+
+constexpr std::uint64_t kNoMax = UINT64_MAX;
+
+// The words WHAT may be, the user action each names, and the value it takes.
+struct EventWord {
+  enum class Takes { Nothing, Number, MaybeNumber, Path };
+  const char* name;
+  UserEvent::Kind kind;
+  Takes takes = Takes::Nothing;
+  std::uint64_t min = 0, max = 0;
+  const char* meaning = "";
+};
+using Takes = EventWord::Takes;
+constexpr EventWord kEventWords[] = {
+    {"keydown", UserEvent::Kind::KeyDown, Takes::Number, 1, 255, "CODE"},
+    // The code of a key-up makes no difference: any key-up releases the machine's key.
+    {"keyup", UserEvent::Kind::KeyUp, Takes::MaybeNumber, 1, 255, "CODE"},
+    {"reset", UserEvent::Kind::Reset},
+    {"pause", UserEvent::Kind::Pause},
+    {"button", UserEvent::Kind::Button, Takes::Number, 0, 15, "I"},
+    {"debug", UserEvent::Kind::Debug},
+    {"speed", UserEvent::Kind::Speed, Takes::Number, 0, 1000, "S"},
+    {"open", UserEvent::Kind::File, Takes::Path, 0, 0, "PATH"},
+    {"step", UserEvent::Kind::Step},
+    {"stepout", UserEvent::Kind::StepOut},
+    {"continue", UserEvent::Kind::Continue},
+};
+
+// A piece of the user's text in a message: control characters shown as \xNN, and cut short.
+std::string Quoted(std::string_view text) {
+  constexpr std::size_t kShown = 60;
+  std::string out = "'";
+  for (std::size_t i = 0; i < text.size() && i < kShown; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7F) {
+      out += "\\x";
+      AppendHex(out, c, 2);
+    } else {
+      out += char(c);
+    }
+  }
+  if (text.size() > kShown) out += "...";
+  return out + "'";
+}
+
+}  // namespace
+
+std::string EventWordsText() {
+  std::string text;
+  const std::size_t n = std::size(kEventWords);
+  for (std::size_t i = 0; i < n; ++i) {
+    const EventWord& w = kEventWords[i];
+    if (i > 0) text += i + 1 == n ? " or " : ", ";
+    text += w.name;
+    if (w.takes == Takes::Number || w.takes == Takes::Path) text += std::string(":") + w.meaning;
+  }
+  return text;
+}
+
+bool ParseScriptEvent(std::string_view text, ScriptEvent& e, std::string& why) {
+  const auto fail = [&](const std::string& reason) {
+    why = reason;
+    return false;
+  };
+  const std::size_t colon = text.find(':');
+  if (colon == std::string_view::npos) return fail("expected N:WHAT");
+  if (!ParseNumber(text.substr(0, colon), 0, kNoMax, e.at)) {
+    return fail("the clock value " + Quoted(text.substr(0, colon)) + " is not " + RangeText(0, kNoMax));
+  }
+  const std::string_view rest = text.substr(colon + 1);
+  const std::size_t colon2 = rest.find(':');
+  const std::string_view name = rest.substr(0, colon2);
+  const bool hasArg = colon2 != std::string_view::npos;
+  const std::string_view arg = hasArg ? rest.substr(colon2 + 1) : std::string_view();
+  const EventWord* word = nullptr;
+  for (const EventWord& w : kEventWords) {
+    if (name == w.name) word = &w;
+  }
+  if (word == nullptr) return fail("unknown event " + Quoted(name) + " (" + EventWordsText() + ")");
+  e.event = UserEvent{word->kind, 0, {}};
+  switch (word->takes) {
+    case Takes::Nothing:
+      if (hasArg) return fail(std::string(name) + " takes no value");
+      return true;
+    case Takes::MaybeNumber:
+      if (!hasArg) return true;
+      [[fallthrough]];
+    case Takes::Number: {
+      std::uint64_t v = 0;
+      if (!hasArg) return fail(std::string(name) + " needs :" + word->meaning);
+      if (!ParseNumber(arg, word->min, word->max, v)) {
+        return fail(std::string(word->meaning) + " " + Quoted(arg) + " is not " + RangeText(word->min, word->max));
+      }
+      e.event.value = int(v);
+      return true;
+    }
+    case Takes::Path:
+      if (arg.empty()) return fail(std::string(name) + " needs :" + word->meaning);
+      e.event.path = std::string(arg);
+      return true;
+  }
+  return false;
+}
+
+}  // namespace pw

@@ -1,0 +1,24 @@
+// The headless runner's script: user actions at the clock they arrive at, each written N:WHAT,
+// on the command line (--event N:WHAT).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/user_event.h"
+
+namespace pw {
+
+// One N:WHAT of the script.
+struct ScriptEvent {
+  std::uint64_t at = 0;  // the script's clock at which it is delivered
+  UserEvent event;
+};
+
+// One N:WHAT; false with the reason in `why` (without the text itself) when it is not one.
+bool ParseScriptEvent(std::string_view text, ScriptEvent& e, std::string& why);
+// The words WHAT may be, as the usage lists them: "keydown:CODE, keyup, ... or continue".
+std::string EventWordsText();
+
+}  // namespace pw
