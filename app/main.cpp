@@ -26,6 +26,10 @@ int main(int argc, char** argv) {
   pw::Options options;
   std::string error;
   if (!pw::ParseOptions(argc, argv, options, error)) {
+    if (options.refusedStatus != 64) {  // a file it names could not be read
+      std::fprintf(stderr, "pixelwren: %s\n", error.c_str());
+      return options.refusedStatus;
+    }
     std::fprintf(stderr, "pixelwren: %s\nTry 'pixelwren --help'.\n", error.c_str());
     return 64;
   }

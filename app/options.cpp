@@ -120,6 +120,14 @@ const OptionRow kOptions[] = {
              "  speed:S, open:PATH, step, stepout, continue (the debugger's\n"
              "  buttons)",
      .set = AddEvent},
+    {.name = "--script", .takes = Takes::File, .where = For::Runner, .shown = "FILE", .example = "events.txt",
+     .help = "more events, one N:WHAT a line as --event takes them, where it stands\n"
+             "among the --event options; blank lines count for nothing, and a # begins\n"
+             "a comment (but in open:PATH, whose PATH runs to the line's end)",
+     .set = [](Options& o, const OptionValue& v, std::string&) {
+       o.scripts.push_back({v.text, o.events.size()});
+       return true;
+     }},
     {.name = "--trace", .takes = Takes::Output, .where = For::Runner, .shown = "FILE|-", .example = "t.txt",
      .help = "the trace text, CR LF line ends, as the Debug box holds it", .set = SetText<&Options::tracePath>},
     {.name = "--screenshot", .takes = Takes::FileOnly, .where = For::Runner, .shown = "FILE.png", .example = "s.png",
@@ -225,7 +233,7 @@ std::string UsageText() {
 
 namespace {
 
-// An output written over the ROM (or over another output) would lose data: refused.
+// An output written over the ROM or a script (or over another output) would lose data: refused.
 // Files are compared by identity, so a hard link, a symbolic link or /dev/stdout is seen for what
 // it is.
 bool CheckOutputs(const Options& o, std::string& error) {
@@ -233,6 +241,7 @@ bool CheckOutputs(const Options& o, std::string& error) {
   const Named outputs[] = {{"--trace", &o.tracePath}, {"--screenshot", &o.screenshotPath},
                            {"--state", &o.statePath}, {"--memory", &o.memoryPath}};
   std::vector<std::pair<std::string, FileIdentity>> inputs = {{"the ROM", IdentityOf(o.rom, false)}};
+  for (const auto& script : o.scripts) inputs.push_back({"the script", IdentityOf(script.path, false)});
   for (const ScriptEvent& e : o.events) {
     if (e.event.kind == UserEvent::Kind::File) {
       inputs.push_back({"the ROM of --event open", IdentityOf(e.event.path, false)});
@@ -262,6 +271,25 @@ bool CheckOutputs(const Options& o, std::string& error) {
       return false;
     }
   }
+  return true;
+}
+
+// The events of each --script put where the script was given among the --event options.
+bool ReadScripts(Options& options, std::string& error) {
+  if (options.scripts.empty()) return true;
+  std::vector<ScriptEvent> all;
+  std::size_t taken = 0;
+  for (const Options::ScriptFile& script : options.scripts) {
+    all.insert(all.end(), options.events.begin() + std::ptrdiff_t(taken), options.events.begin() + std::ptrdiff_t(script.before));
+    taken = script.before;
+    bool unreadable = false;
+    if (!ReadScriptFile(script.path, all, error, unreadable)) {
+      if (unreadable) options.refusedStatus = 1;
+      return false;
+    }
+  }
+  all.insert(all.end(), options.events.begin() + std::ptrdiff_t(taken), options.events.end());
+  options.events = std::move(all);
   return true;
 }
 
@@ -310,6 +338,7 @@ bool TakeValue(const OptionRow& row, const std::string& name, const std::string&
 }  // namespace
 
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
+  options.refusedStatus = 64;
   std::string firstHeadlessOnly, firstWindowOnly, firstSetting;
   bool positionalOnly = false;
   std::vector<std::string> positionals;  // the ROM, or the files of --identify
@@ -403,6 +432,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     }
     // Under auto the ROM decides (app/headless_runner.cpp).
     if (!options.speed && !automatic) options.speed = framePaced ? 500 : 0;
+    if (!ReadScripts(options, error)) return false;
     return CheckOutputs(options, error);
   }
   if (!firstHeadlessOnly.empty()) {

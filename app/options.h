@@ -31,8 +31,15 @@ struct Options {
   // The headless runner
   std::uint64_t maxInstructions = 10000000;
   std::uint64_t tickEvery = 0;
-  std::vector<ScriptEvent> events;  // --event, in the order given
+  std::vector<ScriptEvent> events;  // --event and the events of --script, in the order given
+  struct ScriptFile {
+    std::string path;
+    std::size_t before = 0;  // how many --event came before it
+  };
+  std::vector<ScriptFile> scripts;  // --script, read once the command line is parsed
   std::string tracePath, screenshotPath, statePath, memoryPath;  // "" for none; "-": standard output
+  // The exit status of a refused command line: 64, or 1 when a file it names cannot be read.
+  int refusedStatus = 64;
 };
 
 // The options, one row each: the parser, the usage text and the checks of where an option
@@ -69,7 +76,8 @@ std::span<const OptionRow> OptionTable();
 // The machine --machine and --ipf name (--ipf applies to the frame-paced machines only).
 MachineRules MachineOf(const Options& options);
 
-// Fills `options` from the arguments. Returns false with a message in `error` on bad usage.
+// Fills `options` from the arguments. Returns false with a message in `error` on bad usage (and
+// the exit status in options.refusedStatus).
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error);
 std::string UsageText();
 

@@ -2,7 +2,6 @@
 #include <optional>
 
 #include <QApplication>
-#include <QTimer>
 
 #include <memory>
 
@@ -34,6 +33,7 @@ int RunWindow(int argc, char** argv, const Options& options) {
   Form1 form(host);
   form.Handle(UserEvent::Kind::Load);
   const QuitSignals quitSignals([&form] { form.Handle(UserEvent::Kind::Exit); });
+  host.SetToneInterrupt(quitSignals.descriptor());
   ApplyStartSettings(form, options);  // --speed, --no-debug
   StartMachine(form.machine(), options.machine, options.ipf);
   if (options.keys == "laptop") BindLaptopKeys(form.machine());
@@ -50,7 +50,7 @@ int RunWindow(int argc, char** argv, const Options& options) {
     debugger->ShowBeside(host.window());
   }
   if (!options.rom.empty()) {
-    QTimer::singleShot(0, &host, [&form, &options] { form.Handle({UserEvent::Kind::File, 0, options.rom}); });
+    host.DeliverQueued({UserEvent::Kind::File, 0, options.rom});
   }
   return app.exec();
 }

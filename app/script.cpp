@@ -1,5 +1,11 @@
 #include "app/script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <iterator>
 
 #include "app/number_text.h"
@@ -109,6 +115,84 @@ bool ParseScriptEvent(std::string_view text, ScriptEvent& e, std::string& why) {
       return true;
   }
   return false;
+}
+
+namespace {
+
+// A script holds a few bytes an event: this is over a million of them.
+constexpr std::size_t kMaxScriptBytes = std::size_t(16) << 20;
+constexpr std::size_t kMaxLine = 8192;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The event's text of one line ("" for none): blanks before it, and a '#' and what follows,
+// with the blanks before it, are no part of it, except in an open: event, whose path runs to the
+// line's end.
+std::string_view EventText(std::string_view line) {
+  while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
+  const std::size_t word = line.find(':');
+  if (word != std::string_view::npos && line.substr(word + 1).rfind("open:", 0) == 0) return line;
+  line = line.substr(0, line.find('#'));
+  while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
+  return line;
+}
+
+}  // namespace
+
+bool ReadScriptFile(const std::string& path, std::vector<ScriptEvent>& events, std::string& error, bool& unreadable) {
+  unreadable = true;
+  const auto cannot = [&](const std::string& why) {
+    error = "cannot read the script '" + path + "': " + why;
+    return false;
+  };
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return cannot(std::strerror(errno));
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return cannot("it is a folder, not a file");
+  }
+  std::string text;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      const int e = errno;
+      ::close(fd);
+      return cannot(std::strerror(e));
+    }
+    if (got == 0) break;
+    if (text.size() + std::size_t(got) > kMaxScriptBytes) {
+      ::close(fd);
+      return cannot("it is larger than the " + std::to_string(kMaxScriptBytes) + " bytes a script may hold");
+    }
+    text.append(buffer, std::size_t(got));
+  }
+  ::close(fd);
+  unreadable = false;
+  std::size_t number = 0;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string_view line(text.data() + start, end - start);
+    start = end + 1;
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const auto bad = [&](const std::string& why) {
+      error = "--script '" + path + "' line " + std::to_string(number) + ": " + why;
+      return false;
+    };
+    if (line.size() > kMaxLine) return bad("longer than " + std::to_string(kMaxLine) + " characters");
+    if (line.find('\0') != std::string_view::npos) return bad("holds a zero byte (not a text file?)");
+    const std::string_view event = EventText(line);
+    if (event.empty()) continue;
+    ScriptEvent e;
+    std::string why;
+    if (!ParseScriptEvent(event, e, why)) return bad(Quoted(event) + ": " + why);
+    events.push_back(std::move(e));
+  }
+  return true;
 }
 
 }  // namespace pw

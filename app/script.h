@@ -1,5 +1,5 @@
 // The headless runner's script: user actions at the clock they arrive at, each written N:WHAT,
-// on the command line (--event N:WHAT).
+// on the command line (--event N:WHAT) or one a line in a file (--script FILE).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -20,5 +20,11 @@ struct ScriptEvent {
 bool ParseScriptEvent(std::string_view text, ScriptEvent& e, std::string& why);
 // The words WHAT may be, as the usage lists them: "keydown:CODE, keyup, ... or continue".
 std::string EventWordsText();
+
+// A script file: one N:WHAT a line; blanks around it, empty lines and everything from a '#' to
+// the line's end count for nothing; LF or CR LF line ends. Appends its events in the file's
+// order. False with a message naming the file when it cannot be read (`unreadable`) or a line is
+// not an event (the line's number and why).
+bool ReadScriptFile(const std::string& path, std::vector<ScriptEvent>& events, std::string& error, bool& unreadable);
 
 }  // namespace pw

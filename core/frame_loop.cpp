@@ -143,10 +143,9 @@ void RunFrames(Machine& m) {
     }
     RunFrame(m);
     if (m.Abandoned() || m.classic.exited) continue;
-    bool over = true;
-    // Running, a frame's end reaches the host only when its gate is open (the window's always
-    // is; the headless host's at its script's next event), as a pass's pump calls do.
-    if (m.Paused || (m.gate.marks & PumpGate::kOpen)) over = AwaitFrame(m, m.Paused ? PumpKind::Wait : PumpKind::Pass);
+    // Every frame's end reaches the host, whatever its gate says: the window's clock decides
+    // when the frame is over.
+    const bool over = AwaitFrame(m, m.Paused ? PumpKind::Wait : PumpKind::Pass);
     if (m.restartPending || m.ending) continue;
     if (over) FrameTick(m);
   }

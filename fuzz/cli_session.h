@@ -125,6 +125,7 @@ class Session {
       if (!o->empty()) targets.push_back(IdOf(*o == "-" ? "/dev/stdout" : *o));
     }
     std::vector<Id> roms = {IdOf(options.rom)};
+    for (const auto& script : options.scripts) roms.push_back(IdOf(script.path));  // inputs too
     for (const ScriptEvent& e : options.events) {
       if (e.event.kind == UserEvent::Kind::File) roms.push_back(IdOf(e.event.path));
     }

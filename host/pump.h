@@ -11,8 +11,8 @@ enum class PumpKind : std::uint8_t { Pass, Handler, Wait };
 
 // The host's side of the machine's pump gate. A pump call made while fewer than `due`
 // instructions have executed has nothing to do and costs the machine one test, so a host sets
-// `due` to the count at which it next wants to be called (the Qt window keeps it at 0: every
-// pump call reaches it); and it says whether Debug is ticked and Speed is above 0, which decide
+// `due` to the count at which it next wants to be called (the Qt window keeps it at 0 at every
+// Speed above 0, so that every pump call reaches it, and a stride ahead at Speed 0); and it says whether Debug is ticked and Speed is above 0, which decide
 // how the run loop takes its passes. Everything else of the gate is the machine's own.
 class GateControls {
  public:

@@ -295,5 +295,33 @@ TEST_F(Cli, EveryMessageOfTheRunnerStartsWithTheProgramsName) {
   }
 }
 
+// A script longer than any command line holds: 100,000 key-downs, each ending one FX0A of a loop
+// that counts them in I. Each arrives (I is 100,000), and the run then waits with no event left.
+TEST_F(Cli, AScriptOfAHundredThousandEventsIsDeliveredWhole) {
+  const std::string rom = Rom(Asm({"LD V2, 1", "loop: LD V0, K", "ADD I, V2", "JP loop"}));
+  std::string text = "# 100,000 key-downs of slot 5, one each 10 steps of the clock\n";
+  for (int i = 1; i <= 100000; ++i) text += std::to_string(i * 10) + ":keydown:101\n";
+  const std::string script = Path("keys.txt"), state = Path("state.json");
+  std::ofstream(script, std::ios::binary) << text;
+  Result r = Run({"--headless", rom, "--tick-every", "7", "--no-debug", "--script", script, "--state", state});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string json = ReadAll(state);
+  EXPECT_NE(json.find("\"I\":100000,"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"stop\":\"waiting\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"V\":[5,0,1,"), std::string::npos) << json;  // the key of slot 5
+  // The same events on the command line: as many as the system lets a command line hold is far
+  // fewer; a bad line is refused with its number (status 64) and a missing script with status 1.
+  std::ofstream(script, std::ios::binary) << "10:keydown:101\n20:keydown:999\n";
+  r = Run({"--headless", rom, "--script", script});
+  EXPECT_EQ(r.status, 64);
+  EXPECT_NE(r.err.find("pixelwren: --script '" + script + "' line 2: '20:keydown:999': CODE '999' is not"),
+            std::string::npos) << r.err;
+  r = Run({"--headless", rom, "--script", Path("missing.txt")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("pixelwren: cannot read the script '" + Path("missing.txt") + "': No such file or directory"),
+            std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("Try 'pixelwren --help'"), std::string::npos) << r.err;
+}
+
 }  // namespace
 }  // namespace pw::test

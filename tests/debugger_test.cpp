@@ -275,6 +275,23 @@ TEST(Debugger, AnIdleDebuggerLeavesTheLoopNothingToTest) {
   EXPECT_EQ(r.m.gate.executed, 100u);
 }
 
+// Break while the program runs at Speed 500: the pass's remaining pump calls are waits, and the
+// stop is reported at the next pass, not passed over by a clock that skips to the next event.
+TEST(Debugger, ABreakIsReportedAtTheNextPassWhenTheNextEventIsFarOff) {
+  Rig r;
+  Debugger& dbg = r.form.debugger();
+  std::vector<std::uint64_t> stopClocks;
+  dbg.SetStopListener([&] { stopClocks.push_back(r.host.clock()); });
+  r.host.SetHScroll1(500);
+  r.Program(Asm({"loop: ADD V0, 1", "JP loop"}));
+  r.AfterInstructions(100, [&] { dbg.Break(); });
+  r.host.At(1000000, Kind::Continue);
+  r.Run(2000);
+  ASSERT_EQ(stopClocks.size(), 1u);
+  EXPECT_LT(stopClocks[0], 100u + 2 * 500) << "within the pass after the Break";
+  EXPECT_EQ(r.m.gate.executed, 2000u) << "Continue ran the program on";
+}
+
 TEST(Debugger, AnyStormOfButtonsOnAnyProgramLeavesTheMachineSound) {
   // Arbitrary programs; every button, breakpoint, Reset and Pause at random moments, as a user
   // who clicks whatever, however often. The loop never nests, every stop is a pause, and the run

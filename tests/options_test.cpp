@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -273,6 +274,86 @@ TEST(Options, SpeedAndNoDebugStartTheWindowAsTheyStartTheRunner) {
   p = Parse({"--headless", "a.ch8"});
   ASSERT_TRUE(p.ok) << p.error;
   EXPECT_EQ(p.options.speed, 0);
+}
+
+// A script file (--script FILE): its events go through the same words as --event, in the order
+// the command line gives them; comments and blank lines count for nothing; a bad line is refused
+// with its number, a file that cannot be read with status 1.
+TEST(Options, AScriptFileGivesItsEventsInTheOrderOfTheCommandLine) {
+  const fs::path dir = TestFolder("", /*fresh=*/true);
+  const auto put = [&](const std::string& name, const std::string& text) {
+    std::ofstream((dir / name).string(), std::ios::binary) << text;
+    return (dir / name).string();
+  };
+  const std::string script = put("events.txt",
+                                 "# a recording\n"
+                                 "\n"
+                                 "  5:keydown:101   # slot 5\r\n"
+                                 "7:keyup\n"
+                                 "\t9:open:Game #2 .ch8\n"
+                                 "12:speed:0#no blank before the comment\n"
+                                 "   # the end\n"
+                                 "20:reset");  // no line end at the end
+  const Parsed p = Parse({"--headless", "a.ch8", "--event", "3:pause", "--script", script, "--event", "30:debug"});
+  ASSERT_TRUE(p.ok) << p.error;
+  using K = UserEvent::Kind;
+  const std::vector<std::tuple<std::uint64_t, K, int, std::string>> expected = {
+      {3, K::Pause, 0, ""},           {5, K::KeyDown, 101, ""}, {7, K::KeyUp, 0, ""},
+      {9, K::File, 0, "Game #2 .ch8"}, {12, K::Speed, 0, ""},    {20, K::Reset, 0, ""},
+      {30, K::Debug, 0, ""}};
+  ASSERT_EQ(p.options.events.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const ScriptEvent& e = p.options.events[i];
+    EXPECT_EQ(std::tuple(e.at, e.event.kind, e.event.value, e.event.path), expected[i]) << i;
+  }
+  // Two scripts and an empty one, each where it was given.
+  const std::string other = put("other.txt", "1:step\n"), empty = put("empty.txt", "# nothing\n\n");
+  const Parsed two = Parse({"--headless", "a.ch8", "--script", other, "--event", "2:continue", "--script", empty,
+                            "--script", other});
+  ASSERT_TRUE(two.ok) << two.error;
+  ASSERT_EQ(two.options.events.size(), 3u);
+  EXPECT_EQ(two.options.events[0].event.kind, K::Step);
+  EXPECT_EQ(two.options.events[1].event.kind, K::Continue);
+  EXPECT_EQ(two.options.events[2].event.kind, K::Step);
+
+  const struct {
+    std::string text;
+    const char* says;
+  } bad[] = {
+      {"5:reset\n5:jump\n", "line 2: '5:jump': unknown event 'jump'"},
+      {"# one\n# two\n\n  5:keydown:256 # too high\n", "line 4: '5:keydown:256': CODE '256' is not a whole number from 1 to 255"},
+      {"5:reset\r\n6:reset:1\r\n", "line 2: '6:reset:1': reset takes no value"},
+      {"5 reset\n", "line 1: '5 reset': expected N:WHAT"},
+      {"-5:reset\n", "line 1: '-5:reset': the clock value '-5' is not"},
+      {"5:open:\n", "line 1: '5:open:': open needs :PATH"},
+      {"1:reset\n\x1b[2J:reset\n", "line 2: '\\x1B[2J:reset': the clock value '\\x1B[2J'"},
+      {std::string("5:reset\n5:re\0set\n", 17), "line 2: holds a zero byte"},
+      {"5:reset\n" + std::string(9000, '7') + ":reset\n", "line 2: longer than 8192 characters"},
+  };
+  for (const auto& c : bad) {
+    const std::string path = put("bad.txt", c.text);
+    const Parsed r = Parse({"--headless", "a.ch8", "--script", path});
+    EXPECT_FALSE(r.ok) << c.says;
+    EXPECT_NE(r.error.find("--script '" + path + "' " + c.says), std::string::npos) << r.error;
+    EXPECT_EQ(r.options.refusedStatus, 64) << c.says;
+  }
+  // A script that cannot be read is a file error (status 1), not bad usage.
+  fs::create_directories(dir / "folder");
+  for (const auto& [path, says] : std::vector<std::pair<std::string, std::string>>{
+           {(dir / "missing.txt").string(), "No such file or directory"},
+           {(dir / "folder").string(), "it is a folder, not a file"},
+           {"/dev/zero", "it is larger than the 16777216 bytes a script may hold"}}) {
+    const Parsed r = Parse({"--headless", "a.ch8", "--script", path});
+    EXPECT_FALSE(r.ok) << path;
+    EXPECT_EQ(r.error, "cannot read the script '" + path + "': " + says);
+    EXPECT_EQ(r.options.refusedStatus, 1) << path;
+  }
+  // An output never replaces the script; a script is an option of the runner.
+  const Parsed over = Parse({"--headless", "a.ch8", "--script", script, "--trace", script});
+  EXPECT_FALSE(over.ok);
+  EXPECT_NE(over.error.find("--trace would write over the script '" + script + "'"), std::string::npos) << over.error;
+  const Parsed window = Parse({"--script", (dir / "missing.txt").string(), "a.ch8"});
+  EXPECT_EQ(window.error, "--script is an option of the headless runner: add --headless");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "host/qt/qt_host.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCheckBox>
 #include <QEventLoop>
@@ -50,7 +51,7 @@ void QtHost::Connected() {
   using K = UserEvent::Kind;
   const auto queued = Qt::QueuedConnection;
   const auto on = [this, queued](QAction* item, K kind) {
-    connect(item, &QAction::triggered, this, [this, kind] { Deliver({kind, 0, {}}); }, queued);
+    connect(item, &QAction::triggered, this, [this, kind] { DeliverFromQueue({kind, 0, {}}); }, queued);
   };
   on(w.openROM(), K::OpenROM);
   on(w.exit(), K::Exit);
@@ -61,14 +62,15 @@ void QtHost::Connected() {
     connect(w.machine(row), &QAction::triggered, this, [this, row] { Deliver({K::Machine, row, {}}); }, queued);
   }
   for (int i = 0; i < 16; ++i) {
-    connect(w.command1(i), &QPushButton::clicked, this, [this, i] { Deliver({K::Button, i, {}}); }, queued);
+    connect(w.command1(i), &QPushButton::clicked, this, [this, i] { DeliverFromQueue({K::Button, i, {}}); }, queued);
     ShowCommand1Caption(i, Command1Caption(i));
   }
   // The box and the bar change nothing but the values the run loop reads: at once.
   connect(w.check1(), &QCheckBox::toggled, this, [this](bool ticked) { Deliver({K::Debug, ticked ? 1 : 0, {}}); });
   connect(w.hscroll1(), &QScrollBar::valueChanged, this, [this](int v) { Deliver({K::Speed, v, {}}); });
   connect(timer1_, &QTimer::timeout, this, [this] { Deliver({K::Tick, 0, {}}); });
-  romDrop_ = std::make_unique<RomDrop>(window_.get(), [this](const std::string& path) { Deliver({K::File, 0, path}); });
+  // A drop loads from the queue too (RomDrop).
+  romDrop_ = std::make_unique<RomDrop>(window_.get(), [this](const std::string& path) { DeliverFromQueue({K::File, 0, path}); });
   w.SetOnClose([this] {
     if (!ended_) Deliver({K::Unload, 0, {}});
   });
@@ -79,31 +81,71 @@ void QtHost::Connected() {
 
 void QtHost::DeliverQueued(const UserEvent& event) {
   QMetaObject::invokeMethod(this, [this, event] {
-    if (!ended_) Deliver(event);
+    if (!ended_) DeliverFromQueue(event);
   }, Qt::QueuedConnection);
 }
 
-void QtHost::DoEvents(PumpKind) {
-  if (ended_) return;
-  ++pumps_;
-  QCoreApplication::processEvents();
+// A handler started from the toolkit's queue may run the machine, pumping from inside, for as
+// long as the program runs. The events queued behind it wait in the same queue, and the queue's
+// event source (glib's) looks at it again only once something new is posted: a wait in that
+// run (a rebinding in a paused pass inside a dropped file's run) would hold them until then, for
+// ever in a scripted run. Waking the source first lets the run's first pump call send them.
+void QtHost::DeliverFromQueue(const UserEvent& event) {
+  QAbstractEventDispatcher::instance()->wakeUp();
+  Deliver(event);
 }
 
-// At Speed 0 the run loop asks on every pass; a pump about every 10 ms keeps the window
-// responsive while costing the machine almost nothing.
-void QtHost::KeepAlive(bool) {
-  if (--keepAliveCountdown_ > 0) return;
-  keepAliveCountdown_ = kKeepAliveCheck;
-  const auto now = std::chrono::steady_clock::now();
-  if (pumps_ != pumpsSeen_) {
-    pumpsSeen_ = pumps_;  // the handlers pumped meanwhile
-    lastPump_ = now;
+void QtHost::DoEvents(PumpKind kind) {
+  if (ended_) return;
+  ++pumps_;
+  // A wait in which nothing can change before the next event or tick rests until one comes:
+  // the same pump calls handle the same events, without spinning a core meanwhile.
+  const bool rest = kind == PumpKind::Wait && events_->WhatAWaitChanges() != WaitChanges::EveryPass;
+  QAbstractEventDispatcher* events = QAbstractEventDispatcher::instance();
+  if (!events->processEvents(rest ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents)) ++idlePumps_;
+  lastPump_ = std::chrono::steady_clock::now();
+  Regate();
+}
+
+// Paused, when no pass can change anything before the next event or tick, the call rests
+// until one comes; paused while a pass can (the delay timer stepping down), a pump about every
+// 10 ms keeps the window responsive.
+//
+// Running at Speed 0, the run loop asks only once the gate opens: the host keeps `due` a stride
+// of instructions ahead, so that the handlers' pump calls in between cost the machine nothing
+// and its quick passes run. At each opening it looks at the clock: about once a millisecond a
+// pump call handles the window's events, and the stride is fitted to the program's pace so that
+// the openings come every 0.1 to 0.4 ms.
+void QtHost::KeepAlive(bool paused) {
+  if (paused) {
+    if (events_->WhatAWaitChanges() != WaitChanges::EveryPass) {
+      DoEvents(PumpKind::Wait);
+      return;
+    }
+    if (--keepAliveCountdown_ > 0) return;
+    keepAliveCountdown_ = kKeepAliveCheck;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastPump_ >= std::chrono::milliseconds(10)) DoEvents(PumpKind::Pass);
     return;
   }
-  if (now - lastPump_ < std::chrono::milliseconds(10)) return;
-  lastPump_ = now;
-  DoEvents(PumpKind::Pass);
-  pumpsSeen_ = pumps_;
+  const auto now = std::chrono::steady_clock::now();
+  const auto sinceLook = now - lastLook_;
+  lastLook_ = now;
+  if (sinceLook < std::chrono::microseconds(100)) {
+    stride_ = std::min<std::uint64_t>(stride_ * 2, kMostStride);
+  } else if (sinceLook > std::chrono::microseconds(400)) {
+    stride_ = std::max<std::uint64_t>(stride_ / 2, 1);
+  }
+  if (now - lastPump_ >= std::chrono::milliseconds(1)) {
+    DoEvents(PumpKind::Pass);  // sets the gate again
+  } else {
+    Regate();
+  }
+}
+
+void QtHost::Regate() {
+  if (gate_ == nullptr) return;
+  gate_->SetDue(HScroll1() == 0 ? gate_->Executed() + stride_ : 0);
 }
 
 // A frame-paced machine's frame ends here: the events that came meanwhile, then the rest of the
@@ -176,6 +218,7 @@ void QtHost::SetCheck1(bool ticked) {
 
 void QtHost::SetHScroll1(int value) {
   Host::SetHScroll1(value);
+  Regate();  // above 0, every pump call reaches the window again
   const QSignalBlocker block(window_->hscroll1());
   window_->hscroll1()->setValue(HScroll1());
 }

@@ -28,6 +28,9 @@ class QtHost final : public QObject, public Host {
 
   MainWindow& window() { return *window_; }
   bool ended() const { return ended_; }
+  // The pump calls so far, and those that found no event to handle.
+  std::uint64_t pumpCalls() const { return pumps_; }
+  std::uint64_t idlePumps() const { return idlePumps_; }
   using Host::Command1Caption;
   using Host::Label1;
 
@@ -52,6 +55,8 @@ class QtHost final : public QObject, public Host {
   void Randomize() override;
   double Rnd() override;
   void Beep(int hertz, int milliseconds) override { tone_.Play(hertz, milliseconds); }
+  // A tone ends early once this descriptor is readable (a signal asked the program to end).
+  void SetToneInterrupt(int descriptor) { tone_.SetInterrupt(descriptor); }
   void EndProgram() override;
   FrameWait AwaitFrame(PumpKind kind) override;
   void SetTone(bool on) override { tone_.Hold(on); }
@@ -66,6 +71,10 @@ class QtHost final : public QObject, public Host {
 
  private:
   void CloseIfAskedDuringDialog();
+  // A user action taken from the toolkit's queue of posted events.
+  void DeliverFromQueue(const UserEvent& event);
+  // Speed 0: the gate a stride ahead of the executed count; above 0: open at every pump call.
+  void Regate();
 
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<KeyPreview> keyPreview_;
@@ -81,12 +90,16 @@ class QtHost final : public QObject, public Host {
   bool ended_ = false;
   bool closeAfterDialog_ = false;
 
-  // Speed 0: the clock is read only every kKeepAliveCheck calls.
+  // Paused with the delay timer stepping down: the clock is read only every kKeepAliveCheck calls.
   static constexpr int kKeepAliveCheck = 256;
   int keepAliveCountdown_ = kKeepAliveCheck;
   std::uint64_t pumps_ = 0;
-  std::uint64_t pumpsSeen_ = 0;
+  std::uint64_t idlePumps_ = 0;
   std::chrono::steady_clock::time_point lastPump_{};
+  // Speed 0: the gate's stride of instructions between two looks at the clock, and the last look.
+  static constexpr std::uint64_t kMostStride = std::uint64_t(1) << 22;
+  std::uint64_t stride_ = 256;
+  std::chrono::steady_clock::time_point lastLook_{};
 };
 
 }  // namespace pw

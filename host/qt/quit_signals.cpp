@@ -44,6 +44,8 @@ QuitSignals::~QuitSignals() {
   pipeEnds[0] = pipeEnds[1] = -1;
 }
 
+int QuitSignals::descriptor() const { return notifier_ != nullptr ? pipeEnds[0] : -1; }
+
 void QuitSignals::Drain() {
   char number = 0;
   bool any = false;

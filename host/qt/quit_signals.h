@@ -18,6 +18,10 @@ class QuitSignals final : public QObject {
   QuitSignals(const QuitSignals&) = delete;
   QuitSignals& operator=(const QuitSignals&) = delete;
 
+  // Readable from the moment one of the signals has arrived until the event loop has read it
+  // (-1 without the handlers): what a wait outside the event loop can watch.
+  int descriptor() const;
+
   // The signal that asked the program to end, or 0.
   int received() const { return received_; }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <SDL.h>
@@ -92,14 +93,29 @@ void Tone::Play(int hertz, int milliseconds) {
     SDL_QueueAudio(device_, samples.data(), std::uint32_t(n * sizeof(float)));
     SDL_PauseAudioDevice(device_, 0);
   }
-  std::this_thread::sleep_until(end);
+  const bool whole = WaitUntil(end);
   // Let the device play out what its buffer still holds, then fall silent.
   if (device_ != 0) {
     const auto latest = end + std::chrono::milliseconds(50);
-    while (SDL_GetQueuedAudioSize(device_) > 0 && std::chrono::steady_clock::now() < latest) {
+    while (whole && SDL_GetQueuedAudioSize(device_) > 0 && std::chrono::steady_clock::now() < latest) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    if (!whole) SDL_ClearQueuedAudio(device_);
     SDL_PauseAudioDevice(device_, 1);
+  }
+}
+
+bool Tone::WaitUntil(std::chrono::steady_clock::time_point time) const {
+  for (;;) {
+    const auto left = time - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) return true;
+    if (interrupt_ < 0) {
+      std::this_thread::sleep_until(time);
+      return true;
+    }
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+    pollfd ready{interrupt_, POLLIN, 0};
+    if (::poll(&ready, 1, int(std::min<long long>(ms, 1000))) > 0) return false;  // else the time, or EINTR
   }
 }
 

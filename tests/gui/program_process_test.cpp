@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -34,12 +35,15 @@ pid_t Start(const std::vector<std::string>& args, const Environment& env, const 
 
 int Finish(pid_t pid, const fs::path& dir) { return FinishCommand(pid, dir).status; }
 
-// Starts pixelwren with the ROM of `rom` bytes and the arguments, waits until its audio runs (SDL's
-// disk driver writes the sound to a named pipe, so the first bytes read from it say so), sends
-// the signal and returns the exit status.
-int SignalOnceTheAudioRuns(const fs::path& dir, std::vector<std::string> args, int signal) {
+// Starts pixelwren with a ROM that sounds tones of the sound timer's value (5 ms a count) one
+// after the other and the arguments, waits until its audio runs (SDL's disk driver writes the
+// sound to a named pipe, so the first bytes read from it say so), sends the signal and returns
+// the exit status; `ending`, when given, is the time from the signal to the end.
+int SignalOnceTheAudioRuns(const fs::path& dir, std::vector<std::string> args, int signal,
+                           std::uint8_t soundTimer = 5, std::chrono::milliseconds* ending = nullptr) {
   const fs::path rom = dir / "tone.ch8";
-  std::ofstream(rom, std::ios::binary) << std::string("\x60\x05\xF0\x18\x12\x00", 6);  // ST = 5, again
+  std::ofstream(rom, std::ios::binary) << std::string("\x60") << char(soundTimer)
+                                       << std::string("\xF0\x18\x12\x00", 4);  // ST = V0, again
   args.push_back(rom.string());
   const fs::path sound = dir / "sound";
   fs::remove(sound);
@@ -64,8 +68,10 @@ int SignalOnceTheAudioRuns(const fs::path& dir, std::vector<std::string> args, i
     while (::read(audio, chunk, sizeof chunk) > 0) {
     }
   });
+  const auto sent = std::chrono::steady_clock::now();
   ::kill(pid, signal);  // timeout passes it on to pixelwren
   const int status = Finish(pid, dir);
+  if (ending) *ending = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
   drain.join();
   ::close(audio);
   return status;
@@ -77,6 +83,17 @@ TEST(WindowProcess, CtrlCKillAndLogoutEndTheWindowAfterItsFirstTone) {
   const fs::path dir = TestFolder("", /*fresh=*/true);
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
     EXPECT_EQ(SignalOnceTheAudioRuns(dir, {}, signal), 0) << "signal " << signal << "\n" << ReadAll(dir / "stderr");
+  }
+}
+
+// A signal ends the window at once, not when the tone under way (up to 1.275 s) has ended:
+// these tones are 1.275 s long, and the window ends well within one.
+TEST(WindowProcess, ASignalDuringAToneEndsTheWindowWithoutWaitingForIt) {
+  const fs::path dir = TestFolder("", /*fresh=*/true);
+  for (int signal : {SIGINT, SIGTERM}) {
+    std::chrono::milliseconds ending{};
+    EXPECT_EQ(SignalOnceTheAudioRuns(dir, {}, signal, 255, &ending), 0) << ReadAll(dir / "stderr");
+    EXPECT_LT(ending.count(), 1000) << "signal " << signal;
   }
 }
 

@@ -40,12 +40,20 @@ struct WindowRig {
   // Runs the steps in turn, each on its own turn of the event loop, then chooses Exit unless
   // the program has ended; returns when the event loop has ended.
   void Run(std::vector<Step> steps);
+  // Called by a step: the next turn comes only once Resume is called (from a timer's or a
+  // widget's signal), so that no turn of the script is an event meanwhile.
+  void Hold() { held_ = true; }
+  void Resume();
 
   // A key as the window system delivers it: to the window, before any control.
   void Key(QEvent::Type type, int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
            bool autoRepeat = false);
   void Press(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
   void Release(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+ private:
+  bool held_ = false;
+  std::function<void()> resume_;
 };
 
 // A step that does something and is done.
@@ -69,11 +77,12 @@ inline void WindowRig::Run(std::vector<Step> steps) {
     if (host.ended()) return;
     if (*next < steps.size()) {
       if (steps[*next]()) ++*next;
-      QTimer::singleShot(0, &host, *turn);
+      if (!held_) QTimer::singleShot(0, &host, *turn);
     } else {
       form.Handle(UserEvent::Kind::Exit);
     }
   };
+  resume_ = [turn] { (*turn)(); };
   QTimer::singleShot(0, &host, *turn);
   // A script that hangs fails instead of blocking the whole test run.
   QTimer watchdog;
@@ -85,6 +94,13 @@ inline void WindowRig::Run(std::vector<Step> steps) {
   watchdog.start(20000);
   QApplication::exec();
   *turn = nullptr;  // breaks the cycle of the shared step runner
+  resume_ = nullptr;
+}
+
+inline void WindowRig::Resume() {
+  if (!held_) return;
+  held_ = false;
+  QTimer::singleShot(0, &host, resume_);
 }
 
 inline void WindowRig::Key(QEvent::Type type, int qtKey, Qt::KeyboardModifiers modifiers, bool autoRepeat) {

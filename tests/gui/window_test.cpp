@@ -276,6 +276,121 @@ TEST(Window, PauseFromTheMenuAtSpeed0StopsTheRunningProgramAndResumesIt) {
   EXPECT_TRUE(r.host.ended());
 }
 
+// A wait in which nothing can change before the next event or tick (a key wait, a rebinding,
+// paused) rests until one comes: none of its pump calls returns empty-handed, and the wait still
+// ends as before.
+TEST(Window, AWaitRestsUntilTheNextEventAndStillEnds) {
+  enum class Wait { Key, Rebinding, PausedAtSpeed0, PausedAtSpeed500, DebuggerBreak };
+  for (const Wait wait : {Wait::Key, Wait::Rebinding, Wait::PausedAtSpeed0, Wait::PausedAtSpeed500,
+                          Wait::DebuggerBreak}) {
+    SCOPED_TRACE(int(wait));
+    WindowRig r;
+    r.host.SetCheck1(false);
+    const int speed = wait == Wait::PausedAtSpeed500 || wait == Wait::DebuggerBreak ? 500 : 0;
+    r.w.hscroll1()->setValue(speed);
+    const std::uint64_t run = speed == 0 ? 1000 : 10;  // at Speed 500 an instruction takes 500 pump calls
+    const std::vector<std::uint8_t> program =
+        wait == Wait::Key ? Asm({"loop: LD V1, K", "JP loop"}) : Asm({"loop: ADD V0, 1", "JP loop"});
+    std::copy(program.begin(), program.end(), r.m.Memory.begin() + kProgramStart);
+    std::uint64_t idleBefore = 0, idleAfter = 0, executedBefore = 0, stopsBefore = 0;
+    // Three ticks of Timer1 with no turn of the script between them.
+    QTimer* timer1 = nullptr;
+    for (QTimer* t : r.host.findChildren<QTimer*>()) {
+      if (t->interval() == 17) timer1 = t;
+    }
+    ASSERT_NE(timer1, nullptr);
+    int ticks = 0;
+    const auto rest = Do([&] {
+      r.Hold();
+      QObject::connect(timer1, &QTimer::timeout, &r.host, [&] {
+        if (++ticks == 3) r.Resume();
+      });
+    });
+    std::vector<WindowRig::Step> steps;
+    if (wait == Wait::Rebinding) {
+      steps = {Do([&] { r.w.command1(0)->click(); }), [&] { return r.host.Label1() == "Waiting for key..."; }};
+    } else {
+      steps = {Do([&] { r.w.reset()->trigger(); })};
+      if (wait == Wait::Key) {
+        steps.push_back([&] { return r.host.Label1() == "Waiting for key..."; });
+      } else {
+        steps.push_back([&] { return r.m.gate.executed >= run; });
+      }
+      if (wait == Wait::PausedAtSpeed0 || wait == Wait::PausedAtSpeed500) {
+        steps.push_back(Do([&] { r.w.pausex()->trigger(); }));
+      }
+      if (wait == Wait::DebuggerBreak) {
+        steps.push_back(Do([&] {
+          stopsBefore = r.m.stops.stops;
+          r.host.DeliverQueued({UserEvent::Kind::Break, 0, {}});
+        }));
+        steps.push_back([&] { return r.m.stops.stops > stopsBefore; });
+      }
+      steps.push_back(Do([] {}));
+    }
+    steps.push_back(Do([&] {
+      idleBefore = r.host.idlePumps();
+      executedBefore = r.m.gate.executed;
+    }));
+    steps.push_back(rest);
+    steps.push_back(Do([&] {
+      idleAfter = r.host.idlePumps();
+      if (wait == Wait::Key || wait == Wait::Rebinding) r.Press(Qt::Key_7, Qt::KeypadModifier);
+      if (wait == Wait::PausedAtSpeed0 || wait == Wait::PausedAtSpeed500) r.w.pausex()->trigger();
+      if (wait == Wait::DebuggerBreak) r.host.DeliverQueued({UserEvent::Kind::Continue, 0, {}});
+    }));
+    steps.push_back([&] {
+      if (wait == Wait::Rebinding) return r.host.Label1().empty();
+      return wait == Wait::Key ? r.m.Reg[1] != 0 : r.m.gate.executed > executedBefore + run;
+    });
+    r.Run(steps);
+    EXPECT_EQ(idleAfter, idleBefore) << "a pump call of the wait returned with nothing handled";
+    if (wait == Wait::Rebinding) {
+      EXPECT_EQ(r.host.Command1Caption(0), "g");
+    }
+    if (wait == Wait::Key) {
+      EXPECT_EQ(r.m.Reg[1], 15);  // keypad 7's slot
+    }
+    EXPECT_TRUE(r.host.ended());
+  }
+}
+
+// At Speed 0 the window's gate keeps the handlers' pump calls from the toolkit between its looks
+// at the clock (about one pump call a millisecond reaches it), so that the program runs at the
+// interpreter's own pace; at every Speed above 0 each pump call reaches it, as the Speed bar says.
+TEST(Window, AtSpeed0FewPumpCallsReachTheWindowAndAboveItEveryOneDoes) {
+  for (const int speed : {0, 1, 3}) {
+    SCOPED_TRACE(speed);
+    WindowRig r;
+    r.w.check1()->setChecked(false);
+    r.w.hscroll1()->setValue(speed);
+    const std::vector<std::uint8_t> program = Asm({"loop: ADD V0, 1", "JP loop"});
+    std::copy(program.begin(), program.end(), r.m.Memory.begin() + kProgramStart);
+    const std::uint64_t run = speed == 0 ? 2000000 : 2000;
+    std::uint64_t pumps = 0, executed = 0;
+    r.Run({
+        Do([&] { r.w.reset()->trigger(); }),
+        [&] { return r.m.gate.executed >= 100; },
+        Do([&] {
+          pumps = r.host.pumpCalls();
+          executed = r.m.gate.executed;
+        }),
+        [&] { return r.m.gate.executed >= executed + run; },
+        Do([&] {
+          pumps = r.host.pumpCalls() - pumps;
+          executed = r.m.gate.executed - executed;
+        }),
+    });
+    if (speed == 0) {
+      EXPECT_LT(pumps * 1000, executed) << pumps << " pump calls for " << executed << " instructions";
+    } else {
+      // Each pass: the handler's own pump call, then Speed more.
+      const std::uint64_t perPass = 1 + std::uint64_t(speed);
+      EXPECT_GE(pumps + perPass, perPass * executed);
+    }
+  }
+}
+
 TEST(Window, Timer1TicksEvery17Milliseconds) {
   WindowRig r;
   QTimer* timer1 = nullptr;
