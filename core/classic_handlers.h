@@ -2,8 +2,8 @@
 // as the trace names them. They read their operands from the instruction word (m.opcode) and
 // the machine's rules from m.rules; none of them pumps (the frame loop pumps between
 // instructions), so each is a plain change of the machine. Those of core are in
-// core/classic_instructions.cpp; the display ones in display/classic_screen.cpp and the key
-// ones in frontend/classic_keys.cpp, declared here as core's handlers.h declares its own.
+// core/classic_instructions.cpp and core/classic_key_instructions.cpp; the display ones in
+// display/classic_screen.cpp, declared here as core's handlers.h declares its own.
 #pragma once
 #include <cstdint>
 
@@ -57,14 +57,14 @@ void DisableExtendedScreen(Machine& m);  // 00FE
 void EnableExtendedScreen(Machine& m);   // 00FF
 void DrawSprite(Machine& m);             // DXYN
 
-// frontend/classic_keys.cpp
+// core/classic_key_instructions.cpp
 void SkipIfKeyPressed(Machine& m);       // EX9E
 void SkipIfKeyNotPressed(Machine& m);    // EXA1
 void WaitForKeyPress(Machine& m);        // FX0A
 
 }  // namespace classic
 
-// frontend/trace.cpp: a trace line's prefix and a name, as TracePrefixAndName writes them for a
+// core/trace.cpp: a trace line's prefix and a name, as TracePrefixAndName writes them for a
 // row of the described machine's table.
 void TracePrefixAndText(Machine& m, const char* name, std::size_t size);
 

@@ -4,6 +4,7 @@
 #include "common/text.h"
 #include "core/classic_handlers.h"
 #include "core/classic_memory.h"
+#include "host/host.h"
 
 namespace pw::classic {
 

@@ -6,6 +6,7 @@
 #include "core/classic_dispatch.h"
 #include "core/handlers.h"
 #include "core/machine.h"
+#include "host/host.h"
 #include "core/startup.h"
 #include "core/stops.h"
 

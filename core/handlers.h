@@ -7,9 +7,8 @@
 // (included at the end), so that the dispatch in the run loop compiles them in place; the
 // register, jump, skip and Index instructions there also have a form over the registers alone,
 // which the quick run shares.
-// This header is also the one place that declares what core calls in the layers above it:
-// the display and key handlers and the trace are declared here and defined in display/ and
-// frontend/, so core names no header of theirs.
+// The display's handlers (display/) and the trace (core/trace.cpp) are declared here too: they are
+// part of the same machine library as core, which so names no header of display/.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -71,12 +70,12 @@ void ScrollDown(Machine& m);             // 00CN
 void ScrollRight(Machine& m);            // 00FB
 void ScrollLeft(Machine& m);             // 00FC
 
-// frontend/key_instructions.cpp
+// core/key_instructions.cpp
 void SkipIfKeyPressed(Machine& m);       // EX9?
 void SkipIfKeyNotPressed(Machine& m);    // EXA?
 void WaitForKeyPress(Machine& m);        // FX0A
 
-// frontend/trace.cpp: the instruction trace in the Debug box. A line is written in three steps
+// core/trace.cpp: the instruction trace in the Debug box. A line is written in three steps
 // around the dispatch: the prefix ("200: 6 A 0 2 -> "), the handler's name before it runs, the
 // line end after it. The prefix and the name follow each other with no event between them, so
 // they are one append.

@@ -1,8 +1,11 @@
 #include "core/machine.h"
 
 #include "common/text.h"
+#include "host/host.h"
 
 namespace pw {
+
+Machine::Machine(Host& h) : host(h), picture1(h.Picture1()) {}
 
 bool Machine::PumpEvents(PumpKind kind) {
   host.DoEvents(kind);

@@ -12,12 +12,15 @@
 #include "core/rom_facts.h"
 #include "core/pump_gate.h"
 #include "core/stops.h"
-#include "host/host.h"
+#include "host/pump.h"
 
 namespace pw {
 
+class Host;     // host/host.h: whatever calls into the host includes it
+class Surface;  // host/surface.h
+
 struct Machine : MachineState {
-  explicit Machine(Host& h) : host(h), picture1(h.Picture1()) {}
+  explicit Machine(Host& h);
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 

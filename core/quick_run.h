@@ -7,6 +7,7 @@
 #include "core/handlers.h"
 #include "core/interpret.h"
 #include "core/machine.h"
+#include "host/host.h"
 
 namespace pw {
 
@@ -61,9 +62,12 @@ template <bool Traced>
   // loop stops before. Its fetch then writes InstructionAddress, `opcode` and the nibbles at once,
   // so they need not be kept here but where the loop ends for another reason.
   std::uint64_t left = gate.due - gate.executed - 1;
+  // Traced: how many more lines may be written with the line end before them, each a common case
+  // of the box (FitsLineEndAnd), while only those are written; worked out again when it runs out.
+  [[maybe_unused]] std::size_t joinable = 0;
   while (left != 0 && Fetchable(pc)) {
     if constexpr (Traced) {
-      if (lineOpen && !box.FitsLineEndAnd(kTraceLineRoom)) {
+      if (lineOpen && joinable == 0 && (joinable = box.TimesLineEndAndFit(kTraceLineRoom)) == 0) {
         lineOpen = false;
         TraceLineEnd(m);
         if (gate.marks != kMarks) break;  // its output failed: the end
@@ -112,10 +116,13 @@ template <bool Traced>
       m.InstructionAddress = at;  // what the line shows
       m.opcode = op;
       if (lineOpen) {
+        --joinable;
         TraceLineEndAndLine(m, row);
       } else if (row == kNoRow) {
+        joinable = 0;  // the box may have grown or settled
         TraceLineWithoutName(m);
       } else {
+        joinable = 0;
         TracePrefixAndName(m, row);
       }
       lineOpen = row != kNoRow;

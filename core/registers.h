@@ -4,6 +4,7 @@
 #pragma once
 #include "core/machine.h"
 #include "core/operands.h"
+#include "host/host.h"
 
 namespace pw {
 

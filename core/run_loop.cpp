@@ -4,6 +4,7 @@
 #include "core/interpret.h"
 #include "core/machine.h"
 #include "core/quick_run.h"
+#include "host/host.h"
 
 namespace pw {
 namespace {

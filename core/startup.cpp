@@ -6,6 +6,7 @@
 #include "core/frame_loop.h"
 #include "core/machine.h"
 #include "core/run_loop.h"
+#include "host/host.h"
 
 namespace pw {
 

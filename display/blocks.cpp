@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/machine.h"
+#include "host/host.h"
 
 namespace pw {
 namespace {

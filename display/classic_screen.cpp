@@ -8,6 +8,7 @@
 #include "core/classic_handlers.h"
 #include "core/classic_memory.h"
 #include "core/machine.h"
+#include "host/host.h"
 
 namespace pw::classic {
 namespace {

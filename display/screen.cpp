@@ -1,5 +1,6 @@
 #include "core/handlers.h"
 #include "core/machine.h"
+#include "host/host.h"
 
 namespace pw {
 

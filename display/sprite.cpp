@@ -5,6 +5,7 @@
 #include "core/machine.h"
 #include "core/operands.h"
 #include "display/blocks.h"
+#include "host/host.h"
 
 namespace pw {
 namespace {

@@ -4,6 +4,7 @@
 
 #include "core/machine.h"
 #include "frontend/machine_choice.h"
+#include "host/host.h"
 #include "romdb/sha1.h"
 
 namespace pw {

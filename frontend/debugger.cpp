@@ -154,24 +154,12 @@ std::string Debugger::MachineStatus() const {
   return "Stopped at " + at;
 }
 
-Snapshot Debugger::Take() const {
-  Snapshot s;
-  s.V = m_.Reg;
-  s.I = m_.Index;
-  s.PC = m_.ProgramCounter;
-  s.SP = m_.StackPointer;
-  s.DT = m_.DelayTimer;
-  s.ST = m_.SoundTimer;
-  s.KeyPressed = m_.KeyPressed;
-  s.LastKeyCode = m_.LastKeyCode;
-  s.extended = m_.ExtendedScreen;
-  s.paused = m_.Paused;
-  for (std::int32_t i = std::clamp(m_.StackPointer, 0, kStackSize); i > 0; --i) {
-    s.stack.push_back(m_.Stack[std::size_t(i - 1)]);
+std::vector<std::int16_t> Debugger::ReturnStack(const MachineSnapshot& s) {
+  std::vector<std::int16_t> stack;
+  for (std::int32_t i = std::clamp(s.state.StackPointer, 0, kStackSize); i > 0; --i) {
+    stack.push_back(s.state.Stack[std::size_t(i - 1)]);
   }
-  s.faulted = m_.faulted;
-  s.fault = m_.faultMessage;
-  return s;
+  return stack;
 }
 
 bool Debugger::Stopped() const { return m_.faulted || (m_.Paused && m_.ProgramCounter == m_.stops.stopAddress); }
@@ -181,7 +169,9 @@ std::vector<RegisterField> Debugger::Registers() const {
   return Registers(Take(), atTheStop ? beforeStop_ : atStop_);
 }
 
-std::vector<RegisterField> Debugger::Registers(const Snapshot& now, const Snapshot& before) {
+std::vector<RegisterField> Debugger::Registers(const MachineSnapshot& nowSnapshot, const MachineSnapshot& beforeSnapshot) {
+  const MachineState& now = nowSnapshot.state;
+  const MachineState& before = beforeSnapshot.state;
   std::vector<RegisterField> out;
   const auto number = [&](std::string name, std::int64_t value, std::int64_t old, int digits) {
     RegisterField f;
@@ -204,16 +194,16 @@ std::vector<RegisterField> Debugger::Registers(const Snapshot& now, const Snapsh
     f.changed = value != old;
     out.push_back(std::move(f));
   };
-  for (std::size_t r = 0; r < 16; ++r) number(std::string("V") + HexDigit(unsigned(r)), now.V[r], before.V[r], 2);
-  number("I", now.I, before.I, 3);
-  number("PC", now.PC, before.PC, 3);
-  number("SP", now.SP, before.SP, 2);
-  number("DT", now.DT, before.DT, 2);
-  number("ST", now.ST, before.ST, 2);
+  for (std::size_t r = 0; r < 16; ++r) number(std::string("V") + HexDigit(unsigned(r)), now.Reg[r], before.Reg[r], 2);
+  number("I", now.Index, before.Index, 3);
+  number("PC", now.ProgramCounter, before.ProgramCounter, 3);
+  number("SP", now.StackPointer, before.StackPointer, 2);
+  number("DT", now.DelayTimer, before.DelayTimer, 2);
+  number("ST", now.SoundTimer, before.SoundTimer, 2);
   number("KeyPressed", now.KeyPressed, before.KeyPressed, 2);
   number("LastKeyCode", now.LastKeyCode, before.LastKeyCode, 2);
-  word("Screen", now.extended, before.extended, "128x64", "64x32");
-  word("Paused", now.paused, before.paused, "yes", "no");
+  word("Screen", now.ExtendedScreen, before.ExtendedScreen, "128x64", "64x32");
+  word("Paused", now.Paused, before.Paused, "yes", "no");
   return out;
 }
 

@@ -9,23 +9,10 @@
 #include <vector>
 
 #include "core/machine.h"
+#include "core/snapshot.h"
 #include "host/debug_view.h"
 
 namespace pw {
-
-// What the views show of the machine.
-struct Snapshot {
-  std::array<std::uint8_t, 16> V{};
-  std::int64_t I = 0;
-  std::int32_t PC = 0, SP = 0, DT = 0, ST = 0, KeyPressed = 0;
-  std::int16_t LastKeyCode = 0;
-  bool extended = false, paused = false;
-  std::vector<std::int16_t> stack;  // the return addresses, newest first
-  bool faulted = false;
-  std::string fault;
-
-  bool operator==(const Snapshot&) const = default;
-};
 
 class Debugger final : public DebugView {
  public:
@@ -56,8 +43,10 @@ class Debugger final : public DebugView {
   bool StepOut();
   bool RunToCursor(std::int32_t address);
 
-  // The machine as it is now, and as it was at the last stop and the one before.
-  Snapshot Take() const;
+  // The machine as it is now (the views show it as it was at the last stop and the one before).
+  MachineSnapshot Take() const { return TakeSnapshot(m_); }
+  // A snapshot's return addresses, newest first.
+  static std::vector<std::int16_t> ReturnStack(const MachineSnapshot& s);
   bool Stopped() const override;
   bool Halted() const override { return m_.Paused || m_.faulted; }
   StopReason LastReason() const { return m_.stops.reason; }
@@ -65,10 +54,10 @@ class Debugger final : public DebugView {
   // The registers view: stopped, the state at the stop against the one before; running, the
   // state now against the last stop.
   std::vector<RegisterField> Registers() const override;
-  static std::vector<RegisterField> Registers(const Snapshot& now, const Snapshot& before);
+  static std::vector<RegisterField> Registers(const MachineSnapshot& now, const MachineSnapshot& before);
 
   // DebugView
-  std::vector<std::int16_t> ReturnStack() const override { return Take().stack; }
+  std::vector<std::int16_t> ReturnStack() const override { return ReturnStack(Take()); }
   std::int32_t ProgramCounter() const override { return m_.ProgramCounter; }
   std::int32_t FaultAddress() const override { return m_.faulted ? m_.InstructionAddress : -1; }
   std::int64_t IndexRegister() const override { return m_.Index; }
@@ -86,7 +75,7 @@ class Debugger final : public DebugView {
 
   Machine& m_;
   std::function<void()> listener_;
-  Snapshot atStop_, beforeStop_;
+  MachineSnapshot atStop_, beforeStop_;
 };
 
 }  // namespace pw

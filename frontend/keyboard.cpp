@@ -6,6 +6,7 @@
 #include "common/text.h"
 #include "core/machine.h"
 #include "frontend/classic_keys.h"
+#include "host/host.h"
 
 namespace pw {
 

@@ -5,6 +5,7 @@
 
 #include "common/keypad.h"
 #include "core/machine.h"
+#include "host/host.h"
 #include "core/startup.h"
 #include "frontend/classic_keys.h"
 #include "frontend/laptop_keys.h"

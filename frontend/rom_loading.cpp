@@ -5,6 +5,7 @@
 #include "core/machine.h"
 #include "core/startup.h"
 #include "frontend/auto_machine.h"
+#include "host/host.h"
 
 namespace pw {
 

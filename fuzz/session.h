@@ -26,8 +26,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
+#include "core/snapshot.h"
 #include "core/startup.h"
 #include "frontend/form1.h"
 #include "host/headless_host.h"
@@ -328,16 +331,14 @@ class Session {
       for (; i < n; ++i) tail = tail << 8 | b[i];
       word(tail);
     };
-    const MachineState& s = m;
-    mix(s.Memory.data(), s.Memory.size());
-    mix(s.Stack.data(), sizeof(s.Stack));
-    mix(s.Reg.data(), s.Reg.size());
-    mix(s.KeyMap.data(), s.KeyMap.size());
-    for (auto v : {std::int64_t(s.ProgramCounter), s.Index, std::int64_t(s.LastKeyCode), std::int64_t(s.StackPointer),
-                   std::int64_t(s.KeyPressed), std::int64_t(s.DelayTimer), std::int64_t(s.SoundTimer),
-                   std::int64_t(s.Paused), std::int64_t(s.ExtendedScreen), std::int64_t(m.faulted)}) {
-      word(std::uint64_t(v));
-    }
+    ForEachField(TakeSnapshot(m), [&](std::string_view, const auto& value) {
+      using T = std::decay_t<decltype(value)>;
+      if constexpr (std::is_arithmetic_v<T>) {
+        word(std::uint64_t(value));
+      } else {
+        mix(value.data(), value.size() * sizeof value[0]);  // an array, or the fault's text
+      }
+    });
     // The screen as it is held: its rows of bits and their colour, or its pixels.
     const Surface& p = host_->Picture1();
     if (p.heldAsBits()) {
@@ -357,7 +358,6 @@ class Session {
     for (const auto& msg : host_->messages()) mix(msg.text.data(), msg.text.size());
     for (const auto& t : host_->tones()) word(std::uint64_t(t.milliseconds));
     word(host_->toneCount());
-    word(m.gate.executed);
     word(pumps_);
     return h;
   }

@@ -60,6 +60,15 @@ class TextBox {
   bool FitsLineEndAnd(std::size_t n) const {
     return capacity_ - used_ >= n + 2 && lines_ == kMaxLines && used_ + n + 2 - lastSettle_ < kSettleEvery;
   }
+  // How many times in a row a line end and then at most n characters more fit in the common case,
+  // FitsLineEndAnd(n) holding before each: 0 unless the box is full of lines.
+  std::size_t TimesLineEndAndFit(std::size_t n) const {
+    const std::size_t sinceSettle = used_ - lastSettle_;
+    if (lines_ != kMaxLines || sinceSettle >= kSettleEvery) return 0;
+    const std::size_t room = capacity_ - used_;
+    const std::size_t beforeSettle = kSettleEvery - 1 - sinceSettle;
+    return (room < beforeSettle ? room : beforeSettle) / (n + 2);
+  }
   // AppendLineEndAndSelectAll where FitsLineEndAnd(n) holds; returns the room for the n
   // characters after it (appended with AppendWritten).
   char* LineEndInFullBox() {

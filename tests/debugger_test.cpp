@@ -25,7 +25,7 @@ constexpr std::uint64_t kNever = std::uint64_t(1) << 60;
 // the next scripted action is taken, as a user would click once the window shows the stop.
 struct DebugRig : Rig {
   Debugger& dbg = form.debugger();
-  std::vector<Snapshot> stops;
+  std::vector<MachineSnapshot> stops;
   std::vector<StopReason> reasons;
   std::vector<std::function<void()>> actions;
   std::size_t next = 0;
@@ -53,7 +53,7 @@ struct DebugRig : Rig {
   }
   std::vector<std::int32_t> StopPCs() const {
     std::vector<std::int32_t> pcs;
-    for (const Snapshot& s : stops) pcs.push_back(s.PC);
+    for (const MachineSnapshot& s : stops) pcs.push_back(s.state.ProgramCounter);
     return pcs;
   }
 };
@@ -69,10 +69,10 @@ TEST(Debugger, ABreakpointStopsBeforeItsInstructionAndContinueRunsIt) {
     // Once per level of the recursion, then nothing stops the loop at 0x206.
     ASSERT_EQ(r.StopPCs(), (std::vector<std::int32_t>{0x208, 0x208, 0x208}));
     EXPECT_EQ(r.reasons, std::vector<StopReason>(3, StopReason::Breakpoint));
-    EXPECT_EQ(r.stops[0].V[0], 3);  // ADD V0, -1 has not run yet
-    EXPECT_EQ(r.stops[0].stack, (std::vector<std::int16_t>{0x204}));
-    EXPECT_EQ(r.stops[2].stack, (std::vector<std::int16_t>{0x20E, 0x20E, 0x204}));  // newest first
-    EXPECT_TRUE(r.stops[0].paused);
+    EXPECT_EQ(r.stops[0].state.Reg[0], 3);  // ADD V0, -1 has not run yet
+    EXPECT_EQ(Debugger::ReturnStack(r.stops[0]), (std::vector<std::int16_t>{0x204}));
+    EXPECT_EQ(Debugger::ReturnStack(r.stops[2]), (std::vector<std::int16_t>{0x20E, 0x20E, 0x204}));  // newest first
+    EXPECT_TRUE(r.stops[0].state.Paused);
     EXPECT_FALSE(r.m.Paused);
     EXPECT_EQ(r.m.Reg[2], 2);
     EXPECT_EQ(r.m.ProgramCounter, 0x206);
@@ -89,11 +89,11 @@ TEST(Debugger, StepRunsOneInstructionAndStepOverAWholeCall) {
   r.Run(1000);
   ASSERT_EQ(r.StopPCs(), (std::vector<std::int32_t>{0x202, 0x208, 0x20A, 0x20C, 0x20E, 0x204}));
   EXPECT_EQ(r.reasons[1], StopReason::Step);
-  EXPECT_EQ(r.stops[2].V[0], 2);
+  EXPECT_EQ(r.stops[2].state.Reg[0], 2);
   // Stepped over at depth 1: the arrivals at 0x20E from deeper levels did not stop it.
-  EXPECT_EQ(r.stops[4].SP, 1);
-  EXPECT_EQ(r.stops[4].V[0], 0);
-  EXPECT_EQ(r.stops[5].SP, 0);
+  EXPECT_EQ(r.stops[4].state.StackPointer, 1);
+  EXPECT_EQ(r.stops[4].state.Reg[0], 0);
+  EXPECT_EQ(r.stops[5].state.StackPointer, 0);
   EXPECT_TRUE(r.m.Paused);  // the last stop is left as it was
 }
 
@@ -103,7 +103,7 @@ TEST(Debugger, ABreakpointOrAFaultStopsAStepOverFirst) {
   r.Run(1000);
   ASSERT_EQ(r.StopPCs(), (std::vector<std::int32_t>{0x202, 0x20E}));
   EXPECT_EQ(r.reasons[1], StopReason::Breakpoint);
-  EXPECT_EQ(r.stops[1].SP, 3);  // the innermost level
+  EXPECT_EQ(r.stops[1].state.StackPointer, 3);  // the innermost level
 
   Rig f;
   Debugger& dbg = f.form.debugger();
@@ -118,7 +118,7 @@ TEST(Debugger, ABreakpointOrAFaultStopsAStepOverFirst) {
   f.Run(1000);
   EXPECT_TRUE(f.m.faulted);
   EXPECT_TRUE(dbg.Stopped());
-  EXPECT_EQ(dbg.Take().stack, (std::vector<std::int16_t>{0x202}));  // the state at the fault
+  EXPECT_EQ(dbg.ReturnStack(), (std::vector<std::int16_t>{0x202}));  // the state at the fault
 }
 
 // Step out runs until the subroutine on top of the stack has returned: a deeper level returning
@@ -143,7 +143,7 @@ TEST(Debugger, StepOutRunsUntilTheTopSubroutineReturns) {
   r.Run(1000);
   ASSERT_EQ(r.StopPCs(), (std::vector<std::int32_t>{0x208, 0x208, 0x20E, 0x204}));
   std::vector<std::int32_t> depths;
-  for (const Snapshot& st : r.stops) depths.push_back(st.SP);
+  for (const MachineSnapshot& st : r.stops) depths.push_back(st.state.StackPointer);
   EXPECT_EQ(depths, (std::vector<std::int32_t>{1, 2, 1, 0}));
   EXPECT_EQ(r.reasons, (std::vector<StopReason>{StopReason::Breakpoint, StopReason::Breakpoint, StopReason::Step,
                                                 StopReason::Step}));
@@ -159,7 +159,7 @@ TEST(Debugger, RunToCursorStopsAtTheFirstArrivalAtAnyDepth) {
                [&] { status = r.dbg.Status(); }};
   r.Run(1000);
   ASSERT_EQ(r.StopPCs(), (std::vector<std::int32_t>{0x200, 0x20E, 0x206}));
-  EXPECT_EQ(r.stops[1].SP, 3);
+  EXPECT_EQ(r.stops[1].state.StackPointer, 3);
   EXPECT_EQ(r.reasons[1], StopReason::Cursor);
   EXPECT_EQ(r.reasons[2], StopReason::Cursor);
   EXPECT_EQ(status, "Stopped at the cursor, at 0x206");

@@ -1,8 +1,11 @@
 // The run loop: delay timer steps, Pause, Speed, the tone, restarts and the end.
 #include <random>
+#include <string_view>
+#include <type_traits>
 
 #include <gtest/gtest.h>
 
+#include "core/snapshot.h"
 #include "tests/support/program.h"
 #include "tests/support/rig.h"
 
@@ -220,21 +223,19 @@ std::uint64_t StateDigest(Rig& r) {
     const auto* b = static_cast<const std::uint8_t*>(p);
     for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
   };
-  const Machine& m = r.m;
-  mix(m.Memory.data(), m.Memory.size());
-  mix(m.Stack.data(), sizeof m.Stack);
-  mix(m.Reg.data(), m.Reg.size());
-  for (std::int64_t v : {std::int64_t(m.ProgramCounter), m.Index, std::int64_t(m.StackPointer),
-                         std::int64_t(m.DelayTimer), std::int64_t(m.SoundTimer), std::int64_t(m.KeyPressed),
-                         std::int64_t(m.LastKeyCode), std::int64_t(m.Nibble1), std::int64_t(m.Nibble2),
-                         std::int64_t(m.Nibble3), std::int64_t(m.Nibble4), std::int64_t(m.InstructionAddress),
-                         std::int64_t(m.Paused), std::int64_t(m.ExtendedScreen), std::int64_t(m.faulted),
-                         std::int64_t(m.gate.executed), std::int64_t(r.host.toneCount())}) {
-    mix(&v, sizeof v);
-  }
+  ForEachField(TakeSnapshot(r.m), [&mix](std::string_view, const auto& value) {
+    using T = std::decay_t<decltype(value)>;
+    if constexpr (std::is_arithmetic_v<T>) {
+      const std::int64_t v = std::int64_t(value);
+      mix(&v, sizeof v);
+    } else {
+      mix(value.data(), value.size() * sizeof value[0]);  // an array, or the fault's text
+    }
+  });
+  const std::int64_t tones = std::int64_t(r.host.toneCount());
+  mix(&tones, sizeof tones);
   const Surface& p = r.host.Picture1();
   mix(p.pixels(), std::size_t(p.width()) * std::size_t(p.height()) * sizeof(Colour));
-  mix(m.faultMessage.data(), m.faultMessage.size());
   mix(r.host.Label1().data(), r.host.Label1().size());
   return h;
 }

@@ -1,6 +1,8 @@
 // The Debug trace: one line per executed instruction, written in three steps around the
 // handler, each reading the Debug box afresh.
+#include <cstring>
 #include <random>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -247,6 +249,46 @@ TEST(Trace, TheBoxStreamsEverythingAndKeepsTheNewestLinesWhateverWayTheTextComes
   check();
   box.FlushStream();
   EXPECT_EQ(streamed, all);
+}
+
+}  // namespace
+}  // namespace pw::test
+
+namespace pw::test {
+namespace {
+
+TEST(Trace, TheBoxSaysHowManyLinesInARowItTakesInItsCommonCase) {
+  // The traced quick run writes as many lines with their line end before them as
+  // TimesLineEndAndFit promises, asking FitsLineEndAnd no more: each must hold, through the
+  // box's growth and its settles. Lines of every length up to the room, the longest included.
+  TextBox box;
+  std::string full;
+  for (std::size_t i = 0; i < TextBox::kMaxLines; ++i) full += "x\r\n";
+  box.Append(full);
+  std::mt19937 random(7);
+  constexpr std::size_t kRoom = 80;
+  std::size_t promised = 0, lines = 0;
+  while (lines < 200000) {
+    std::size_t k = box.TimesLineEndAndFit(kRoom);
+    if (k == 0) {
+      EXPECT_FALSE(box.FitsLineEndAnd(kRoom)) << "after " << lines << " lines";
+      box.AppendLineEndAndSelectAll();  // on its own, as the quick run then writes it
+      std::memset(box.Room(kRoom), 'y', kRoom);
+      box.AppendWritten(kRoom);
+      ++lines;
+      continue;
+    }
+    promised += k;
+    for (; k > 0; --k, ++lines) {
+      ASSERT_TRUE(box.FitsLineEndAnd(kRoom)) << "after " << lines << " lines";
+      char* out = box.LineEndInFullBox();
+      const std::size_t n = lines % 7 == 0 ? kRoom : random() % (kRoom + 1);
+      std::memset(out, 'z', n);
+      box.AppendWritten(n);
+    }
+  }
+  EXPECT_GT(promised, lines / 2);  // the promise covers most lines, not a few
+  EXPECT_EQ(box.completeLines(), TextBox::kMaxLines);
 }
 
 }  // namespace

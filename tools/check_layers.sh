@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Fails on an include that crosses a layer the wrong way (the layers table of docs/ARCHITECTURE.md).
-#   tools/check_layers.sh [ROOT]   checks ROOT's sources (the project's by default)
+# Fails on an include that crosses a layer the wrong way (the layers table of docs/ARCHITECTURE.md),
+# and on a library that links one above it.
+#   tools/check_layers.sh [ROOT]   checks ROOT's sources and CMakeLists.txt (the project's by default)
 # The build's per-layer include folders already refuse a folder a layer may not see; this also
-# keeps the rules inside a folder: core, display and frontend see only the host interface, and
-# no layer below host/qt and app/ includes a Qt or SDL header.
+# keeps the rules inside a library: core, display and frontend see only the host interface, core
+# names no header of display/, and no layer below host/qt and app/ includes a Qt or SDL header. The
+# layers' libraries link downward only, so that the link graph is as free of cycles as the include
+# graph: a library may not link another for its code alone ($<LINK_ONLY:...>, a call upward that
+# no include shows).
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root"
@@ -14,7 +18,7 @@ allowed() {   # layer -> the extended regular expression of what it may include
     common)   echo 'common/' ;;
     romdb)    echo 'common/|romdb/' ;;
     host)     echo 'common/|host/[^/]+$' ;;
-    core)     echo "common/|core/|$interface" ;;
+    core)     echo "common/|core/|$interface" ;;   # display/ is the same library, but core names none of it
     display)  echo "common/|core/|display/|$interface" ;;
     frontend) echo "common/|core/|display/|frontend/|romdb/|$interface" ;;
     qt)       echo 'common/|host/qt/|host/(host|pump|surface|text_box|user_event|debug_view)\.h' ;;
@@ -54,8 +58,33 @@ while IFS= read -r file; do
   done < <(grep -E '^[[:space:]]*#[[:space:]]*include' "$file" || true)
 done < <(find common romdb host core display frontend -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort)
 
+# The libraries from the lowest up: each may link only those before it.
+libraries=(pixelwren_common pixelwren_romdb pixelwren_host pixelwren_machine pixelwren_frontend)
+rank() {
+  local i
+  for i in "${!libraries[@]}"; do
+    if [ "${libraries[$i]}" = "$1" ]; then echo "$i"; return; fi
+  done
+  echo -1
+}
+if [ -f CMakeLists.txt ]; then
+  if grep -q 'LINK_ONLY' CMakeLists.txt; then
+    echo "CMakeLists.txt: a library links another for its code alone (LINK_ONLY)" >&2
+    failures=$((failures + 1))
+  fi
+  while read -r target links; do
+    for link in $links; do
+      case $link in pixelwren_*) ;; *) continue ;; esac   # a library from outside (OpenSSL::Crypto)
+      if [ "$(rank "$link")" -lt 0 ] || [ "$(rank "$link")" -ge "$(rank "$target")" ]; then
+        echo "CMakeLists.txt: $target links $link, which is not below it" >&2
+        failures=$((failures + 1))
+      fi
+    done
+  done < <(sed -n -E 's/^pixelwren_layer\(([a-z_]+) .*LINKS ([^)]*)\).*$/\1 \2/p' CMakeLists.txt)
+fi
+
 if [ "$failures" -gt 0 ]; then
-  echo "check_layers: $failures include(s) cross a layer the wrong way (see docs/ARCHITECTURE.md)" >&2
+  echo "check_layers: $failures include(s) or link(s) cross a layer the wrong way (see docs/ARCHITECTURE.md)" >&2
   exit 1
 fi
-echo "check_layers: every include keeps to its layer"
+echo "check_layers: every include and every link keeps to its layer"

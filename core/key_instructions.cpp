@@ -1,6 +1,7 @@
 #include "core/handlers.h"
 #include "core/machine.h"
 #include "core/operands.h"
+#include "host/host.h"
 
 namespace pw {
 

@@ -9,6 +9,7 @@
 #include "core/dispatch.h"
 #include "core/handlers.h"
 #include "core/machine.h"
+#include "host/host.h"
 
 namespace pw {
 namespace {

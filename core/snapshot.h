@@ -1,0 +1,113 @@
+// One copy of everything the machine holds, and the one list of its fields. What compares or
+// shows machine states (the tests' digest of a run, the fuzzer's, the debugger's registers view)
+// takes them from here, so that a field added to the machine cannot be left out of one of them.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/machine_rules.h"
+#include "core/classic_state.h"
+#include "core/machine_state.h"
+#include "core/rom_facts.h"
+
+namespace pw {
+
+struct Machine;
+
+struct MachineSnapshot {
+  MachineState state;
+  // The run's own fields (core/machine.h).
+  bool running = false, restartPending = false, ending = false, faulted = false;
+  std::string faultMessage;
+  std::int32_t InstructionAddress = 0;
+  std::uint16_t opcode = 0;
+  int runDepth = 0;
+  std::uint64_t restarts = 0;
+  std::uint64_t executed = 0;  // the pump gate's count
+  // Which machine runs, and what only the frame-paced machines hold (core/classic_state.h).
+  std::string machine;  // its row's id
+  MachineRules rules;
+  ClassicState classic;
+  std::string romBytes;  // the ROM last loaded, byte for byte
+  RomFacts romFacts;     // the CHIP-8 database's word on it, and whether it chooses the machine
+};
+
+MachineSnapshot TakeSnapshot(const Machine& m);  // core/snapshot.cpp
+
+// Calls visit(name, value) for every field of a snapshot, always in this order. A value is an
+// integer or a bool, a std::array of integers, or the fault's message (a std::string).
+template <class Visit>
+void ForEachField(const MachineSnapshot& s, Visit&& visit) {
+  const MachineState& m = s.state;
+  visit(std::string_view("Memory"), m.Memory);
+  visit(std::string_view("Stack"), m.Stack);
+  visit(std::string_view("V"), m.Reg);
+  visit(std::string_view("KeyMap"), m.KeyMap);
+  visit(std::string_view("PC"), m.ProgramCounter);
+  visit(std::string_view("I"), m.Index);
+  visit(std::string_view("LastKeyCode"), m.LastKeyCode);
+  visit(std::string_view("Nibble1"), m.Nibble1);
+  visit(std::string_view("Nibble2"), m.Nibble2);
+  visit(std::string_view("Nibble3"), m.Nibble3);
+  visit(std::string_view("Nibble4"), m.Nibble4);
+  visit(std::string_view("SP"), m.StackPointer);
+  visit(std::string_view("KeyPressed"), m.KeyPressed);
+  visit(std::string_view("DT"), m.DelayTimer);
+  visit(std::string_view("ST"), m.SoundTimer);
+  visit(std::string_view("SpriteOriginX"), m.SpriteOriginX);
+  visit(std::string_view("SpriteOriginY"), m.SpriteOriginY);
+  visit(std::string_view("SpriteBit"), m.SpriteBit);
+  visit(std::string_view("SpriteRow"), m.SpriteRow);
+  visit(std::string_view("SpriteHalf"), m.SpriteHalf);
+  visit(std::string_view("OnColor.R"), m.OnColor.R);
+  visit(std::string_view("OnColor.G"), m.OnColor.G);
+  visit(std::string_view("OnColor.B"), m.OnColor.B);
+  visit(std::string_view("Paused"), m.Paused);
+  visit(std::string_view("ExtendedScreen"), m.ExtendedScreen);
+  visit(std::string_view("running"), s.running);
+  visit(std::string_view("restartPending"), s.restartPending);
+  visit(std::string_view("ending"), s.ending);
+  visit(std::string_view("faulted"), s.faulted);
+  visit(std::string_view("faultMessage"), s.faultMessage);
+  visit(std::string_view("InstructionAddress"), s.InstructionAddress);
+  visit(std::string_view("opcode"), s.opcode);
+  visit(std::string_view("runDepth"), s.runDepth);
+  visit(std::string_view("restarts"), s.restarts);
+  visit(std::string_view("executed"), s.executed);
+  visit(std::string_view("machine"), s.machine);
+  visit(std::string_view("instructionsPerFrame"), s.rules.instructionsPerFrame);
+  visit(std::string_view("shift"), s.rules.shift);
+  visit(std::string_view("memoryIncrementByX"), s.rules.memoryIncrementByX);
+  visit(std::string_view("memoryLeaveIUnchanged"), s.rules.memoryLeaveIUnchanged);
+  visit(std::string_view("wrap"), s.rules.wrap);
+  visit(std::string_view("jump"), s.rules.jump);
+  visit(std::string_view("vblank"), s.rules.vblank);
+  visit(std::string_view("logic"), s.rules.logic);
+  visit(std::string_view("keysHeld"), s.classic.keysHeld);
+  visit(std::string_view("waitingForKey"), s.classic.waitingForKey);
+  visit(std::string_view("pressedInWait"), s.classic.pressedInWait);
+  visit(std::string_view("keyReleased"), s.classic.keyReleased);
+  visit(std::string_view("flags"), s.classic.flags);
+  visit(std::string_view("toneOn"), s.classic.toneOn);
+  visit(std::string_view("drewInFrame"), s.classic.drewInFrame);
+  visit(std::string_view("exited"), s.classic.exited);
+  visit(std::string_view("laptopLayout"), s.classic.laptopLayout);
+  visit(std::string_view("romBytes"), s.romBytes);
+  const RomFacts& f = s.romFacts;
+  visit(std::string_view("automatic"), f.automatic);
+  visit(std::string_view("fallback"), std::string(f.fallback.id));
+  visit(std::string_view("userIpf"), f.userIpf);
+  visit(std::string_view("known"), f.known);
+  visit(std::string_view("title"), f.title);
+  visit(std::string_view("authors"), f.authors);
+  visit(std::string_view("release"), f.release);
+  visit(std::string_view("description"), f.description);
+  visit(std::string_view("platform"), f.platform);
+  visit(std::string_view("controls"), f.controls);
+  visit(std::string_view("hasColours"), f.hasColours);
+  visit(std::string_view("foreground"), f.foreground);
+  visit(std::string_view("background"), f.background);
+}
+
+}  // namespace pw
