@@ -57,6 +57,10 @@ const OptionRow kOptions[] = {
      .help = "the debugger's window beside it: registers, stack, disassembly,\n"
              "breakpoints, memory, Break, Continue, Step, Step over, Step out, Run to cursor",
      .set = SetTrue<&Options::debugger>},
+    {.name = "--symbols", .takes = Takes::File, .where = For::Window, .shown = "FILE", .example = "game.sym",
+     .help = "with --debugger: the labels to show (written by pixelwren-asm --symbols);\n"
+             "by default those of the ROM's name with .sym, when that file is there",
+     .set = SetText<&Options::symbolsPath>},
     // Both
     {.name = "--machine", .takes = Takes::Word, .where = For::Both, .shown = "M", .words = "pixelwren|chip8|schip|modernChip8|chip48|superchip1|originalChip8|hybridVIP|superchip|auto",
      .example = "chip8",
@@ -441,6 +445,10 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
   }
   if (!options.breakpoints.empty() && !options.debugger) {
     error = "--break needs --headless or --debugger";
+    return false;
+  }
+  if (!options.symbolsPath.empty() && !options.debugger) {
+    error = "--symbols needs --debugger";
     return false;
   }
   return true;

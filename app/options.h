@@ -28,6 +28,7 @@ struct Options {
   std::string keys = "keypad";  // or "laptop"
   int scale = 0;                // 0: the layout's own size; 1..4: that many times larger
   bool debugger = false;        // the debugger's window beside the main window
+  std::string symbolsPath;      // --symbols: the debugger's labels (else the ROM's .sym beside it)
   // The headless runner
   std::uint64_t maxInstructions = 10000000;
   std::uint64_t tickEvery = 0;

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "app/options.h"
@@ -17,8 +19,10 @@
 #include "host/qt/qt_host.h"
 #include "host/qt/quit_signals.h"
 #include "host/qt/window_scale.h"
+#include "tools/asm/code_walk.h"
 #include "tools/asm/disassembler.h"
 #include "tools/asm/forms.h"
+#include "tools/asm/symbols.h"
 
 namespace pw {
 
@@ -38,15 +42,35 @@ int RunWindow(int argc, char** argv, const Options& options) {
   StartMachine(form.machine(), options.machine, options.ipf);
   if (options.keys == "laptop") BindLaptopKeys(form.machine());
   host.window().ShowCentred();
+  AddressLabels labels;  // before the window, which shows them
   std::unique_ptr<DebuggerWindow> debugger;
   if (options.debugger) {
+    std::string error;
+    if (!options.symbolsPath.empty() && !asm_::ReadLabels(options.symbolsPath, labels, error)) {
+      std::fprintf(stderr, "pixelwren: %s\n", error.c_str());
+      return 1;
+    }
     for (std::int32_t address : options.breakpoints) form.debugger().SetBreakpoint(address, true);
-    // The listing of the machine that runs (it may change with CPU > Machine).
-    const auto disassemble = [&form](std::uint8_t high, std::uint8_t low) {
-      return asm_::DisassembleBytesOn(high, low, asm_::MachineNamed(form.machine().rules.id));
-    };
-    debugger = std::make_unique<DebuggerWindow>(form.debugger(), disassemble,
-                                                [&host](const UserEvent& e) { host.DeliverQueued(e); });
+    debugger = std::make_unique<DebuggerWindow>(
+        form.debugger(),
+        // The listing of the machine that runs (it may change with CPU > Machine).
+        [&labels, &form](std::uint8_t high, std::uint8_t low) {
+          return asm_::DisassembleNamed(high, low, labels.byAddress(), asm_::MachineNamed(form.machine().rules.id));
+        },
+        [&host](const UserEvent& e) { host.DeliverQueued(e); });
+    debugger->SetLabels(&labels);
+    debugger->disassembly()->SetCodeWalk(asm_::InstructionStarts);
+    // Every ROM loaded starts the walk afresh and, without --symbols, brings the labels of the
+    // symbol file beside it, if any.
+    host.SetRomListener([&labels, &debugger, fixed = !options.symbolsPath.empty()](const std::string& rom) {
+      std::string why;
+      const std::string path = asm_::SymbolFileBeside(rom);
+      if (!fixed && !asm_::ReadLabels(path, labels, why) && std::filesystem::exists(path)) {
+        std::fprintf(stderr, "pixelwren: %s\n", why.c_str());
+      }
+      debugger->disassembly()->ForgetSeen();
+      debugger->SetLabels(&labels);
+    });
     debugger->ShowBeside(host.window());
   }
   if (!options.rom.empty()) {

@@ -64,6 +64,7 @@ bool LoadRead(Machine& m, const std::string& path, const FileRead& file) {
   std::copy(file.bytes.begin(), file.bytes.end(), m.Memory.begin() + kProgramStart);
   m.romBytes = file.bytes;  // a Reset of a frame-paced machine, or a change of machine, starts from them
   TakePlan(m, plan);
+  m.host.RomLoaded(path);
   Reset(m);
   return true;
 }

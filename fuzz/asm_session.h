@@ -1,5 +1,7 @@
-// One input for the assembler, fuzzed, and what it must keep. An input that begins with a zero
-// byte is a ROM (the bytes after it, the first 7,681): its listings (two bytes a line, and the one
+// One input for the assembler, fuzzed, and what it must keep. An input that begins with the byte
+// 1 is a symbol file (the text after it): the names read from it are usable labels and constants
+// that write and read back the same, and its errors are bounded and on its lines, as a source's.
+// An input that begins with a zero byte is a ROM (the bytes after it, the first 7,681): its listings (two bytes a line, and the one
 // that follows the code) must assemble to the same bytes. Any other input is a source: it
 // assembles to at most 7,681 bytes, whose listings again assemble to the same bytes, and its
 // symbol file reads back as the names it defines; or it gives errors, each on a line of the source, with a message
@@ -37,13 +39,12 @@ inline std::string CheckRoundTrip(const Bytes& program, const char* what, const 
   return "";
 }
 
-inline std::string CheckErrors(const asm_::AssemblyError& e, std::string_view source) {
+inline std::string CheckDiagnostics(const std::vector<asm_::Diagnostic>& errors, std::string_view source) {
   int lines = 1;
   for (const char c : source) lines += c == '\n';
-  if (e.errors().empty()) return "an error without a diagnostic";
-  if (e.errors().size() > asm_::kErrorsKept || e.count() < e.errors().size()) return "the errors are not bounded";
+  if (errors.size() > asm_::kErrorsKept) return "the errors are not bounded";
   int previous = 0;
-  for (const asm_::Diagnostic& d : e.errors()) {
+  for (const asm_::Diagnostic& d : errors) {
     if (d.line < 1 || d.line > lines) return "an error on line " + std::to_string(d.line) + " of " + std::to_string(lines);
     if (d.line < previous) return "the errors are not in line order";
     previous = d.line;
@@ -55,8 +56,31 @@ inline std::string CheckErrors(const asm_::AssemblyError& e, std::string_view so
   return "";
 }
 
+inline std::string CheckErrors(const asm_::AssemblyError& e, std::string_view source) {
+  if (e.errors().empty()) return "an error without a diagnostic";
+  if (e.count() < e.errors().size()) return "the errors are not counted";
+  return CheckDiagnostics(e.errors(), source);
+}
+
+inline std::string CheckSymbolFile(std::string_view text) {
+  const asm_::SymbolFile file = asm_::ReadSymbolFile(text);
+  if (std::string problem = CheckDiagnostics(file.errors, text); !problem.empty()) return "a symbol file: " + problem;
+  for (const asm_::Definition& d : file.names) {
+    // Every name kept is one the assembler takes: as a label line and as an operand.
+    try {
+      if (d.label && asm_::AssembleProgram(d.name + ":\n").names.front().name != d.name) return "a label that changed";
+    } catch (const asm_::AssemblyError& e) {
+      return "a label the assembler refuses: " + d.name + ": " + e.what();
+    }
+  }
+  const asm_::SymbolFile again = asm_::ReadSymbolFile(asm_::SymbolFileText(file.names));
+  if (!again.errors.empty() || again.names != file.names) return "a symbol file that does not read back as written";
+  return "";
+}
+
 // What went wrong with this input, or "" when every promise held.
 inline std::string Run(const std::uint8_t* data, std::size_t size) {
+  if (size > 0 && data[0] == 1) return CheckSymbolFile({reinterpret_cast<const char*>(data) + 1, size - 1});
   if (size > 0 && data[0] == 0) {
     const Bytes program(data + 1, data + 1 + std::min(size - 1, kMaxProgram));
     return CheckRoundTrip(program, "a ROM");

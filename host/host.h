@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,12 @@ class Host {
   virtual std::string OpenFileDialog() = 0;
   // Reads at most maxBytes from the start of the file, never blocking on a device or pipe.
   FileRead ReadFile(const std::string& path, std::size_t maxBytes);  // host/file_read.cpp
+  // Told of the path of every ROM loaded, as its bytes are stored and before it runs (File >
+  // Open ROM, a dropped file, the command line): the window's debugger reads its labels then.
+  void SetRomListener(std::function<void(const std::string&)> listener) { romListener_ = std::move(listener); }
+  void RomLoaded(const std::string& path) {
+    if (romListener_) romListener_(path);
+  }
 
   virtual void Randomize() = 0;  // seeds the generator from the clock
   virtual double Rnd() = 0;      // 0 <= r < 1
@@ -155,6 +162,7 @@ class Host {
   TextBox text1_;
   std::string label1_;
   std::string captions_[16];
+  std::function<void(const std::string&)> romListener_;
 };
 
 }  // namespace pw

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/files.h"
+#include "common/address_labels.h"
 #include "tests/support/process.h"
 #include "tools/asm/assembler.h"
 #include "tools/asm/symbols.h"
@@ -153,6 +154,33 @@ TEST(AsmSymbols, TheSymbolFileIsNeverTheSourceOrTheRomAndAFailedOneLeavesBothAsT
     EXPECT_EQ(ReadAll(sym), "old");
   }
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 3);
+}
+
+TEST(AsmSymbols, TheDebuggerFindsTheLabelsBesideTheRomAndSaysWhatIsWrongWithAFile) {
+  EXPECT_EQ(asm_::SymbolFileBeside("games/pong.ch8"), "games/pong.sym");
+  EXPECT_EQ(asm_::SymbolFileBeside("games/pong"), "games/pong.sym");
+  EXPECT_EQ(asm_::SymbolFileBeside("a.b/rom.x.c8"), "a.b/rom.x.sym");
+
+  AddressLabels labels;
+  labels.Add(0x300, "stale");
+  std::string error;
+  const std::string good = TempFile("good.sym", {});
+  std::ofstream(good) << "label start 0x200\nlabel also_start 0x200\nconstant WIDTH 0x8\nlabel draw 0x2E2\n";
+  ASSERT_TRUE(asm_::ReadLabels(good, labels, error)) << error;
+  EXPECT_EQ(labels.LabelAt(0x200), "start");  // the first of an address names it
+  EXPECT_EQ(labels.AddressOf("also_start"), 0x200);
+  EXPECT_EQ(labels.AddressOf("WIDTH"), -1);  // a constant is no label
+  EXPECT_EQ(labels.LabelAt(0x300), "");
+  EXPECT_EQ(labels.byAddress().size(), 2u);
+
+  const std::string bad = TempFile("bad.sym", {});
+  std::ofstream(bad) << "label start 0x200\nlabel gone\n";
+  EXPECT_FALSE(asm_::ReadLabels(bad, labels, error));
+  EXPECT_NE(error.find("bad.sym' line 2: '' is not an address"), std::string::npos) << error;
+  EXPECT_EQ(labels.AddressOf("start"), 0x200);  // the good lines still count
+  EXPECT_FALSE(asm_::ReadLabels(TestFolder().string(), labels, error));
+  EXPECT_NE(error.find("it is a folder"), std::string::npos) << error;
+  EXPECT_TRUE(labels.empty());
 }
 
 }  // namespace

@@ -91,6 +91,11 @@ TEST(Options, AcceptedCommandLinesGiveTheirValues) {
          EXPECT_EQ(o.memoryPath, "m.bin");
          EXPECT_EQ(o.screenshotPath, "p.png");
        }},
+      {{"--debugger", "--symbols", "labels.sym", "a.ch8"},
+       [](const Options& o) {
+         EXPECT_TRUE(o.debugger);
+         EXPECT_EQ(o.symbolsPath, "labels.sym");
+       }},
       {{"--keys", "laptop", "--scale", "4", "a.ch8"},
        [](const Options& o) {
          EXPECT_FALSE(o.headless);
@@ -199,6 +204,9 @@ TEST(Options, EveryBadUsageIsRefusedWithItsReason) {
       {h({"--scale", "2"}), "--scale is an option of the window"},
       {{"--scale", "5"}, "'5'"},
       {{"--keys", "dvorak"}, "'dvorak'"},
+      {{"--symbols", "labels.sym", rom}, "--symbols needs --debugger"},
+      {{"--debugger", "--symbols=", rom}, "--symbols needs a file name"},
+      {h({"--symbols", "labels.sym"}), "--symbols is an option of the window"},
       {{"--trace", "t.txt", rom}, "add --headless"},
       {{rom, rom}, "more than one ROM"},
       {{"--identify"}, "--identify needs a ROM"},

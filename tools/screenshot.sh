@@ -5,9 +5,10 @@
 # It builds the program unless PIXELWREN names a binary, starts Xvfb and openbox, runs the
 # demo, lets it reach its last scene, moves the wren with keypad 6 and then keypad 7 (which
 # delivers slot 15), and keeps the window with its frame from a grab of the whole display.
-# With --debugger the demo starts with a breakpoint at the subroutine that draws a digit; once
-# it stops there, four steps (F11) run up to the font's address in I, and the picture keeps both
-# windows with their frames.
+# With --debugger the demo starts with a breakpoint at the subroutine that draws a digit, with
+# the labels of its source (a symbol file made beside a copy of the ROM); once it stops there,
+# four steps (F11) run up to the font's address in I, and the picture keeps both windows with
+# their frames.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -34,9 +35,10 @@ fi
 
 if [ -z "${PIXELWREN:-}" ]; then
   cmake -S "$ROOT" -B "$ROOT/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$ROOT/build" -j "$(nproc 2>/dev/null || echo 2)" --target pixelwren
+  cmake --build "$ROOT/build" -j "$(nproc 2>/dev/null || echo 2)" --target pixelwren pixelwren-asm
   PIXELWREN=$ROOT/build/app/pixelwren
 fi
+ASSEMBLER=${PIXELWREN_ASM:-$(dirname "$PIXELWREN")/../tools/asm/pixelwren-asm}
 
 pids=()
 cleanup() {
@@ -87,7 +89,10 @@ grab() {
 }
 
 if [ "$DEBUGGER" = 1 ]; then
-  QT_QPA_PLATFORM=xcb "$PIXELWREN" --debugger --break 0x2A0 "$ROOT/roms/demo.ch8" >/dev/null 2>&1 &
+  labelled=$(mktemp -d)
+  trap 'cleanup; rm -rf "$labelled"' EXIT
+  "$ASSEMBLER" "$ROOT/roms/demo.asm" "$labelled/demo.ch8" --symbols "$labelled/demo.sym"
+  QT_QPA_PLATFORM=xcb "$PIXELWREN" --debugger --break 0x2A0 "$labelled/demo.ch8" >/dev/null 2>&1 &
   pids+=($!)
   window=$(timeout 20 xdotool search --sync --name "^$TITLE\$" | head -n 1)
   debugger=$(timeout 20 xdotool search --sync --name "^Pixelwren - Debugger\$" | head -n 1)

@@ -92,6 +92,31 @@ int DebuggerDisassembly::RowOf(std::int32_t address) const {
   return -1;
 }
 
+std::vector<std::int32_t> DebuggerDisassembly::LineStarts(std::span<const std::uint8_t> memory, std::int32_t focus,
+                                                         std::vector<bool>& instruction) {
+  const auto size = std::int32_t(memory.size());
+  std::vector<std::int32_t> starts;
+  if (!walk_) {
+    for (std::int32_t a = focus >= 0 && focus < size ? focus % 2 : 0; a < size; a += 2) starts.push_back(a);
+    instruction.assign(memory.size(), true);
+    return starts;
+  }
+  // The focus first, so that its line is an instruction of its own even inside another's bytes.
+  std::vector<std::int32_t> entries = {0x200};
+  entries.insert(entries.end(), seen_.begin(), seen_.end());
+  if (focus >= 0 && focus < size) entries.push_back(focus);
+  instruction = walk_(memory, entries);
+  instruction.resize(memory.size(), false);
+  for (std::int32_t a = 0; a < size;) {
+    starts.push_back(a);
+    // Data: two bytes a line, one when the second begins an instruction, the focus or a label.
+    const bool pair = instruction[std::size_t(a)] || (a + 1 < size && !instruction[std::size_t(a) + 1] && a + 1 != focus &&
+                                                      (!labels_ || labels_->LabelAt(a + 1).empty()));
+    a += pair ? 2 : 1;
+  }
+  return starts;
+}
+
 void DebuggerDisassembly::Show() {
   const std::span<const std::uint8_t> memory = view_.MemoryBytes();
   const auto size = std::int32_t(memory.size());
@@ -105,15 +130,22 @@ void DebuggerDisassembly::Show() {
   // A revealed line stays in focus while PC stands still, or for a moment while it runs.
   if (reveal_ >= 0 && view_.ProgramCounter() != revealPc_ && now - revealedAt_ >= kHoldAfterMove) reveal_ = -1;
   const std::int32_t focus = reveal_ >= 0 ? reveal_ : pc;
-  std::int32_t first = focus - 2 * kLinesBefore;
-  if (focus < 0 || focus >= size) first = 0x200;
-  while (first < 0) first += 2;
-  if (hold) first = shown_.front().address;
+  if (walk_ && pc >= 0 && pc < size && seen_.size() < kMaxSeen) seen_.insert(pc);
+  std::vector<bool> instruction;
+  const std::vector<std::int32_t> starts = LineStarts(memory, focus, instruction);
+  // kLinesBefore lines above the focus; the lines in sight while they hold still.
+  const std::int32_t anchor = hold ? shown_.front().address : focus >= 0 && focus < size ? focus : 0x200;
+  auto at = std::upper_bound(starts.begin(), starts.end(), anchor);
+  std::size_t index = at == starts.begin() ? 0 : std::size_t(at - starts.begin()) - 1;
+  if (!hold && focus >= 0 && focus < size) index = index > std::size_t(kLinesBefore) ? index - std::size_t(kLinesBefore) : 0;
   std::vector<Line> lines;
-  for (std::int32_t a = first; a < size && int(lines.size()) < kLines; a += 2) {
-    const std::uint16_t bytes = a + 1 < size ? std::uint16_t((memory[std::size_t(a)] << 8) | memory[std::size_t(a) + 1])
-                                             : std::uint16_t(0x100 | memory[std::size_t(a)]);
-    lines.push_back({a, bytes, view_.HasBreakpoint(a), a == pc, fault >= 0});
+  for (std::size_t i = index; i < starts.size() && int(lines.size()) < kLines; ++i) {
+    const std::int32_t a = starts[i];
+    const std::int32_t next = i + 1 < starts.size() ? starts[i + 1] : size;
+    const bool single = next - a < 2;
+    const std::uint16_t bytes = single ? memory[std::size_t(a)]
+                                       : std::uint16_t((memory[std::size_t(a)] << 8) | memory[std::size_t(a) + 1]);
+    lines.push_back({a, bytes, view_.HasBreakpoint(a), a == pc, fault >= 0, walk_ && !instruction[std::size_t(a)], single});
   }
   if (lines == shown_) return;
   const std::int32_t selected = SelectedAddress();
@@ -122,14 +154,17 @@ void DebuggerDisassembly::Show() {
   const QColor breakColour(200, 0, 0), nextBackground(255, 244, 170);
   for (int row = 0; row < int(shown_.size()); ++row) {
     const Line& l = shown_[std::size_t(row)];
-    const bool single = l.bytes >= 0x100 && l.address + 1 >= size;
+    const bool single = l.single;
     const auto high = std::uint8_t(single ? l.bytes & 0xFF : l.bytes >> 8), low = std::uint8_t(l.bytes & 0xFF);
+    const QString text = single   ? "DB 0x" + Hex(high, 2)
+                         : l.data ? "DB 0x" + Hex(high, 2) + ", 0x" + Hex(low, 2)
+                                  : QString::fromStdString(disassemble_(high, low));
     const QString texts[] = {
         QString(l.breakpoint ? "\u25CF" : "") + (l.next ? (l.faulted ? "\u2716" : "\u25B6") : ""),
         Hex(unsigned(l.address), 4),
         single ? Hex(high, 2) : Hex(high, 2) + " " + Hex(low, 2),
-        single ? "DB 0x" + Hex(high, 2) : QString::fromStdString(disassemble_(high, low)),
-        single ? QString() : QString::fromStdString(view_.HandlerName(std::uint16_t((high << 8) | low))),
+        LabelPrefix(l.address) + text,
+        single || l.data ? QString() : QString::fromStdString(view_.HandlerName(std::uint16_t((high << 8) | low))),
     };
     for (int column = 0; column < 5; ++column) {
       QTableWidgetItem* item = this->item(row, column);
@@ -153,6 +188,25 @@ void DebuggerDisassembly::Show() {
   const int keep = RowOf(selected);
   if (keep >= 0) selectRow(keep);
   if (!hold) ScrollToFocus(focus);
+}
+
+void DebuggerDisassembly::SetLabels(const AddressLabels* labels) {
+  labels_ = labels;
+  shown_.clear();  // drawn again at the next Show
+  QString longest;
+  if (labels_) {
+    for (const auto& [address, name] : labels_->byAddress()) {
+      if (int(name.size()) > longest.size()) longest = QString::fromStdString(name);
+    }
+  }
+  const QString widest = longest.isEmpty() ? "DRW V0, V1, 15" : longest + ":  CALL " + longest;
+  setColumnWidth(kText, std::min(fontMetrics().horizontalAdvance(widest), fontMetrics().horizontalAdvance(QString(48, 'M'))) + 24);
+}
+
+QString DebuggerDisassembly::LabelPrefix(std::int32_t address) const {
+  if (!labels_) return QString();
+  const std::string& name = labels_->LabelAt(address);
+  return name.empty() ? QString() : QString::fromStdString(name) + ":  ";
 }
 
 void DebuggerDisassembly::ScrollToFocus(std::int32_t address) {

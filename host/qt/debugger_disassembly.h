@@ -8,11 +8,14 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <set>
+#include <span>
 #include <string>
 #include <vector>
 
 #include <QTableWidget>
 
+#include "common/address_labels.h"
 #include "host/debug_view.h"
 
 namespace pw {
@@ -21,6 +24,12 @@ class DebuggerDisassembly final : public QTableWidget {
  public:
   // The two bytes as the assembler writes them.
   using Disassembler = std::function<std::string(std::uint8_t high, std::uint8_t low)>;
+  // Which addresses of memory begin an instruction, found by following the program from the
+  // entries (the assembler's walk, tools/asm/code_walk.h): one flag an address.
+  using CodeWalk =
+      std::function<std::vector<bool>(std::span<const std::uint8_t> memory, const std::vector<std::int32_t>& entries)>;
+  // The most addresses seen executed that the walk starts from besides 0x200.
+  static constexpr std::size_t kMaxSeen = 4096;
   static constexpr int kLinesBefore = 8;
   static constexpr int kLines = 40;
   static constexpr std::chrono::milliseconds kHoldAfterMove{1500};
@@ -29,6 +38,21 @@ class DebuggerDisassembly final : public QTableWidget {
 
   // Told of the address whose breakpoint the user toggles.
   void SetOnToggle(std::function<void(std::int32_t)> onToggle) { onToggle_ = std::move(onToggle); }
+  // The program's labels: a labelled line's instruction begins with its label ("draw_score:").
+  // The instruction column grows to hold the longest label twice, as a line and an operand.
+  void SetLabels(const AddressLabels* labels);
+  // With a walk, the lines are the walk's instructions from 0x200 and from every address the
+  // machine was seen at (each stop and refresh adds PC), and the bytes between them are data
+  // lines (DB, two bytes or one); without, a line every two bytes, keeping PC's parity.
+  void SetCodeWalk(CodeWalk walk) {
+    walk_ = std::move(walk);
+    shown_.clear();
+  }
+  // A new program: the addresses seen so far are no longer its own.
+  void ForgetSeen() {
+    seen_.clear();
+    shown_.clear();
+  }
   void Show();
   // Shows the lines around the address (a breakpoint just typed): while paused until PC moves,
   // while running for kHoldAfterMove.
@@ -50,18 +74,28 @@ class DebuggerDisassembly final : public QTableWidget {
  private:
   struct Line {
     std::int32_t address;
-    std::uint16_t bytes;  // or 0x100 + the byte when only one is left
+    std::uint16_t bytes;  // or the one byte of a line of one
     bool breakpoint;
     bool next;     // the next instruction, or the one that faulted
     bool faulted;
+    bool data = false;    // bytes the walk did not reach as an instruction
+    bool single = false;  // one byte: the last of memory, or data before an instruction
     bool operator==(const Line&) const = default;
   };
+  // The addresses the lines begin at, all of memory: from the walk, or every two bytes from
+  // `parity`; `focus` is among them.
+  std::vector<std::int32_t> LineStarts(std::span<const std::uint8_t> memory, std::int32_t focus,
+                                       std::vector<bool>& instruction);
 
   void ScrollToFocus(std::int32_t address);
+  QString LabelPrefix(std::int32_t address) const;
 
   const DebugView& view_;
   Disassembler disassemble_;
   std::function<void(std::int32_t)> onToggle_;
+  const AddressLabels* labels_ = nullptr;
+  CodeWalk walk_;
+  std::set<std::int32_t> seen_;  // where the machine was seen, for the walk
   std::vector<Line> shown_;
   std::int32_t reveal_ = -1;  // Reveal's address, while it holds
   std::int32_t revealPc_ = -1;

@@ -5,12 +5,19 @@
 
 #include <QListWidget>
 
+#include "common/address_labels.h"
+
 namespace pw {
 
 class DebuggerStack final : public QListWidget {
  public:
   explicit DebuggerStack(QWidget* parent);
   void Show(const std::vector<std::int16_t>& stack);
+  // Each return address shows the label at or before it ("frame+0xE"); nullptr: none.
+  void SetLabels(const AddressLabels* labels) { labels_ = labels; }
+
+ private:
+  const AddressLabels* labels_ = nullptr;
 };
 
 }  // namespace pw

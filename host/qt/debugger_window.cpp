@@ -135,9 +135,13 @@ QLineEdit* DebuggerWindow::AddressField(const QString& placeholder, const QStrin
   field->setPlaceholderText(placeholder);
   field->setToolTip(tip);
   connect(field, &QLineEdit::returnPressed, this, [this, field, onAddress = std::move(onAddress)] {
-    const std::int32_t a = ParseAddress(field->text(), std::int32_t(view_.MemoryBytes().size()));
+    // A label, when the program has one of that name; else a hexadecimal address.
+    const std::int32_t size = std::int32_t(view_.MemoryBytes().size());
+    const std::int32_t labelled = labels_ ? labels_->AddressOf(field->text().trimmed().toStdString()) : -1;
+    const std::int32_t a = labelled >= 0 && labelled < size ? labelled : ParseAddress(field->text(), size);
     if (a < 0) {
-      Notice("\"" + field->text() + "\" is not an address from 0 to 2000");
+      Notice("\"" + field->text() + "\" is not " + (labels_ && !labels_->empty() ? "a label or " : "") +
+             "an address from 0 to 2000");
       return;
     }
     notice_.clear();
@@ -153,6 +157,14 @@ std::int32_t DebuggerWindow::ParseAddress(const QString& text, std::int32_t size
   bool ok = false;
   const int a = t.toInt(&ok, 16);
   return ok && a >= 0 && a < size ? a : -1;
+}
+
+void DebuggerWindow::SetLabels(const AddressLabels* labels) {
+  labels_ = labels;
+  stack_->SetLabels(labels);
+  disassembly_->SetLabels(labels);
+  stack_->clear();  // drawn again now, with the labels
+  Refresh();
 }
 
 void DebuggerWindow::RunToCursor() {

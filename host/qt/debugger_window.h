@@ -72,6 +72,9 @@ class DebuggerWindow final : public QWidget {
 
   // An address as typed: hexadecimal, with or without 0x; -1 when it is none of memory's.
   static std::int32_t ParseAddress(const QString& text, std::int32_t size);
+  // The program's labels (from its symbol file), shown in the disassembly and the stack and
+  // taken for an address where one is typed; nullptr: none. The labels must outlive the window.
+  void SetLabels(const AddressLabels* labels);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -95,6 +98,7 @@ class DebuggerWindow final : public QWidget {
   QLineEdit* AddressField(const QString& placeholder, const QString& tip, std::function<void(std::int32_t)> onAddress);
 
   DebugView& view_;
+  const AddressLabels* labels_ = nullptr;
   std::function<void(const UserEvent&)> act_;
   QTimer refresh_;
   QTimer watch_;                // runs only while the window is closed

@@ -127,6 +127,21 @@ TEST(WindowProcess, WithNoDisplayTheWindowSaysSoAndEndsWithStatus1) {
   }
 }
 
+// A symbol file given for the debugger that cannot be used ends the start with its reason.
+TEST(WindowProcess, ASymbolFileThatCannotBeReadOrIsNoneEndsTheStartWithStatus1) {
+  const fs::path dir = TestFolder("", /*fresh=*/true);
+  std::ofstream(dir / "bad.sym") << "label start 0x200\nlabel\n";
+  const std::pair<std::string, const char*> cases[] = {
+      {(dir / "missing.sym").string(), "missing.sym': No such file or directory"},
+      {(dir / "bad.sym").string(), "bad.sym' line 2: '' is not a name"},
+  };
+  for (const auto& [path, says] : cases) {
+    const int status = Finish(Start({"--debugger", "--symbols", path}, {{"QT_QPA_PLATFORM", "offscreen"}}, dir), dir);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(ReadAll(dir / "stderr").find(says), std::string::npos) << ReadAll(dir / "stderr");
+  }
+}
+
 #endif
 
 }  // namespace

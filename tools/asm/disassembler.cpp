@@ -65,6 +65,11 @@ std::string DisassembleBytesOn(std::uint8_t high, std::uint8_t low, unsigned mac
   return text.empty() ? "DB " + ByteText(high) + ", " + ByteText(low) : text;
 }
 
+std::string DisassembleNamed(std::uint8_t high, std::uint8_t low, const AddressNames& names, unsigned machines) {
+  std::string text = DisassembleWord(std::uint16_t((high << 8) | low), &names, machines);
+  return text.empty() ? "DB " + ByteText(high) + ", " + ByteText(low) : text;
+}
+
 std::string Disassemble(std::span<const std::uint8_t> program, unsigned machines) {
   std::string out;
   for (std::size_t at = 0; at < program.size(); at += 2) {

@@ -18,6 +18,9 @@ std::string DisassembleWord(std::uint16_t word, const AddressNames* names = null
 // The two bytes as the assembler's syntax has them: the instruction, or a DB of both bytes.
 std::string DisassembleBytes(std::uint8_t high, std::uint8_t low);
 std::string DisassembleBytesOn(std::uint8_t high, std::uint8_t low, unsigned machines);
+// The same with an address operand that `names` names shown by its name ("CALL draw_score"), on
+// the machines named.
+std::string DisassembleNamed(std::uint8_t high, std::uint8_t low, const AddressNames& names, unsigned machines = 1);
 
 // A listing of a program loaded at 0x200 that Assemble turns back into the same bytes: one
 // line per two bytes, with the address and the bytes in a comment; a last odd byte, and any

@@ -1,6 +1,9 @@
 #include "tools/asm/symbols.h"
 
+#include <filesystem>
+
 #include "tools/asm/forms.h"
+#include "tools/asm/source_file.h"
 #include "tools/asm/text.h"
 
 namespace pw::asm_ {
@@ -73,6 +76,28 @@ SymbolFile ReadSymbolFile(std::string_view text) {
     }
   }
   return file;
+}
+
+std::string SymbolFileBeside(const std::string& romPath) {
+  std::filesystem::path p(romPath);
+  p.replace_extension(".sym");
+  return p.string();
+}
+
+bool ReadLabels(const std::string& path, AddressLabels& labels, std::string& error) {
+  labels.Clear();
+  const ReadResult text = ReadWholeFile(path, kMaxSourceBytes, "that a symbol file may hold");
+  if (!text.ok) {
+    error = text.error;
+    return false;
+  }
+  const SymbolFile file = ReadSymbolFile(text.bytes);
+  for (const Definition& d : file.names) {
+    if (d.label) labels.Add(std::int32_t(d.value), d.name);
+  }
+  if (file.errors.empty()) return true;
+  error = Cat(Quote(path, 1000), " line ", std::to_string(file.errors.front().line), ": ", file.errors.front().message);
+  return false;
 }
 
 }  // namespace pw::asm_

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/address_labels.h"
 #include "tools/asm/assembler.h"
 
 namespace pw::asm_ {
@@ -26,5 +27,12 @@ struct SymbolFile {
 };
 // Reads a symbol file; the lines in the format are kept even when others are not.
 SymbolFile ReadSymbolFile(std::string_view text);
+
+// The symbol file a ROM's labels are looked for in: beside it, with ".sym" for its extension
+// ("games/pong.ch8" gives "games/pong.sym"; a name without one gets ".sym" added).
+std::string SymbolFileBeside(const std::string& romPath);
+// The labels of the symbol file at path, put in `labels` (cleared first). False with why when
+// the file cannot be read or has lines that are not in the format (the good lines still count).
+bool ReadLabels(const std::string& path, AddressLabels& labels, std::string& error);
 
 }  // namespace pw::asm_
