@@ -11,6 +11,7 @@
 #include "frontend/form1.h"
 #include "frontend/machine_choice.h"
 #include "frontend/rom_loading.h"
+#include "frontend/state_file.h"
 #include "host/headless_host.h"
 
 namespace pw {
@@ -21,13 +22,16 @@ void Complain(const std::string& text) { std::fprintf(stderr, "pixelwren: %s\n",
 // Everything the run reads, read before any output is opened.
 struct Inputs {
   FileRead rom;
+  bool fromState = false;  // --load-state: the run starts from `start`, not from a ROM
+  SavedState start;
   std::vector<ScriptEvent> events;  // sorted by clock
   std::vector<FileRead> opened;     // the files of the scripted Open ROMs, in the script's order
 };
 
 Inputs ReadInputs(Host& host, const Options& options) {
   Inputs in;
-  in.rom = ReadRom(host, options.rom);
+  in.fromState = !options.loadStatePath.empty();
+  if (!in.fromState) in.rom = ReadRom(host, options.rom);
   // The host delivers its script in order, so events given out of order are sorted by time.
   in.events = options.events;
   std::stable_sort(in.events.begin(), in.events.end(),
@@ -38,10 +42,10 @@ Inputs ReadInputs(Host& host, const Options& options) {
   return in;
 }
 
-// The four outputs, opened before the run, so that one that cannot be written stops it before
+// The outputs, opened before the run, so that one that cannot be written stops it before
 // it starts.
 struct Outputs {
-  enum Which { kTrace, kScreenshot, kState, kMemory, kCount };
+  enum Which { kTrace, kScreenshot, kState, kMemory, kSaveState, kCount };
   OutputStream stream[kCount];
   const std::string* path[kCount] = {};
 };
@@ -51,6 +55,7 @@ bool OpenOutputs(const Options& options, Outputs& out, std::string& error) {
   out.path[Outputs::kScreenshot] = &options.screenshotPath;
   out.path[Outputs::kState] = &options.statePath;
   out.path[Outputs::kMemory] = &options.memoryPath;
+  out.path[Outputs::kSaveState] = &options.saveStatePath;
   // Those written directly (a pipe, a device) only once every other output could be made. On a
   // failure the outputs opened so far are removed: every existing file stays as it was.
   for (int i = 0; i < Outputs::kCount; ++i) {
@@ -65,6 +70,7 @@ bool OpenOutputs(const Options& options, Outputs& out, std::string& error) {
 // How the run ended.
 struct Ending {
   bool romLoaded = false;
+  bool abandoned = false;  // the run ended inside an instruction (a wait for a key): not begun
   bool badOpen = false;  // a scripted Open ROM was refused
   RunSummary summary;
 };
@@ -93,6 +99,7 @@ Ending Run(HeadlessHost& host, Form1& form, const Options& options, const Inputs
   // A stop of the debugger ends the run there, unless a step or continue event is still to come.
   Debugger& debugger = form.debugger();
   for (std::int32_t address : options.breakpoints) debugger.SetBreakpoint(address, true);
+  for (const Watch& w : options.watches) debugger.AddWatch(w);
   std::size_t stepsToCome = std::size_t(std::count_if(in.events.begin(), in.events.end(), GoesOn));
   bool stoppedThere = false;
   debugger.SetStopListener([&] {
@@ -101,15 +108,35 @@ Ending Run(HeadlessHost& host, Form1& form, const Options& options, const Inputs
     form.Handle(UserEvent::Kind::Exit);
   });
 
+  // The pump call the run ended in: inside an instruction (a handler's, or a wait for a key),
+  // that instruction was abandoned, and a state saved at the end has it still to run.
+  PumpKind lastPump = PumpKind::Pass;
+  bool pausedAtLastPump = false;
+  if (!options.saveStatePath.empty()) {
+    host.SetPumpHook(
+        [&](PumpKind kind) {
+          lastPump = kind;
+          pausedAtLastPump = m.Paused;
+        },
+        false);  // only the pump calls that reach the host: the run goes as without it
+  }
+
   // Start-up has run by now (the host's Run begins with it): the settings follow, then
-  // File > Open ROM with the file, whose run lasts until a stop condition.
+  // File > Open ROM with the file (or the state to start from), whose run lasts until a stop
+  // condition.
   host.AtCall(0, [&] {
     if (!options.debug) host.SetCheck1(false);
     StartMachine(m, options.machine, options.ipf);
     // Under auto the ROM decides the machine, so the Speed's default too (frame-paced: 500).
-    const MachineRules rules = in.rom.ok ? PlanRom(m, options.rom, in.rom.bytes).rules.value_or(m.rules) : m.rules;
+    const MachineRules rules = !in.fromState && in.rom.ok ? PlanRom(m, options.rom, in.rom.bytes).rules.value_or(m.rules)
+                                                          : m.rules;
     host.SetHScroll1(options.speed.value_or(rules.FramePaced() ? 500 : 0));
-    end.romLoaded = LoadRead(m, options.rom, in.rom);
+    if (in.fromState) {
+      end.romLoaded = true;
+      LoadState(m, in.start);  // runs from it, as Open ROM runs a ROM
+    } else {
+      end.romLoaded = LoadRead(m, options.rom, in.rom);
+    }
     host.EndProgram();  // no scripted event is delivered to a machine that has stopped
   });
   std::size_t nextOpen = 0;
@@ -146,10 +173,13 @@ Ending Run(HeadlessHost& host, Form1& form, const Options& options, const Inputs
     switch (debugger.LastReason()) {
       case StopReason::Step: run.stop = "step"; break;
       case StopReason::Cursor: run.stop = "cursor"; break;
+      case StopReason::Watch: run.stop = "watch"; break;
       default: run.stop = "break"; break;
     }
     run.stopAt = debugger.LastStopAddress();
   }
+  end.abandoned = !stoppedThere && !m.faulted &&
+                  (lastPump == PumpKind::Handler || (lastPump == PumpKind::Wait && !pausedAtLastPump));
   return end;
 }
 
@@ -182,6 +212,10 @@ int WriteOutputs(Outputs& out, const Ending& end, const Machine& m, const Surfac
   }
   write(out.stream[Outputs::kState], StateJson(m, end.summary));
   write(out.stream[Outputs::kMemory], std::string_view(reinterpret_cast<const char*>(m.Memory.data()), m.Memory.size()));
+  if (out.stream[Outputs::kSaveState].is_open()) {
+    const std::vector<std::uint8_t> state = EncodeState(m, end.abandoned);
+    write(out.stream[Outputs::kSaveState], std::string_view(reinterpret_cast<const char*>(state.data()), state.size()));
+  }
   // Only a run that ended well replaces anything.
   if (status == 1) return 1;
   for (int i = 0; i < Outputs::kCount; ++i) {
@@ -199,7 +233,19 @@ int RunHeadless(const Options& options) {
   host.SetTickEvery(options.tickEvery);
   host.SetMaxInstructions(options.maxInstructions);
 
-  const Inputs inputs = ReadInputs(host, options);
+  Inputs inputs = ReadInputs(host, options);
+  if (inputs.fromState) {
+    // Read and checked before any output is opened, as a ROM is.
+    const FileRead file = host.ReadFile(options.loadStatePath, kMaxStateBytes + 1);
+    std::string why = file.ok ? "" : "cannot be read: " + file.error;
+    if (file.ok && (file.bytes.size() > kMaxStateBytes || !DecodeState(file.bytes, inputs.start, why))) {
+      if (why.empty()) why = "is not a Pixelwren state";
+    }
+    if (!why.empty()) {
+      Complain("--load-state '" + options.loadStatePath + "' " + why);
+      return 1;
+    }
+  }
   Outputs outputs;
   std::string error;
   if (!OpenOutputs(options, outputs, error)) {

@@ -6,6 +6,7 @@
 #include "common/file_identity.h"
 #include "common/machine_rules.h"
 #include "common/text.h"
+#include "frontend/debugger.h"
 
 namespace pw {
 namespace {
@@ -107,6 +108,21 @@ const OptionRow kOptions[] = {
        o.breakpoints.push_back(std::int32_t(v.number));
        return true;
      }},
+    {.name = "--watch", .takes = Takes::Text, .where = For::Both, .shown = "ADDR[:LEN]|VX|I", .example = "0x300:4",
+     .help = "a watchpoint (repeatable): stop after an instruction that changes the byte at ADDR\n"
+             "(or LEN bytes from it; decimal or 0x hexadecimal), register VX (V0 to VF) or I: in the\n"
+             "window with --debugger; headless with \"stop\":\"watch\", and \"watch\" in --state says\n"
+             "which instruction changed what",
+     .set = [](Options& o, const OptionValue& v, std::string& error) {
+       Watch w;
+       std::string why;
+       if (!Debugger::ParseWatch(v.text, false, w, why)) {
+         error = "--watch '" + v.text + "': " + why;
+         return false;
+       }
+       o.watches.push_back(w);
+       return true;
+     }},
     // The headless runner
     {.name = "--max-instructions", .takes = Takes::Number, .where = For::Runner, .shown = "N", .min = 1, .max = kNoMax,
      .example = "5", .help = "stop after N executed instructions (default 10000000)",
@@ -140,6 +156,13 @@ const OptionRow kOptions[] = {
      .help = "the machine at the end as JSON", .set = SetText<&Options::statePath>},
     {.name = "--memory", .takes = Takes::FileOnly, .where = For::Runner, .shown = "FILE", .example = "m.bin",
      .help = "the 8193 bytes of memory at the end", .set = SetText<&Options::memoryPath>},
+    {.name = "--save-state", .takes = Takes::Output, .where = For::Runner, .shown = "FILE|-", .example = "s.pwstate",
+     .help = "the whole machine at the end as a state file (the debugger's Save state)",
+     .set = SetText<&Options::saveStatePath>},
+    {.name = "--load-state", .takes = Takes::File, .where = For::Runner, .shown = "FILE", .example = "l.pwstate",
+     .help = "start from a state file (the debugger's Save state) instead of a ROM, which\n"
+             "may then be left out",
+     .set = SetText<&Options::loadStatePath>},
 };
 
 // "keypad|laptop" as "keypad or laptop"; "a|b|c" as "a, b or c".
@@ -243,8 +266,10 @@ namespace {
 bool CheckOutputs(const Options& o, std::string& error) {
   struct Named { const char* option; const std::string* path; };
   const Named outputs[] = {{"--trace", &o.tracePath}, {"--screenshot", &o.screenshotPath},
-                           {"--state", &o.statePath}, {"--memory", &o.memoryPath}};
+                           {"--state", &o.statePath}, {"--memory", &o.memoryPath},
+                           {"--save-state", &o.saveStatePath}};
   std::vector<std::pair<std::string, FileIdentity>> inputs = {{"the ROM", IdentityOf(o.rom, false)}};
+  if (!o.loadStatePath.empty()) inputs.push_back({"the state of --load-state", IdentityOf(o.loadStatePath, false)});
   for (const auto& script : o.scripts) inputs.push_back({"the script", IdentityOf(script.path, false)});
   for (const ScriptEvent& e : o.events) {
     if (e.event.kind == UserEvent::Kind::File) {
@@ -430,8 +455,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       error = firstWindowOnly + " is an option of the window, not of --headless";
       return false;
     }
-    if (options.rom.empty()) {
-      error = "--headless needs a ROM";
+    if (options.rom.empty() && options.loadStatePath.empty()) {
+      error = "--headless needs a ROM (or --load-state)";
       return false;
     }
     // Under auto the ROM decides (app/headless_runner.cpp).
@@ -445,6 +470,10 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
   }
   if (!options.breakpoints.empty() && !options.debugger) {
     error = "--break needs --headless or --debugger";
+    return false;
+  }
+  if (!options.watches.empty() && !options.debugger) {
+    error = "--watch needs --headless or --debugger";
     return false;
   }
   if (!options.symbolsPath.empty() && !options.debugger) {

@@ -8,6 +8,7 @@
 
 #include "app/script.h"
 #include "common/machine_rules.h"
+#include "core/stops.h"
 
 namespace pw {
 
@@ -24,6 +25,7 @@ struct Options {
   std::optional<int> speed;   // the Speed bar's start; when not given the window's own (500), headless 0
   bool debug = true;          // Debug ticked at the start
   std::vector<std::int32_t> breakpoints;  // --break
+  std::vector<Watch> watches;             // --watch
   // The window
   std::string keys = "keypad";  // or "laptop"
   int scale = 0;                // 0: the layout's own size; 1..4: that many times larger
@@ -39,6 +41,7 @@ struct Options {
   };
   std::vector<ScriptFile> scripts;  // --script, read once the command line is parsed
   std::string tracePath, screenshotPath, statePath, memoryPath;  // "" for none; "-": standard output
+  std::string saveStatePath, loadStatePath;                      // --save-state, --load-state
   // The exit status of a refused command line: 64, or 1 when a file it names cannot be read.
   int refusedStatus = 64;
 };

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "app/standard_streams.h"
@@ -276,6 +277,26 @@ std::string StateJson(const Machine& m, const RunSummary& run) {
   AppendJsonString(j, run.stop);
   field("stopAt");
   j += run.stopAt >= 0 ? std::to_string(run.stopAt) : "null";
+  // A watchpoint's stop: the instruction that changed what it watched, and each value it changed.
+  field("watch");
+  if (run.stop == std::string_view("watch")) {
+    j += "{\"by\":" + std::to_string(m.stops.changedBy) + ",\"changes\":[";
+    bool first = true;
+    for (const WatchChange& c : m.stops.changes) {
+      if (!first) j += ',';
+      first = false;
+      j += "{\"what\":";
+      switch (c.kind) {
+        case Watch::Kind::Memory: j += "\"memory\",\"address\":" + std::to_string(c.address); break;
+        case Watch::Kind::Register: j += "\"V" + std::string(1, HexDigit(unsigned(c.address))) + "\""; break;
+        case Watch::Kind::Index: j += "\"I\""; break;
+      }
+      j += ",\"from\":" + std::to_string(c.from) + ",\"to\":" + std::to_string(c.to) + "}";
+    }
+    j += "]}";
+  } else {
+    j += "null";
+  }
   field("fault");
   if (m.faulted) {
     AppendJsonString(j, m.faultMessage);

@@ -54,8 +54,11 @@ void PumpAfterPass(Machine& m) {
     if (m.DelayTimer == 1) m.RefreshMarks();
   }
   if (!m.Paused) {
+    const bool watching = m.stops.watching;  // only ever while the stops are armed
+    if (watching) WatchBefore(m);
     Interpret(m);
     if (m.Abandoned()) return true;
+    if (watching) WatchAfter(m);  // may pause the machine after the instruction
   }
   PumpAfterPass(m);
   return true;

@@ -6,49 +6,61 @@
 #include "common/text.h"
 #include "core/classic_dispatch.h"
 #include "core/dispatch.h"
+#include "frontend/state_file.h"
 
 namespace pw {
 
 Debugger::Debugger(Machine& m) : m_(m) {
   m_.stops.onStop = [this] { OnStop(); };
+  m_.stops.atPassStart = [this] {
+    const std::string path = std::move(savePath_);
+    savePath_.clear();
+    WriteState(path);
+  };
   atStop_ = beforeStop_ = Take();
 }
 
-Debugger::~Debugger() { m_.stops.onStop = nullptr; }
+Debugger::~Debugger() {
+  m_.stops.onStop = nullptr;
+  m_.stops.atPassStart = nullptr;
+}
+
+void Debugger::SaveState(const std::string& path) {
+  if (m_.running) {
+    // Inside a pump call an instruction may be under way: the state is taken between two.
+    savePath_ = path;  // the latest asked for
+    m_.stops.passStartPending = true;
+    m_.stops.Rearm();
+    return;
+  }
+  WriteState(path);
+}
+
+void Debugger::WriteState(const std::string& path) {
+  std::string error;
+  if (!SaveStateFile(m_, path, error)) {
+    m_.host.MessageBox("Pixelwren could not save the state: " + error + ".", "Pixelwren");
+    return;
+  }
+  note_ = "Saved the state to \"" + path + "\"";
+  ++notes_;
+}
+
+void Debugger::LoadState(const std::string& path) {
+  std::string error;
+  if (!LoadStateFile(m_, path, error)) {
+    m_.host.MessageBox(error, "Pixelwren");
+    return;
+  }
+  note_ = "Loaded the state from \"" + path + "\"";
+  ++notes_;
+}
 
 void Debugger::OnStop() {
   beforeStop_ = std::move(atStop_);
   atStop_ = Take();
   if (listener_) listener_();
 }
-
-bool Debugger::SetBreakpoint(std::int32_t address, bool on) {
-  if (address < 0 || address >= kMemorySize) return false;
-  StopMarks& s = m_.stops;
-  bool& mark = s.breakpoints[std::size_t(address)];
-  if (mark == on) return true;
-  // The loop has not been looking: a pause it did not see ends where the machine stands.
-  if (!s.armed) s.resumeAt = m_.Paused ? m_.ProgramCounter : -1;
-  mark = on;
-  s.breakpointCount += on ? 1 : -1;
-  s.Rearm();
-  return true;
-}
-
-bool Debugger::ToggleBreakpoint(std::int32_t address) { return SetBreakpoint(address, !HasBreakpoint(address)); }
-
-bool Debugger::HasBreakpoint(std::int32_t address) const {
-  return address >= 0 && address < kMemorySize && m_.stops.breakpoints[std::size_t(address)];
-}
-
-std::vector<std::int32_t> Debugger::Breakpoints() const {
-  std::vector<std::int32_t> out;
-  for (std::int32_t a = 0; a < kMemorySize; ++a) {
-    if (m_.stops.breakpoints[std::size_t(a)]) out.push_back(a);
-  }
-  return out;
-}
-
 void Debugger::Request() {
   StopMarks& s = m_.stops;
   s.requestRestarts = m_.restarts;
@@ -132,6 +144,25 @@ std::string Debugger::HandlerName(std::uint16_t instruction) const {
   return row ? std::string(row->traceName) : std::string();
 }
 
+std::string Debugger::ChangeText() const {
+  const std::vector<WatchChange>& changes = m_.stops.changes;
+  if (changes.empty()) return {};
+  const WatchChange& c = changes.front();
+  std::string t = "0x" + HexText(std::uint64_t(std::max(m_.stops.changedBy, 0))) + " changed ";
+  switch (c.kind) {
+    case Watch::Kind::Memory: t += "the byte at 0x" + HexText(std::uint64_t(c.address)); break;
+    case Watch::Kind::Register: t += std::string("V") + HexDigit(unsigned(c.address)); break;
+    case Watch::Kind::Index: t += "I"; break;
+  }
+  const int digits = c.kind == Watch::Kind::Index ? 3 : 2;
+  t += " from 0x";
+  AppendHex(t, std::uint64_t(c.from), std::size_t(digits));
+  t += " to 0x";
+  AppendHex(t, std::uint64_t(c.to), std::size_t(digits));
+  if (changes.size() > 1) t += " (and " + std::to_string(changes.size() - 1) + " more)";
+  return t;
+}
+
 std::string Debugger::Status() const {
   // A classic machine is named after the state, so that the debugger says what it debugs.
   if (!m_.rules.Described()) return MachineStatus() + " (" + std::string(m_.rules.name) + ")";
@@ -148,6 +179,7 @@ std::string Debugger::MachineStatus() const {
     case StopReason::Breakpoint: return "Stopped at the breakpoint at " + at;
     case StopReason::Step: return "Stopped after a step, at " + at;
     case StopReason::Cursor: return "Stopped at the cursor, at " + at;
+    case StopReason::Watch: return "Stopped at " + at + ": " + ChangeText();
     case StopReason::Break:
     case StopReason::None: break;
   }

@@ -5,7 +5,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/machine.h"
@@ -24,11 +26,49 @@ class Debugger final : public DebugView {
   // Told of every stop, after the model has taken the state at it.
   void SetStopListener(std::function<void()> listener) override { listener_ = std::move(listener); }
 
-  // Breakpoints: any address of memory, 0 to 0x2000. False for an address outside it.
+  // Breakpoints: any address of memory, 0 to 0x2000. False for an address outside it. Setting
+  // one adds it, on; clearing (or toggling one that is there, on or off) removes it.
   bool ToggleBreakpoint(std::int32_t address);
   bool SetBreakpoint(std::int32_t address, bool on);
   bool HasBreakpoint(std::int32_t address) const override;
-  std::vector<std::int32_t> Breakpoints() const;
+  std::vector<std::int32_t> Breakpoints() const;  // those on
+
+  // Watchpoints: the machine stops after an instruction that changes what one watches. A
+  // watch written as text: "V0".."VF", "I", "ADDR" or "ADDR:LEN" (bytes ADDR .. ADDR+LEN-1),
+  // the numbers hexadecimal (with or without 0x) when `bareIsHex`, else decimal unless 0x.
+  static bool ParseWatch(std::string_view text, bool bareIsHex, Watch& watch, std::string& why);
+  // Its id (StopEntry::kWatchIds + n); the same watch set twice is one.
+  int AddWatch(Watch watch);
+  // From its text as ParseWatch reads it with hexadecimal numbers; false (nothing set) and why.
+  bool AddWatch(std::string_view text, std::string& why);
+  // The breakpoint list's on/off and remove, by StopEntry id. False for no such entry.
+  bool EnableStop(int id, bool on);
+  bool RemoveStop(int id);
+  std::vector<StopEntry> StopList() const override;
+  std::string CheckWatch(const std::string& text) const override;
+
+  // Edits the machine while it is paused (or not running): a register V0..VF, I, the timers DT
+  // and ST, PC, or a byte of memory (target M and its address, M2A4), to a value typed in
+  // hexadecimal. False, with why and nothing changed, for a bad target or value or a machine
+  // that runs. The machine goes on from the edited state; watchpoints take it as seen.
+  bool Edit(const std::string& target, const std::string& value, std::string& why);
+  std::string CheckEdit(const std::string& target, const std::string& value) const override;
+
+  // States (frontend/state_file.h). Save state writes the machine as it is between two
+  // instructions: at once when nothing runs, else at the start of the next pass. Load state
+  // puts the file's machine in place, as a Reset would (running, the instruction under way is
+  // abandoned). A failure says why in the box "Pixelwren" and changes nothing.
+  void SaveState(const std::string& path);
+  void LoadState(const std::string& path);
+  // The last state saved or loaded, as a line for the window; the count tells a new one.
+  std::string Note() const override { return note_; }
+  std::uint64_t Notes() const override { return notes_; }
+  // What the last watch stop saw change, and the address of the instruction that changed it.
+  const std::vector<WatchChange>& WatchChanges() const { return m_.stops.changes; }
+  std::int32_t ChangedBy() const { return m_.stops.changedBy; }
+  static std::string WatchText(const Watch& w);
+  // The last watch stop's change, as the status says it: "0x208 changed V3 from 0x01 to 0x02".
+  std::string ChangeText() const;
 
   // The buttons. Break pauses as CPU > Pause does; Continue ends the pause; Step runs one
   // instruction at the next pass and pauses again; Step over runs a 2NNN until its return
@@ -75,7 +115,16 @@ class Debugger final : public DebugView {
 
   Machine& m_;
   std::function<void()> listener_;
+  void WatchesChanged();
+  void WriteState(const std::string& path);
+  // Where an edit goes and the largest value it takes; false with why.
+  bool EditPlace(const std::string& target, const std::string& value, std::int64_t& v, std::string& why) const;
   MachineSnapshot atStop_, beforeStop_;
+  std::map<std::int32_t, bool> breakpoints_;  // every breakpoint, and whether it is on
+  int nextWatch_ = 1;
+  std::string savePath_;  // a Save state waiting for the next pass
+  std::string note_;
+  std::uint64_t notes_ = 0;
 };
 
 }  // namespace pw

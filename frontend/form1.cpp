@@ -42,6 +42,22 @@ void Form1::Handle(const UserEvent& event) {
         SwitchToAutomatic(m_);
       }
       break;
+    case K::AddWatch: {
+      std::string why;  // the window has checked the text and said why before it sent it
+      debugger_.AddWatch(event.path, why);
+      break;
+    }
+    case K::EnableStop: debugger_.EnableStop(event.value, true); break;
+    case K::DisableStop: debugger_.EnableStop(event.value, false); break;
+    case K::RemoveStop: debugger_.RemoveStop(event.value); break;
+    case K::SaveState: debugger_.SaveState(event.path); break;
+    case K::LoadState: debugger_.LoadState(event.path); break;
+    case K::Edit: {
+      const std::size_t equals = event.path.find('=');
+      std::string why;  // the window has checked the edit and said why before it sent it
+      if (equals != std::string::npos) debugger_.Edit(event.path.substr(0, equals), event.path.substr(equals + 1), why);
+      break;
+    }
     case K::Exit:
     case K::Unload:
       m_.MarkEnding();

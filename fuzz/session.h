@@ -3,6 +3,7 @@
 // The libFuzzer target (fuzz/fuzz_target.cpp) and a normal test (tests/robustness_fuzz_test.cpp,
 // which replays the seed corpus and every kept finding) share it.
 //
+// An input that begins "PWSTATE\n" is a state file instead (fuzz/state_session.h).
 // Input layout:
 //   byte 0      settings: bits 0-1 starting Speed (0, 1, 2, 7); bit 2 Debug unticked at start;
 //               bit 3 start with File > Open ROM of the ROM file (else copy to 0x200 and Reset);
@@ -33,6 +34,7 @@
 #include "core/snapshot.h"
 #include "core/startup.h"
 #include "frontend/form1.h"
+#include "fuzz/state_session.h"
 #include "host/headless_host.h"
 
 namespace pw::fuzz {
@@ -386,6 +388,7 @@ class Session {
 // same machine, screen and trace (state that leaks from run to run, or a read of memory
 // never written, shows up as a difference).
 inline Outcome RunInput(Files& files, const std::uint8_t* data, std::size_t size, bool alwaysTwice = false) {
+  if (IsStateInput(data, size)) return Outcome{RunStateInput(data, size)};  // fuzz/state_session.h
   std::uint32_t h = 2166136261u;
   for (std::size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 16777619u;
   const bool twice = alwaysTwice || h % 4 == 0;

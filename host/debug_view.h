@@ -19,6 +19,17 @@ struct RegisterField {
   bool changed = false; // since the last stop
 };
 
+// One line of the breakpoint list: a breakpoint (id = its address) or a watchpoint
+// (id = kWatchIds + its number).
+struct StopEntry {
+  static constexpr int kWatchIds = 0x10000;
+  int id = 0;
+  bool watch = false;
+  bool on = true;
+  std::string text;  // "Break at 0x208", "Watch V3", "Watch I", "Watch 0x300", "Watch 0x300..0x303"
+  bool operator==(const StopEntry&) const = default;
+};
+
 class DebugView {
  public:
   virtual ~DebugView() = default;
@@ -33,7 +44,16 @@ class DebugView {
   virtual std::int64_t IndexRegister() const = 0;
   // All of memory, 0 to 0x2000.
   virtual std::span<const std::uint8_t> MemoryBytes() const = 0;
+  // A breakpoint that is on at the address.
   virtual bool HasBreakpoint(std::int32_t address) const = 0;
+  // Every breakpoint (on or off) by address, then every watchpoint in the order set.
+  virtual std::vector<StopEntry> StopList() const = 0;
+  // Whether a watch typed in the window would be set (V3, I, 300, 300:4, hexadecimal): "" when
+  // it would, else why not.
+  virtual std::string CheckWatch(const std::string& text) const = 0;
+  // Whether an edit would be made: `target` is V0..VF, I, DT, ST, PC, or M and a memory address
+  // (M2A4), `value` hexadecimal (with or without 0x). "" when it would, else why not.
+  virtual std::string CheckEdit(const std::string& target, const std::string& value) const = 0;
   // The name of the handler the machine runs for the instruction, or "" for none.
   virtual std::string HandlerName(std::uint16_t instruction) const = 0;
   // Paused at a stop, or stopped by a fault: the views show the state at once.
@@ -45,6 +65,10 @@ class DebugView {
   // Stopped at a stop: the instructions executed from the stop before to this one; else those
   // executed since the last stop.
   virtual std::uint64_t InstructionsSinceStop() const = 0;
+  // A line about the last state saved or loaded ("Saved the state to ..."), and how many there
+  // have been, so that the window shows each new one once.
+  virtual std::string Note() const = 0;
+  virtual std::uint64_t Notes() const = 0;
   // Told of every stop of the debugger, once the machine is paused there.
   virtual void SetStopListener(std::function<void()> listener) = 0;
 };

@@ -32,6 +32,13 @@ struct UserEvent {
     RunToCursor,       // value: the address to run to
     ToggleBreakpoint,  // value: the address
     Machine,           // CPU > Machine; value: the row of kMachines (common/machine_rules.h)
+    AddWatch,          // path: the watch as typed ("V3", "I", "300", "300:4"; hexadecimal)
+    EnableStop,        // value: the id of a breakpoint or watchpoint in the list (StopEntry)
+    DisableStop,       // value: the id
+    RemoveStop,        // value: the id
+    Edit,              // path: TARGET=VALUE, an edit of the paused machine (Debugger::Edit)
+    SaveState,         // path: the file to write the whole machine to
+    LoadState,         // path: the state file to load
   };
   Kind kind = Kind::Tick;
   int value = 0;

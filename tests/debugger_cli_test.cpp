@@ -67,6 +67,31 @@ TEST(DebuggerCli, StepAndContinueEventsActAsTheButtons) {
   }
 }
 
+TEST(DebuggerCli, AWatchStopsTheRunAfterTheInstructionThatChangedIt) {
+  const auto dir = TestFolder("", true);
+  const std::string rom = TempFile("program.ch8", Asm({"LD V1, 7", "LD I, 0x300", "LD B, V1", "ADD V3, 1", "end: JP end"}));
+  const std::string state = (dir / "state.json").string();
+  const struct {
+    std::vector<std::string> watches;
+    const char* expect;
+  } cases[] = {
+      {{"0x300:3"}, "\"stop\":\"watch\",\"stopAt\":518,\"watch\":{\"by\":516,\"changes\":[{\"what\":\"memory\","
+                    "\"address\":770,\"from\":0,\"to\":7}]},"},
+      {{"V3", "770"}, "\"stop\":\"watch\",\"stopAt\":518,\"watch\":{\"by\":516,"},  // the first to change
+      {{"V3"}, "\"stop\":\"watch\",\"stopAt\":520,\"watch\":{\"by\":518,\"changes\":[{\"what\":\"V3\",\"from\":0,\"to\":1}]},"},
+      {{"I"}, "\"watch\":{\"by\":514,\"changes\":[{\"what\":\"I\",\"from\":0,\"to\":768}]},"},
+      {{"V9"}, "\"stop\":\"limit\",\"stopAt\":null,\"watch\":null,"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"--headless", rom, "--state", state, "--max-instructions", "50"};
+    for (const std::string& w : c.watches) args.insert(args.end(), {"--watch", w});
+    SCOPED_TRACE(c.watches[0]);
+    const ProcessResult r = RunPixelwren(args, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(ReadAll(state), c.expect)) << ReadAll(state);
+  }
+}
+
 TEST(DebuggerCli, ABadBreakAddressIsBadUsage) {
   const auto dir = TestFolder("", true);
   const std::string rom = TempFile("program.ch8", Asm(kRecursiveProgram));
@@ -82,6 +107,11 @@ TEST(DebuggerCli, ABadBreakAddressIsBadUsage) {
       {{"--headless", rom, "--event", "5:step:1"}, "step takes no value"},
       {{"--break", "0x200", rom}, "--break needs --headless or --debugger"},
       {{"--headless", rom, "--debugger"}, "--debugger is an option of the window"},
+      {{"--headless", rom, "--watch", "0x2000:2"}, "--watch '0x2000:2': the bytes watched end past 0x2000"},
+      {{"--headless", rom, "--watch", "V"}, "--watch 'V': a watch is V0 to VF, I, or an address"},
+      {{"--headless", rom, "--watch", "300:0"}, "the length after ':' is a number of bytes from 1"},
+      {{"--headless", rom, "--watch"}, "--watch needs a value"},
+      {{"--watch", "V3", rom}, "--watch needs --headless or --debugger"},
   };
   for (const auto& c : cases) {
     const ProcessResult r = RunPixelwren(c.args, dir);

@@ -138,6 +138,11 @@ void DebuggerDisassembly::Show() {
   auto at = std::upper_bound(starts.begin(), starts.end(), anchor);
   std::size_t index = at == starts.begin() ? 0 : std::size_t(at - starts.begin()) - 1;
   if (!hold && focus >= 0 && focus < size) index = index > std::size_t(kLinesBefore) ? index - std::size_t(kLinesBefore) : 0;
+  std::vector<std::int32_t> off;  // the breakpoints that are off
+  for (const StopEntry& entry : view_.StopList()) {
+    if (!entry.watch && !entry.on) off.push_back(entry.id);
+  }
+  const auto isOff = [&](std::int32_t a) { return std::find(off.begin(), off.end(), a) != off.end(); };
   std::vector<Line> lines;
   for (std::size_t i = index; i < starts.size() && int(lines.size()) < kLines; ++i) {
     const std::int32_t a = starts[i];
@@ -145,7 +150,7 @@ void DebuggerDisassembly::Show() {
     const bool single = next - a < 2;
     const std::uint16_t bytes = single ? memory[std::size_t(a)]
                                        : std::uint16_t((memory[std::size_t(a)] << 8) | memory[std::size_t(a) + 1]);
-    lines.push_back({a, bytes, view_.HasBreakpoint(a), a == pc, fault >= 0, walk_ && !instruction[std::size_t(a)], single});
+    lines.push_back({a, bytes, view_.HasBreakpoint(a), isOff(a), a == pc, fault >= 0, walk_ && !instruction[std::size_t(a)], single});
   }
   if (lines == shown_) return;
   const std::int32_t selected = SelectedAddress();
@@ -160,7 +165,7 @@ void DebuggerDisassembly::Show() {
                          : l.data ? "DB 0x" + Hex(high, 2) + ", 0x" + Hex(low, 2)
                                   : QString::fromStdString(disassemble_(high, low));
     const QString texts[] = {
-        QString(l.breakpoint ? "\u25CF" : "") + (l.next ? (l.faulted ? "\u2716" : "\u25B6") : ""),
+        QString(l.breakpoint ? "\u25CF" : l.off ? "\u25CB" : "") + (l.next ? (l.faulted ? "\u2716" : "\u25B6") : ""),
         Hex(unsigned(l.address), 4),
         single ? Hex(high, 2) : Hex(high, 2) + " " + Hex(low, 2),
         LabelPrefix(l.address) + text,
@@ -173,7 +178,7 @@ void DebuggerDisassembly::Show() {
         setItem(row, column, item);
       }
       item->setText(texts[column]);
-      const bool red = column == kMargin && (l.breakpoint || (l.next && l.faulted));
+      const bool red = column == kMargin && (l.breakpoint || l.off || (l.next && l.faulted));
       item->setForeground(red ? QBrush(breakColour) : palette().brush(QPalette::Text));
       item->setBackground(l.next ? QBrush(nextBackground) : QBrush());
       QFont f = font();

@@ -1,4 +1,5 @@
-// The debugger's disassembly around ProgramCounter: the margin (a breakpoint's mark, the next
+// The debugger's disassembly around ProgramCounter: the margin (a breakpoint's mark, hollow when
+// it is off, the next
 // instruction's arrow, or a cross at the instruction that faulted), the address, the two bytes, the instruction in the assembler's syntax
 // and the handler the machine runs for it. A click in the margin or F9 toggles a breakpoint.
 // While the machine runs the lines follow PC, except while the pointer moves over them (and
@@ -76,6 +77,7 @@ class DebuggerDisassembly final : public QTableWidget {
     std::int32_t address;
     std::uint16_t bytes;  // or the one byte of a line of one
     bool breakpoint;
+    bool off;      // a breakpoint there that is off
     bool next;     // the next instruction, or the one that faulted
     bool faulted;
     bool data = false;    // bytes the walk did not reach as an instruction

@@ -1,5 +1,8 @@
 #include "host/qt/debugger_memory.h"
 
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -20,6 +23,95 @@ DebuggerMemory::DebuggerMemory(const DebugView& view, QWidget* parent) : QAbstra
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   verticalScrollBar()->setSingleStep(1);
   UpdateScrollBar();
+  editor_ = new QLineEdit(viewport());
+  editor_->setObjectName("byteEditor");
+  editor_->setFont(mono);
+  editor_->setFrame(false);
+  editor_->setStyleSheet("background: #fff4aa");
+  editor_->setMaxLength(4);
+  editor_->hide();
+  editor_->installEventFilter(this);
+  connect(editor_, &QLineEdit::returnPressed, this, [this] {
+    const std::int32_t address = editing_;
+    const std::string text = editor_->text().toStdString();
+    editing_ = -1;
+    editor_->hide();
+    if (address >= 0 && onEdit_) onEdit_(address, text);
+  });
+  connect(editor_, &QLineEdit::editingFinished, this, [this] {
+    if (!editor_->hasFocus()) {  // a click elsewhere
+      editing_ = -1;
+      editor_->hide();
+    }
+  });
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+    if (editing_ < 0) return;
+    const QRectF box = ByteBox(editing_);
+    if (box.isEmpty()) {
+      editing_ = -1;
+      editor_->hide();
+    } else {
+      editor_->setGeometry(box.toAlignedRect());
+    }
+  });
+}
+
+QRectF DebuggerMemory::ByteBox(std::int32_t address) const {
+  const int line = address / kBytesPerLine, column = address % kBytesPerLine;
+  const int row = line - FirstLine();
+  if (address < 0 || address >= std::int32_t(view_.MemoryBytes().size()) || row < 0 ||
+      (row + 1) * LineHeight() > viewport()->height()) {
+    return {};
+  }
+  const QFontMetricsF fm(font());
+  const QString text = LineText(line);
+  const int from = 6 + 3 * column;
+  const qreal x0 = fm.horizontalAdvance(text.left(from)), x1 = fm.horizontalAdvance(text.left(from + 2));
+  return QRectF(6 + x0 - 2, row * LineHeight(), x1 - x0 + 4 + fm.horizontalAdvance("0"), LineHeight());
+}
+
+std::int32_t DebuggerMemory::ByteAt(QPoint at) const {
+  const int line = FirstLine() + at.y() / LineHeight();
+  for (int column = 0; column < kBytesPerLine; ++column) {
+    const std::int32_t address = line * kBytesPerLine + column;
+    const QRectF box = ByteBox(address);
+    if (!box.isEmpty() && at.x() >= box.left() && at.x() < box.left() + box.width() - fontMetrics().horizontalAdvance("0")) {
+      return address;
+    }
+  }
+  return -1;
+}
+
+bool DebuggerMemory::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == editor_ && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    editing_ = -1;
+    editor_->hide();
+    return true;
+  }
+  return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+void DebuggerMemory::mouseDoubleClickEvent(QMouseEvent* event) {
+  const std::int32_t address = ByteAt(event->position().toPoint());
+  if (address >= 0) {
+    EditByte(address);
+    return;
+  }
+  QAbstractScrollArea::mouseDoubleClickEvent(event);
+}
+
+void DebuggerMemory::EditByte(std::int32_t address) {
+  if (address < 0 || address >= std::int32_t(view_.MemoryBytes().size())) return;
+  if (ByteBox(address).isEmpty()) GoTo(address);
+  const QRectF box = ByteBox(address);
+  if (box.isEmpty()) return;
+  editing_ = address;
+  editor_->setGeometry(box.toAlignedRect());
+  editor_->setText(Hex(view_.MemoryBytes()[std::size_t(address)], 2));
+  editor_->selectAll();
+  editor_->show();
+  editor_->setFocus();
 }
 
 int DebuggerMemory::LineCount() const {

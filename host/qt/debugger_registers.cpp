@@ -12,9 +12,14 @@ DebuggerRegisters::DebuggerRegisters(QWidget* parent) : QTableWidget(0, 3, paren
   setHorizontalHeaderLabels({"Register", "Hex", "Decimal"});
   verticalHeader()->hide();
   horizontalHeader()->setStretchLastSection(true);
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
-  setSelectionMode(QAbstractItemView::NoSelection);
-  setFocusPolicy(Qt::NoFocus);
+  setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setFocusPolicy(Qt::ClickFocus);
+  connect(this, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+    if (filling_ || !onEdit_ || item->column() != 1) return;
+    const QTableWidgetItem* name = this->item(item->row(), 0);
+    if (name) onEdit_(name->text().toStdString(), item->text().toStdString());
+  });
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 2);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   const QFontMetrics fm = fontMetrics();
@@ -24,21 +29,38 @@ DebuggerRegisters::DebuggerRegisters(QWidget* parent) : QTableWidget(0, 3, paren
   setFixedWidth(columnWidth(0) + columnWidth(1) + columnWidth(2) + verticalScrollBar()->sizeHint().width() + 2 * frameWidth());
 }
 
+bool DebuggerRegisters::Editable(const std::string& name) {
+  return (name.size() == 2 && name[0] == 'V') || name == "I" || name == "PC" || name == "DT" || name == "ST";
+}
+
+int DebuggerRegisters::RowOf(const QString& name) const {
+  for (int row = 0; row < rowCount(); ++row) {
+    if (item(row, 0) && item(row, 0)->text() == name) return row;
+  }
+  return -1;
+}
+
 void DebuggerRegisters::Show(const std::vector<RegisterField>& fields) {
+  filling_ = true;
   if (rowCount() != int(fields.size())) {
     setRowCount(int(fields.size()));
     // Every register in sight at once.
     setMinimumHeight(horizontalHeader()->sizeHint().height() + rowCount() * verticalHeader()->defaultSectionSize() +
                      2 * frameWidth());
   }
-  const auto cell = [this](int row, int column, const QString& text, bool changed) {
+  // The cell being edited is left alone: a change to it would put the value back in its editor.
+  const QTableWidgetItem* edited = state() == QAbstractItemView::EditingState ? currentItem() : nullptr;
+  const auto cell = [this, edited](int row, int column, const QString& text, bool changed) {
     QTableWidgetItem* item = this->item(row, column);
     if (!item) {
       item = new QTableWidgetItem;
+      item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
       setItem(row, column, item);
     }
+    if (item == edited) return;
     if (item->text() != text) item->setText(text);
-    item->setForeground(changed ? QBrush(ChangedColour()) : palette().brush(QPalette::Text));
+    const QBrush brush = changed ? QBrush(ChangedColour()) : palette().brush(QPalette::Text);
+    if (item->foreground() != brush) item->setForeground(brush);
   };
   for (int row = 0; row < int(fields.size()); ++row) {
     const RegisterField& f = fields[std::size_t(row)];
@@ -52,7 +74,12 @@ void DebuggerRegisters::Show(const std::vector<RegisterField>& fields) {
     QString hex = QString::fromStdString(HexText(magnitude)).rightJustified(f.hexDigits, '0');
     cell(row, 1, (f.value < 0 ? "-0x" : "0x") + hex, f.changed);
     cell(row, 2, QString::number(f.value), f.changed);
+    if (Editable(f.name) && !(item(row, 1)->flags() & Qt::ItemIsEditable)) {
+      item(row, 1)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+      item(row, 1)->setToolTip("Double-click (or F2) to edit while paused: type hexadecimal, Enter");
+    }
   }
+  filling_ = false;
 }
 
 }  // namespace pw

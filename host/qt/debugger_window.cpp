@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include "host/qt/debugger_memory.h"
 #include "host/qt/debugger_registers.h"
 #include "host/qt/debugger_stack.h"
+#include "host/qt/debugger_stop_list.h"
 
 namespace pw {
 namespace {
@@ -53,16 +55,37 @@ DebuggerWindow::DebuggerWindow(DebugView& view, DebuggerDisassembly::Disassemble
                     [this] { StepOut(); });
   runToCursor_ = button("Run to cursor", "Run until the instruction selected in the disassembly", [this] { RunToCursor(); });
   buttons->addStretch();
+  choose_ = [this](bool save) {
+    const QString filter = "Pixelwren states (*.pwstate);;All files (*)";
+    return save ? QFileDialog::getSaveFileName(this, "Save state", QString(), filter)
+                : QFileDialog::getOpenFileName(this, "Load state", QString(), filter);
+  };
+  const auto stateFile = [this](UserEvent::Kind kind) {
+    const QString path = choose_(kind == UserEvent::Kind::SaveState);
+    if (path.isEmpty()) return;
+    notice_.clear();
+    act_({kind, 0, path.toStdString()});
+  };
+  saveState_ = button("Save state...", "Write the whole machine to a file, to come back to it", [stateFile] {
+    stateFile(UserEvent::Kind::SaveState);
+  });
+  loadState_ = button("Load state...", "Put a machine saved with Save state in place of this one", [stateFile] {
+    stateFile(UserEvent::Kind::LoadState);
+  });
   status_ = new QLabel(this);
   status_->setObjectName("status");
   counter_ = new QLabel(this);
   counter_->setObjectName("counter");
 
   registers_ = new DebuggerRegisters(this);
+  registers_->SetOnEdit([this](const std::string& name, const std::string& text) { Edit(name, text); });
   stack_ = new DebuggerStack(this);
   disassembly_ = new DebuggerDisassembly(view_, std::move(disassemble), this);
   disassembly_->SetOnToggle([this](std::int32_t address) { Act(K::ToggleBreakpoint, address); });
   memory_ = new DebuggerMemory(view_, this);
+  memory_->SetOnEdit([this](std::int32_t address, const std::string& text) {
+    Edit(("M" + QString::number(address, 16).toUpper()).toStdString(), text);
+  });
 
   breakpointField_ = AddressField("address, e.g. 2A4", "Type an address and press Enter to set or clear a breakpoint there",
                                   [this](std::int32_t a) {
@@ -73,11 +96,47 @@ DebuggerWindow::DebuggerWindow(DebugView& view, DebuggerDisassembly::Disassemble
   goToField_ = AddressField("address", "Type an address and press Enter to show it",
                             [this](std::int32_t a) { memory_->GoTo(a); });
 
+  stops_ = new DebuggerStopList(this);
+  stops_->SetOnSwitch([this](int id, bool on) { Act(on ? K::EnableStop : K::DisableStop, id); });
+  stops_->SetOnRemove([this](int id) { Act(K::RemoveStop, id); });
+  watchField_ = new QLineEdit(this);
+  watchField_->setPlaceholderText("V3, I, 300 or 300:4");
+  watchField_->setToolTip("Type a register, I, an address or address:length (hexadecimal) and press Enter: the "
+                          "machine stops after an instruction that changes it");
+  connect(watchField_, &QLineEdit::returnPressed, this, [this] {
+    const std::string text = watchField_->text().toStdString();
+    const std::string why = view_.CheckWatch(text);
+    if (!why.empty()) {
+      Notice("\"" + watchField_->text() + "\": " + QString::fromStdString(why));
+      return;
+    }
+    notice_.clear();
+    act_({K::AddWatch, 0, text});
+    watchField_->clear();
+  });
+  remove_ = new QPushButton("Remove", this);
+  remove_->setToolTip("Remove the breakpoint or watchpoint selected in the list (Delete)");
+  remove_->setFocusPolicy(Qt::TabFocus);
+  connect(remove_, &QPushButton::clicked, this, [this] {
+    const int id = stops_->SelectedId();
+    if (id < 0) {
+      Notice("Select the breakpoint or watchpoint to remove in the list");
+      return;
+    }
+    Act(K::RemoveStop, id);
+  });
+
   auto* left = new QVBoxLayout;
   left->addWidget(Heading("Registers", this));
   left->addWidget(registers_, 3);
   left->addWidget(Heading("Return stack", this));
   left->addWidget(stack_, 1);
+  left->addWidget(stops_, 1);
+  auto* watchRow = new QHBoxLayout;
+  watchRow->addWidget(new QLabel("Watch:", this));
+  watchRow->addWidget(watchField_, 1);
+  watchRow->addWidget(remove_);
+  left->addLayout(watchRow);
 
   auto* breakpointRow = new QHBoxLayout;
   breakpointRow->addWidget(new QLabel("Breakpoint at:", this));
@@ -184,14 +243,33 @@ void DebuggerWindow::StepOut() {
   Act(UserEvent::Kind::StepOut);
 }
 
+void DebuggerWindow::Edit(const std::string& target, const std::string& value) {
+  const std::string why = view_.CheckEdit(target, value);
+  if (!why.empty()) {
+    QString text = QString::fromStdString(why);
+    text[0] = text[0].toUpper();
+    Notice(text);
+    registers_->Show(view_.Registers());  // the value as it still is
+    return;
+  }
+  notice_.clear();
+  act_({UserEvent::Kind::Edit, 0, target + "=" + value});
+}
+
 void DebuggerWindow::Refresh() {
   ++refreshes_;
   registers_->Show(view_.Registers());
   stack_->Show(view_.ReturnStack());
+  stops_->Show(view_.StopList());
   disassembly_->Show();
   memory_->Show();
   const std::string status = view_.Status();
   if (!notice_.isEmpty() && status != noticeOver_) notice_.clear();
+  if (view_.Notes() != notesSeen_) {
+    notesSeen_ = view_.Notes();
+    notice_ = QString::fromStdString(view_.Note());
+    noticeOver_ = status;
+  }
   status_->setText(notice_.isEmpty() ? QString::fromStdString(status) : notice_);
   const std::uint64_t n = view_.InstructionsSinceStop();
   counter_->setText(QLocale::c().toString(qulonglong(n)) + (n == 1 ? " instruction" : " instructions") +

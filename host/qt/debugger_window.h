@@ -1,7 +1,9 @@
 // "Pixelwren - Debugger": the registers, the return stack, the disassembly around PC with its
 // breakpoints, the memory, and the buttons Break, Continue, Step, Step over, Step out and Run to
 // cursor (F6, F5, F11, F10, Ctrl+F11 while this window has the focus), with the instructions run
-// since the last stop. It reads the debugger's model through
+// since the last stop, and the list of breakpoints and watchpoints (on, off, remove) with a
+// field to set a watchpoint. While paused, registers and memory bytes are edited in place. Save
+// state and Load state write and read the whole machine (frontend/state_file.h). It reads the debugger's model through
 // DebugView and sends every click on as a user event; it changes nothing itself.
 // Closing it only hides it: it shows itself again when the machine next stops at a breakpoint
 // or a step, is paused (CPU > Pause) or stops with a fault.
@@ -27,6 +29,7 @@ namespace pw {
 class DebuggerRegisters;
 class DebuggerStack;
 class DebuggerMemory;
+class DebuggerStopList;
 
 class DebuggerWindow final : public QWidget {
  public:
@@ -62,6 +65,11 @@ class DebuggerWindow final : public QWidget {
   QPushButton* stepOutButton() const { return stepOut_; }
   QLabel* counter() const { return counter_; }
   QPushButton* runToCursorButton() const { return runToCursor_; }
+  QPushButton* saveStateButton() const { return saveState_; }
+  QPushButton* loadStateButton() const { return loadState_; }
+  // Asks for the file of Save state (true) or Load state (false); "" for none. By default the
+  // file dialog; the tests put their own here.
+  void SetFileChooser(std::function<QString(bool save)> choose) { choose_ = std::move(choose); }
   QLineEdit* breakpointField() const { return breakpointField_; }
   QLineEdit* goToField() const { return goToField_; }
   QLabel* status() const { return status_; }
@@ -69,6 +77,9 @@ class DebuggerWindow final : public QWidget {
   DebuggerStack* stack() const { return stack_; }
   DebuggerDisassembly* disassembly() const { return disassembly_; }
   DebuggerMemory* memory() const { return memory_; }
+  DebuggerStopList* stopList() const { return stops_; }
+  QLineEdit* watchField() const { return watchField_; }
+  QPushButton* removeButton() const { return remove_; }
 
   // An address as typed: hexadecimal, with or without 0x; -1 when it is none of memory's.
   static std::int32_t ParseAddress(const QString& text, std::int32_t size);
@@ -91,6 +102,8 @@ class DebuggerWindow final : public QWidget {
   void Notice(const QString& text);
   void RunToCursor();
   void StepOut();
+  // An edit typed in the registers or the memory: checked, then sent; refused with why.
+  void Edit(const std::string& target, const std::string& value);
   // Closed: shows the window again where it was, when the machine has newly halted.
   void WatchWhileClosed();
   void ShowAgain();
@@ -111,6 +124,10 @@ class DebuggerWindow final : public QWidget {
   QPushButton* step_ = nullptr;
   QPushButton* stepOver_ = nullptr;
   QPushButton* stepOut_ = nullptr;
+  QPushButton* saveState_ = nullptr;
+  QPushButton* loadState_ = nullptr;
+  std::function<QString(bool)> choose_;
+  std::uint64_t notesSeen_ = 0;
   QPushButton* runToCursor_ = nullptr;
   QLabel* status_ = nullptr;
   QLabel* counter_ = nullptr;
@@ -120,6 +137,9 @@ class DebuggerWindow final : public QWidget {
   DebuggerMemory* memory_ = nullptr;
   QLineEdit* breakpointField_ = nullptr;
   QLineEdit* goToField_ = nullptr;
+  DebuggerStopList* stops_ = nullptr;
+  QLineEdit* watchField_ = nullptr;
+  QPushButton* remove_ = nullptr;
 };
 
 }  // namespace pw

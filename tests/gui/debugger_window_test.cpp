@@ -12,6 +12,7 @@
 #include "host/qt/debugger_memory.h"
 #include "host/qt/debugger_registers.h"
 #include "host/qt/debugger_stack.h"
+#include "host/qt/debugger_stop_list.h"
 #include "host/qt/debugger_window.h"
 #include "tests/gui/window_rig.h"
 #include "tests/support/files.h"
@@ -206,6 +207,165 @@ TEST(DebuggerWindow, StepOutAndTheInstructionCounter) {
   EXPECT_EQ(refused, "Step out needs a subroutine to return from: the return stack is empty");
   EXPECT_TRUE(running.endsWith(" instructions since the last stop")) << running.toStdString();
   EXPECT_EQ(r.m.StackPointer, 0);
+}
+
+// A watch typed in its field stops the machine after the instruction that changed it, with what
+// changed in the status; the list turns breakpoints and watches off and removes them; a bad
+// watch is refused with its reason and sets nothing.
+TEST(DebuggerWindow, WatchpointsAndTheBreakpointList) {
+  DebuggerRig r;
+  const std::string rom = TempFile("writes.ch8", asm_::Assemble("LD V1, 7\nLD I, 0x300\nLD B, V1\nADD V3, 1\nend: JP end\n"));
+  DebuggerStopList& list = *r.dbg.stopList();
+  const auto box = [&](int row, bool on) { list.item(row, 0)->setCheckState(on ? Qt::Checked : Qt::Unchecked); };
+  QString refused, status, afterOff, margin;
+  std::vector<StopEntry> listed;
+  std::size_t afterBad = 99;
+  r.Run({
+      Do([&] { r.host.DeliverQueued({UserEvent::Kind::Pause, 0, {}}); }),  // start paused at 0x200
+      Do([&] { r.host.DeliverQueued({UserEvent::Kind::File, 0, rom}); }),
+      [&] { return r.m.running && r.m.Paused; },
+      Do([&] {
+        r.Type(r.dbg.watchField(), "V");
+        refused = r.dbg.status()->text();
+        afterBad = r.form.debugger().StopList().size();
+        r.Type(r.dbg.watchField(), "302");
+        r.Type(r.dbg.breakpointField(), "204");
+        r.Type(r.dbg.watchField(), "v3");
+      }),
+      [&] { return r.form.debugger().StopList().size() == 3; },
+      Do([&] {
+        r.dbg.Refresh();
+        listed = list.shown();
+        box(0, false);  // the breakpoint off
+      }),
+      [&] { return !r.form.debugger().HasBreakpoint(0x204); },
+      Do([&] {
+        r.dbg.Refresh();
+        margin = r.Margin(0x204);
+        list.selectRow(list.RowOf(listed[2].id));  // V3's watch
+        r.dbg.removeButton()->click();
+        r.DebugKey(Qt::Key_F5);
+      }),
+      [&] { return r.StoppedAt(0x206); },
+      Do([&] {
+        status = r.dbg.status()->text();
+        afterOff = QString::number(list.rowCount());
+      }),
+  });
+  EXPECT_EQ(refused, "\"V\": a watch is V0 to VF, I, or an address from 0 to 0x2000 (hexadecimal) with :LENGTH if more than one byte");
+  EXPECT_EQ(afterBad, 0u);
+  ASSERT_EQ(listed.size(), 3u);
+  EXPECT_EQ(listed[0].text, "Break at 0x204");
+  EXPECT_EQ(listed[1].text, "Watch 0x302");
+  EXPECT_EQ(listed[2].text, "Watch V3");
+  EXPECT_EQ(margin, "\u25CB");  // off: hollow
+  // Past the breakpoint, which is off; V3's watch is gone: the byte's watch stops after FX33.
+  EXPECT_EQ(status, "Stopped at 0x206: 0x204 changed the byte at 0x302 from 0x00 to 0x07");
+  EXPECT_EQ(afterOff, "2");
+  EXPECT_EQ(r.m.Reg[3], 0);
+}
+
+// Paused, a register's value and a memory byte are edited in place: typed, Enter; a bad value
+// is refused in the status line and changes nothing; the machine goes on from the edits.
+TEST(DebuggerWindow, RegistersAndMemoryAreEditedInPlace) {
+  DebuggerRig r;
+  const std::string rom = TempFile("writes.ch8", asm_::Assemble("LD I, 0x300\nLD [I], V3\nend: JP end\n"));
+  DebuggerRegisters& regs = *r.dbg.registers();
+  DebuggerMemory& mem = *r.dbg.memory();
+  // Through the view's own editor, as a double-click opens it.
+  const auto typeInto = [&](QLineEdit* editor, const QString& text) {
+    ASSERT_NE(editor, nullptr);
+    editor->setText(text);
+    QKeyEvent e(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(editor, &e);
+  };
+  const auto editRegister = [&](const QString& name, const QString& text) {
+    QTableWidgetItem* item = regs.item(regs.RowOf(name), 1);
+    regs.setCurrentItem(item);
+    regs.editItem(item);
+    typeInto(qobject_cast<QLineEdit*>(QApplication::focusWidget()), text);
+  };
+  QString badRegister, badByte;
+  bool spEditable = true;
+  std::uint8_t v3AfterBad = 0xEE;
+  r.Run({
+      Do([&] { r.host.DeliverQueued({UserEvent::Kind::Pause, 0, {}}); }),  // start paused at 0x200
+      Do([&] { r.host.DeliverQueued({UserEvent::Kind::File, 0, rom}); }),
+      [&] { return r.m.running && r.m.Paused; },
+      Do([&] {
+        r.dbg.Refresh();
+        spEditable = (regs.item(regs.RowOf("SP"), 1)->flags() & Qt::ItemIsEditable) != 0;
+        editRegister("V3", "0x4");
+      }),
+      [&] { return r.m.Reg[3] == 4; },
+      Do([&] { editRegister("V3", "1G"); }),  // the view's editor hands its text on at the next turn
+      Do([&] {
+        badRegister = r.dbg.status()->text();
+        v3AfterBad = r.m.Reg[3];
+        mem.EditByte(0x2A0);
+        typeInto(mem.editor(), "100");
+        badByte = r.dbg.status()->text();
+        mem.EditByte(0x2A0);
+        typeInto(mem.editor(), "7f");
+      }),
+      [&] { return r.m.Memory[0x2A0] == 0x7F; },
+      Do([&] { r.DebugKey(Qt::Key_F5); }),
+      [&] { return r.m.Memory[0x303] == 4; },  // FX55 wrote the edited V3
+  });
+  EXPECT_FALSE(spEditable);
+  EXPECT_EQ(badRegister, "V3: \"1G\" is not a hexadecimal number");
+  EXPECT_EQ(v3AfterBad, 4);
+  EXPECT_EQ(badByte, "The byte at 2A0 takes 00 to FF");
+  EXPECT_FALSE(mem.editor()->isVisible());
+}
+
+// Save state writes the machine stopped at a breakpoint; after running on, Load state brings that
+// machine back; a file that is no state is refused in a box and changes nothing.
+TEST(DebuggerWindow, SaveStateAndLoadStateComeBackToTheMachine) {
+  DebuggerRig r;
+  const std::string rom = RomFile();
+  const std::string saved = (TestFolder() / "stop.pwstate").string();
+  std::string chosen = saved;
+  r.dbg.SetFileChooser([&](bool) { return QString::fromStdString(chosen); });
+  QString note, boxText;
+  std::int32_t depthAfterLoad = -1, pcAfterLoad = -1, depthAfterBad = -1;
+  std::uint8_t v0AfterLoad = 0;
+  r.Run({
+      Do([&] { r.Type(r.dbg.breakpointField(), "208"); }),
+      Do([&] { r.host.DeliverQueued({UserEvent::Kind::File, 0, rom}); }),
+      [&] { return r.StoppedAt(0x208); },
+      Do([&] { r.dbg.saveStateButton()->click(); }),
+      [&] { return std::filesystem::exists(saved); },
+      Do([&] {
+        r.dbg.Refresh();
+        note = r.dbg.status()->text();
+        r.DebugKey(Qt::Key_F5);  // on to the next level
+      }),
+      [&] { return r.StoppedAt(0x208) && r.m.StackPointer == 2; },
+      Do([&] { r.dbg.loadStateButton()->click(); }),
+      [&] { return r.m.StackPointer == 1; },
+      Do([&] {
+        depthAfterLoad = r.m.StackPointer;
+        pcAfterLoad = r.m.ProgramCounter;
+        v0AfterLoad = r.m.Reg[0];
+        chosen = rom;  // a ROM is no state
+        r.dbg.loadStateButton()->click();
+      }),
+      [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return false;
+        boxText = box->text();
+        depthAfterBad = r.m.StackPointer;
+        box->button(QMessageBox::Ok)->click();
+        return true;
+      },
+  });
+  EXPECT_EQ(note.toStdString(), "Saved the state to \"" + saved + "\"");
+  EXPECT_EQ(depthAfterLoad, 1);
+  EXPECT_EQ(pcAfterLoad, 0x208);
+  EXPECT_EQ(v0AfterLoad, 3);
+  EXPECT_NE(boxText.indexOf("is not a Pixelwren state"), -1) << boxText.toStdString();
+  EXPECT_EQ(depthAfterBad, 1);
 }
 
 // Run to cursor says so; the line stopped at is shown with lines above it, however the view

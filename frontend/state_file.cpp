@@ -1,0 +1,261 @@
+#include "frontend/state_file.h"
+
+#include <array>
+#include <cstring>
+
+#include "common/replace_file.h"
+#include "core/run_loop.h"
+#include "host/host.h"
+
+namespace pw {
+namespace {
+
+constexpr char kMagic[8] = {'P', 'W', 'S', 'T', 'A', 'T', 'E', '\n'};
+constexpr std::size_t kHeader = 8 + 4 + 4 + 4;
+constexpr std::size_t kMaxFaultMessage = 4096;
+
+std::uint32_t Crc32(std::span<const std::uint8_t> bytes) {
+  static const std::array<std::uint32_t, 256> table = [] {
+    std::array<std::uint32_t, 256> t{};
+    for (std::uint32_t i = 0; i < 256; ++i) {
+      std::uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[i] = c;
+    }
+    return t;
+  }();
+  std::uint32_t c = 0xFFFFFFFFu;
+  for (std::uint8_t b : bytes) c = table[(c ^ b) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+struct Writer {
+  std::vector<std::uint8_t> out;
+  void U(std::uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
+  }
+  void Bytes(std::span<const std::uint8_t> b) { out.insert(out.end(), b.begin(), b.end()); }
+};
+
+struct Reader {
+  std::span<const std::uint8_t> in;
+  std::size_t at = 0;
+  bool ok = true;
+  std::uint64_t U(int bytes) {
+    if (in.size() - at < std::size_t(bytes)) {
+      ok = false;
+      return 0;
+    }
+    std::uint64_t v = 0;
+    for (int i = 0; i < bytes; ++i) v |= std::uint64_t(in[at + std::size_t(i)]) << (8 * i);
+    at += std::size_t(bytes);
+    return v;
+  }
+  std::int64_t S(int bytes) {  // two's complement of that width
+    const std::uint64_t v = U(bytes);
+    const int shift = 64 - 8 * bytes;
+    return std::int64_t(v << shift) >> shift;
+  }
+  void Bytes(std::span<std::uint8_t> b) {
+    if (in.size() - at < b.size()) {
+      ok = false;
+      return;
+    }
+    std::memcpy(b.data(), in.data() + at, b.size());
+    at += b.size();
+  }
+  bool Flag() {
+    const std::uint64_t v = U(1);
+    if (v > 1) ok = false;
+    return v == 1;
+  }
+};
+
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodeState(const Machine& m, bool abandoned) {
+  Writer p;
+  MachineState s = m;
+  if (abandoned) s.ProgramCounter = m.InstructionAddress;
+  p.Bytes(s.Memory);
+  for (std::int16_t v : s.Stack) p.U(std::uint16_t(v), 2);
+  p.Bytes(s.Reg);
+  p.Bytes(s.KeyMap);
+  p.U(std::uint32_t(s.ProgramCounter), 4);
+  p.U(std::uint64_t(s.Index), 8);
+  p.U(std::uint16_t(s.LastKeyCode), 2);
+  for (std::uint8_t n : {s.Nibble1, s.Nibble2, s.Nibble3, s.Nibble4}) p.U(n, 1);
+  for (std::int32_t v : {s.StackPointer, s.KeyPressed, s.DelayTimer, s.SoundTimer, s.SpriteOriginX, s.SpriteOriginY,
+                         s.SpriteBit, s.SpriteRow, s.SpriteHalf}) {
+    p.U(std::uint32_t(v), 4);
+  }
+  for (std::uint8_t c : {s.OnColor.R, s.OnColor.G, s.OnColor.B}) p.U(c, 1);
+  p.U(s.Paused, 1);
+  p.U(s.ExtendedScreen, 1);
+  p.U(std::uint32_t(m.InstructionAddress), 4);
+  p.U(m.opcode, 2);
+  p.U(m.faulted, 1);
+  const std::string message = m.faultMessage.substr(0, kMaxFaultMessage);
+  p.U(message.size(), 4);
+  p.Bytes({reinterpret_cast<const std::uint8_t*>(message.data()), message.size()});
+  // The screen in runs of one colour: mostly a few runs a row.
+  Surface& screen = m.host.Picture1();
+  p.U(std::uint32_t(screen.width()), 2);
+  p.U(std::uint32_t(screen.height()), 2);
+  std::vector<std::pair<Colour, std::uint32_t>> runs;
+  for (int y = 0; y < screen.height(); ++y) {
+    for (int x = 0; x < screen.width(); ++x) {
+      const Colour c = screen.ReadPixel(x, y);
+      if (!runs.empty() && runs.back().first == c) {
+        ++runs.back().second;
+      } else {
+        runs.push_back({c, 1});
+      }
+    }
+  }
+  p.U(runs.size(), 4);
+  for (const auto& [colour, length] : runs) {
+    p.U(colour, 4);
+    p.U(length, 4);
+  }
+
+  Writer f;
+  f.Bytes({reinterpret_cast<const std::uint8_t*>(kMagic), sizeof kMagic});
+  f.U(kStateVersion, 4);
+  f.U(kStateMachineKind, 4);
+  f.U(p.out.size(), 4);
+  f.Bytes(p.out);
+  f.U(Crc32(f.out), 4);
+  return f.out;
+}
+
+bool DecodeState(std::span<const std::uint8_t> bytes, SavedState& out, std::string& why) {
+  if (bytes.size() < kHeader + 4 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
+    why = "is not a Pixelwren state";
+    return false;
+  }
+  Reader h{bytes.subspan(sizeof kMagic)};
+  const std::uint64_t version = h.U(4), kind = h.U(4), length = h.U(4);
+  if (version > kStateVersion) {
+    why = "is a state of a newer Pixelwren (version " + std::to_string(version) + "; this one reads version " +
+          std::to_string(kStateVersion) + ")";
+    return false;
+  }
+  if (version == 0) {
+    why = "is not a Pixelwren state";
+    return false;
+  }
+  if (kind != kStateMachineKind) {
+    why = "is a state of another kind of machine (" + std::to_string(kind) + ")";
+    return false;
+  }
+  if (length != bytes.size() - kHeader - 4 ||
+      Crc32(bytes.first(bytes.size() - 4)) != Reader{bytes.last(4)}.U(4)) {
+    why = "is damaged: its check does not match";
+    return false;
+  }
+  Reader r{bytes.subspan(kHeader, std::size_t(length))};
+  MachineState& s = out.state;
+  r.Bytes(s.Memory);
+  for (std::int16_t& v : s.Stack) v = std::int16_t(r.S(2));
+  r.Bytes(s.Reg);
+  r.Bytes(s.KeyMap);
+  s.ProgramCounter = std::int32_t(r.S(4));
+  s.Index = r.S(8);
+  s.LastKeyCode = std::int16_t(r.S(2));
+  for (std::uint8_t* n : {&s.Nibble1, &s.Nibble2, &s.Nibble3, &s.Nibble4}) *n = std::uint8_t(r.U(1));
+  for (std::int32_t* v : {&s.StackPointer, &s.KeyPressed, &s.DelayTimer, &s.SoundTimer, &s.SpriteOriginX,
+                          &s.SpriteOriginY, &s.SpriteBit, &s.SpriteRow, &s.SpriteHalf}) {
+    *v = std::int32_t(r.S(4));
+  }
+  for (std::uint8_t* c : {&s.OnColor.R, &s.OnColor.G, &s.OnColor.B}) *c = std::uint8_t(r.U(1));
+  s.Paused = r.Flag();
+  s.ExtendedScreen = r.Flag();
+  out.instructionAddress = std::int32_t(r.S(4));
+  out.opcode = std::uint16_t(r.U(2));
+  out.faulted = r.Flag();
+  const std::uint64_t messageLength = r.U(4);
+  if (messageLength > kMaxFaultMessage) r.ok = false;
+  out.faultMessage.assign(r.ok ? std::size_t(messageLength) : 0, '\0');
+  r.Bytes({reinterpret_cast<std::uint8_t*>(out.faultMessage.data()), out.faultMessage.size()});
+  const std::uint64_t width = r.U(2), height = r.U(2), runs = r.U(4);
+  if (width != std::uint64_t(kSurfaceWidth) || height != std::uint64_t(kSurfaceHeight) || runs > width * height) {
+    r.ok = false;
+  }
+  out.screen.clear();
+  for (std::uint64_t i = 0; r.ok && i < runs; ++i) {
+    const std::uint64_t colour = r.U(4), n = r.U(4);
+    if (colour > 0xFFFFFF || n == 0 || n > width * height - out.screen.size()) {
+      r.ok = false;
+      break;
+    }
+    out.screen.insert(out.screen.end(), std::size_t(n), Colour(colour));
+  }
+  // Values the machine could never hold are damage too: nothing loaded may crash it.
+  const bool sound = r.ok && r.at == r.in.size() && out.screen.size() == width * height && s.ProgramCounter >= 0 &&
+                     s.ProgramCounter <= kMemorySize && s.Index >= 0 && s.Index <= (std::int64_t(1) << 62) &&
+                     s.StackPointer >= 0 &&
+                     s.StackPointer <= kStackSize && s.KeyPressed >= 0 && s.KeyPressed <= 16 && s.DelayTimer >= 0 &&
+                     s.DelayTimer <= 0xFF && s.SoundTimer >= 0 && s.SoundTimer <= 0xFF && out.instructionAddress >= 0 &&
+                     out.instructionAddress <= kMemorySize;
+  if (!sound) {
+    why = "is damaged: it holds what no machine can";
+    return false;
+  }
+  return true;
+}
+
+void PutState(Machine& m, const SavedState& s) {
+  static_cast<MachineState&>(m) = s.state;
+  m.InstructionAddress = s.instructionAddress;
+  m.opcode = s.opcode;
+  m.faulted = s.faulted;
+  m.faultMessage = s.faultMessage;
+  Surface& screen = m.host.Picture1();
+  std::size_t i = 0;
+  for (int y = 0; y < screen.height(); ++y) {
+    for (int x = 0; x < screen.width(); ++x) {
+      const Colour c = s.screen[i++];
+      if (screen.ReadPixel(x, y) != c) screen.FillBox(x, y, x, y, c);
+    }
+  }
+}
+
+void LoadState(Machine& m, const SavedState& s) {
+  PutState(m, s);
+  // As a Reset: every wait abandoned, a request of the old run cancelled.
+  ++m.restarts;
+  m.stops.resumeAt = m.Paused ? m.ProgramCounter : -1;
+  m.stops.Rearm();
+  if (m.running) {
+    m.MarkRestart();
+    return;
+  }
+  if (!m.faulted) start_cpu(m);
+}
+
+bool SaveStateFile(const Machine& m, const std::string& path, std::string& error, bool abandoned) {
+  const std::vector<std::uint8_t> bytes = EncodeState(m, abandoned);
+  return ReplaceFile(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, error);
+}
+
+bool LoadStateFile(Machine& m, const std::string& path, std::string& error) {
+  const FileRead file = m.host.ReadFile(path, kMaxStateBytes + 1);
+  if (!file.ok) {
+    error = "Pixelwren could not open the state \"" + path + "\": " + file.error + ".";
+    return false;
+  }
+  SavedState s;
+  std::string why;
+  if (file.bytes.size() > kMaxStateBytes) {
+    why = "is not a Pixelwren state";
+  } else if (DecodeState(file.bytes, s, why)) {
+    LoadState(m, s);
+    return true;
+  }
+  error = "The file \"" + path + "\" " + why + ": it was not loaded.";
+  return false;
+}
+
+}  // namespace pw
