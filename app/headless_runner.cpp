@@ -7,6 +7,7 @@
 #include "app/options.h"
 #include "app/png_writer.h"
 #include "app/run_outputs.h"
+#include "frontend/auto_machine.h"
 #include "frontend/form1.h"
 #include "frontend/machine_choice.h"
 #include "frontend/rom_loading.h"
@@ -125,8 +126,11 @@ Ending Run(HeadlessHost& host, Form1& form, const Options& options, const Inputs
   // condition.
   host.AtCall(0, [&] {
     if (!options.debug) host.SetCheck1(false);
-    ChooseMachine(m, MachineOf(options));
-    host.SetHScroll1(options.speed.value_or(0));
+    StartMachine(m, options.machine, options.ipf);
+    // Under auto the ROM decides the machine, so the Speed's default too (frame-paced: 500).
+    const MachineRules rules = !in.fromState && in.rom.ok ? PlanRom(m, options.rom, in.rom.bytes).rules.value_or(m.rules)
+                                                          : m.rules;
+    host.SetHScroll1(options.speed.value_or(rules.FramePaced() ? 500 : 0));
     if (in.fromState) {
       end.romLoaded = true;
       LoadState(m, in.start);  // runs from it, as Open ROM runs a ROM

@@ -1,6 +1,7 @@
 #include "app/identify.h"
 
 #include "core/machine_state.h"
+#include "frontend/auto_machine.h"
 #include "frontend/rom_loading.h"
 #include "host/headless_host.h"
 #include "romdb/rom_choice.h"
@@ -10,13 +11,15 @@ namespace pw {
 
 namespace {
 
-// "superchip (Superchip 1.1), 30 instructions a frame", or why it does not run.
+// "superchip (Superchip 1.1) as schip, 30 instructions a frame", or why it does not run.
 std::string PlatformText(const romdb::RomDatabase& db, const romdb::RomChoice& c) {
   if (!c.hasPlatform) return "no platform given";
   const romdb::PlatformInfo& p = db.Of(c.platform);
   std::string text = std::string(p.id) + " (" + p.name + ")";
   if (!c.runnable) return text + ": not run by Pixelwren";
-  return text + ", " + std::to_string(c.instructionsPerFrame) + " instructions a frame";
+  // The machine and pace --machine auto gives it.
+  return text + " as " + std::string(RowOfPlatform(c.platform)->id) + ", " + std::to_string(c.instructionsPerFrame) +
+         " instructions a frame";
 }
 
 }  // namespace

@@ -68,18 +68,27 @@ const OptionRow kOptions[] = {
              "by default those of the ROM's name with .sym, when that file is there",
      .set = SetText<&Options::symbolsPath>},
     // Both
-    {.name = "--machine", .takes = Takes::Word, .where = For::Both, .shown = "M", .words = "pixelwren|chip8|schip",
+    {.name = "--machine", .takes = Takes::Word, .where = For::Both, .shown = "M", .words = "pixelwren|chip8|schip|modernChip8|chip48|superchip1|originalChip8|hybridVIP|superchip|auto",
      .example = "chip8",
      .help = "the machine that runs (CPU > Machine), one of\n"
              "  pixelwren  Pixelwren's own (the default)\n"
              "  chip8      CHIP-8 as the classic programs expect it: 4 KB, 60 Hz\n"
              "             timers, keys 0 to F, 15 instructions a frame\n"
              "  schip      SUPER-CHIP 1.1: as chip8 with the 128x64 mode, 16x16\n"
-             "             sprites, scrolling, 30 instructions a frame",
+             "             sprites, scrolling, 30 instructions a frame\n"
+             "  modernChip8  chip8 without its display wait and VF reset, 12 a frame\n"
+             "  chip48     chip8 with schip's shift and jump, FX55/FX65 advancing I\n"
+             "             by X, 30 instructions a frame\n"
+             "  superchip1 SUPER-CHIP 1.0: schip with FX55/FX65 advancing I by X\n"
+             "  originalChip8, hybridVIP (= chip8), superchip (= schip)\n"
+             "  auto       the CHIP-8 database chooses, at each ROM load, the machine,\n"
+             "             pace and rules of a ROM it knows; the others run on\n"
+             "             Pixelwren's own (CPU > Machine > Automatic)",
      .set = SetText<&Options::machine>},
     {.name = "--ipf", .takes = Takes::Number, .where = For::Both, .shown = "N", .min = 1, .max = 100000, .example = "20",
      .help = "with chip8 or schip: N instructions a 60 Hz frame at Speed 500 (the\n"
-             "Speed bar scales it: 250 doubles it); Pixelwren's own machine has no frames",
+             "Speed bar scales it: 250 doubles it); Pixelwren's own machine has no frames;\n"
+             "with auto, over the database's pace",
      .set = SetNumber<&Options::ipf>},
     {.name = "--speed", .takes = Takes::Number, .where = For::Both, .shown = "S", .min = 0, .max = 1000, .example = "0",
      .help = "the Speed setting, 0 to 1000 (default: the window's bar 500, headless 0;\n"
@@ -440,7 +449,9 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     options.identifyRoms = positionals;
     return true;
   }
-  const bool framePaced = FindMachine(options.machine)->FramePaced();
+  // auto may choose a frame-paced machine for any ROM: --tick-every is not for it.
+  const bool automatic = options.machine == "auto";
+  const bool framePaced = automatic || FindMachine(options.machine)->FramePaced();
   if (options.tickEvery > 0 && framePaced) {
     error = "--tick-every is not an option of --machine " + options.machine +
             ": its timers tick once a frame, and every run is the same";
@@ -455,7 +466,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       error = "--headless needs a ROM (or --load-state)";
       return false;
     }
-    if (!options.speed) options.speed = framePaced ? 500 : 0;
+    // Under auto the ROM decides (app/headless_runner.cpp).
+    if (!options.speed && !automatic) options.speed = framePaced ? 500 : 0;
     if (!ReadScripts(options, error)) return false;
     return CheckOutputs(options, error);
   }

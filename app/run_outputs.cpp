@@ -305,6 +305,19 @@ std::string StateJson(const Machine& m, const RunSummary& run) {
   }
   field("machine");
   AppendJsonString(j, std::string(m.rules.id));
+  // What chose it: auto or the user; the CHIP-8 database's word on the ROM last loaded.
+  const RomFacts& facts = m.romFacts;
+  flag("automatic", facts.automatic);
+  number("ipf", m.rules.instructionsPerFrame);
+  flag("known", facts.known);
+  if (facts.known) {
+    const std::pair<const char*, const std::string*> texts[] = {
+        {"platform", &facts.platform}, {"title", &facts.title}, {"authors", &facts.authors}, {"release", &facts.release}};
+    for (const auto& [name, text] : texts) {
+      field(name);
+      AppendJsonString(j, *text);
+    }
+  }
   j += "}\n";
   return j;
 }

@@ -13,6 +13,7 @@
 #include "app/record_window.h"
 #include "common/replace_file.h"
 #include "app/start_settings.h"
+#include "frontend/auto_machine.h"
 #include "frontend/form1.h"
 #include "frontend/laptop_keys.h"
 #include "frontend/machine_choice.h"
@@ -42,7 +43,7 @@ int RunWindow(int argc, char** argv, const Options& options) {
   const QuitSignals quitSignals([&form] { form.Handle(UserEvent::Kind::Exit); });
   host.SetToneInterrupt(quitSignals.descriptor());
   ApplyStartSettings(form, options);  // --speed, --no-debug
-  ChooseMachine(form.machine(), MachineOf(options));
+  StartMachine(form.machine(), options.machine, options.ipf);
   if (options.keys == "laptop") BindLaptopKeys(form.machine());
   host.window().ShowCentred();
   AddressLabels labels;  // before the window, which shows them

@@ -80,16 +80,65 @@ inline constexpr MachineRules kSchipMachine{
     .jump = true,
 };
 
-inline constexpr MachineRules kMachines[] = {kPixelwrenMachine, kChip8Machine, kSchipMachine};
+// The CHIP-8 database's further platforms, as rows of the same rules: CHIP-8 without the display
+// wait and VF reset of the original; CHIP-48 (64x32 only, with SUPER-CHIP's shift, jump and an I
+// advanced by X); SUPER-CHIP 1.0 (1.1's instructions, FX55/FX65 advancing I by X).
+constexpr MachineRules RowLike(MachineRules base, std::string_view id, std::string_view name) {
+  base.id = id;
+  base.name = name;
+  return base;
+}
+inline constexpr MachineRules kModernChip8Machine = [] {
+  MachineRules r = RowLike(kChip8Machine, "modernChip8", "Modern CHIP-8");
+  r.instructionsPerFrame = 12;
+  r.vblank = false;
+  r.logic = false;
+  return r;
+}();
+inline constexpr MachineRules kChip48Machine = [] {
+  MachineRules r = RowLike(kChip8Machine, "chip48", "CHIP-48");
+  r.instructionsPerFrame = 30;
+  r.vblank = false;
+  r.logic = false;
+  r.shift = true;
+  r.memoryIncrementByX = true;
+  r.jump = true;
+  return r;
+}();
+inline constexpr MachineRules kSuperchip1Machine = [] {
+  MachineRules r = RowLike(kSchipMachine, "superchip1", "SUPER-CHIP 1.0");
+  r.memoryLeaveIUnchanged = false;
+  r.memoryIncrementByX = true;
+  return r;
+}();
 
-// The row --machine names, if any.
+inline constexpr MachineRules kMachines[] = {kPixelwrenMachine, kChip8Machine, kSchipMachine,
+                                             kModernChip8Machine, kChip48Machine, kSuperchip1Machine};
+
+// CPU > Machine > Automatic, after the rows: the CHIP-8 database chooses the machine of each ROM.
+inline constexpr std::size_t kAutomaticMachineRow = std::size(kMachines);
+
+// The database's names of the platforms that run as one of the rows above under another name.
+struct MachineAlias {
+  std::string_view id;
+  const MachineRules& rules;
+};
+inline constexpr MachineAlias kMachineAliases[] = {
+    {"originalChip8", kChip8Machine}, {"hybridVIP", kChip8Machine}, {"superchip", kSchipMachine}};
+
+// The row --machine names, by its id or an alias, if any.
 inline std::optional<MachineRules> FindMachine(std::string_view id) {
   for (const MachineRules& r : kMachines) {
     if (r.id == id) return r;
   }
+  for (const MachineAlias& a : kMachineAliases) {
+    if (a.id == id) return a.rules;
+  }
   return std::nullopt;
 }
-// "pixelwren|chip8|schip"
-inline std::string_view MachineIds() { return "pixelwren|chip8|schip"; }
+// The names --machine takes besides auto, the rows first.
+inline std::string_view MachineIds() {
+  return "pixelwren|chip8|schip|modernChip8|chip48|superchip1|originalChip8|hybridVIP|superchip";
+}
 
 }  // namespace pw

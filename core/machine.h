@@ -9,6 +9,7 @@
 #include "core/classic_state.h"
 #include "common/machine_rules.h"
 #include "core/machine_state.h"
+#include "core/rom_facts.h"
 #include "core/pump_gate.h"
 #include "core/stops.h"
 #include "host/pump.h"
@@ -41,6 +42,7 @@ struct Machine : MachineState {
   MachineRules rules = kPixelwrenMachine;  // which machine this is (common/machine_rules.h)
   ClassicState classic;                    // what only the frame-paced machines hold
   std::vector<std::uint8_t> romBytes;      // the ROM last loaded, for a Reset that starts afresh
+  RomFacts romFacts;                       // what the CHIP-8 database says of it (core/rom_facts.h)
 
   // Runs the host's event pump once. Returns false when the caller must abandon
   // what it is doing at once, changing nothing more: a restart or the end.

@@ -9,6 +9,7 @@
 #include "common/machine_rules.h"
 #include "core/classic_state.h"
 #include "core/machine_state.h"
+#include "core/rom_facts.h"
 
 namespace pw {
 
@@ -29,6 +30,7 @@ struct MachineSnapshot {
   MachineRules rules;
   ClassicState classic;
   std::string romBytes;  // the ROM last loaded, byte for byte
+  RomFacts romFacts;     // the CHIP-8 database's word on it, and whether it chooses the machine
 };
 
 MachineSnapshot TakeSnapshot(const Machine& m);  // core/snapshot.cpp
@@ -92,6 +94,20 @@ void ForEachField(const MachineSnapshot& s, Visit&& visit) {
   visit(std::string_view("exited"), s.classic.exited);
   visit(std::string_view("laptopLayout"), s.classic.laptopLayout);
   visit(std::string_view("romBytes"), s.romBytes);
+  const RomFacts& f = s.romFacts;
+  visit(std::string_view("automatic"), f.automatic);
+  visit(std::string_view("fallback"), std::string(f.fallback.id));
+  visit(std::string_view("userIpf"), f.userIpf);
+  visit(std::string_view("known"), f.known);
+  visit(std::string_view("title"), f.title);
+  visit(std::string_view("authors"), f.authors);
+  visit(std::string_view("release"), f.release);
+  visit(std::string_view("description"), f.description);
+  visit(std::string_view("platform"), f.platform);
+  visit(std::string_view("controls"), f.controls);
+  visit(std::string_view("hasColours"), f.hasColours);
+  visit(std::string_view("foreground"), f.foreground);
+  visit(std::string_view("background"), f.background);
 }
 
 }  // namespace pw

@@ -9,11 +9,22 @@
 namespace pw {
 namespace {
 
-// The values of the keys bound to a key code.
+// The keys of a ROM's controls where the CHIP-8 database names them: the arrow keys (virtual-key
+// codes 0x26 up, 0x28 down, 0x25 left, 0x27 right), Z for its "a" and X for its "b".
+constexpr int kControlKeyCodes[] = {0x26, 0x28, 0x25, 0x27, 'Z', 'X'};
+
+// The values of the keys bound to a key code. A key that no button is bound to may still be one
+// of the ROM's controls; a key bound to a button (Z and X of the laptop binding, say) keeps only
+// its binding.
 std::uint16_t ValuesOf(const Machine& m, int keyCode) {
   std::uint16_t bits = 0;
   for (int slot = 1; slot <= 16; ++slot) {
     if (keyCode == m.KeyMap[std::size_t(slot)]) bits = std::uint16_t(bits | 1u << SlotValue(slot));
+  }
+  if (bits != 0) return bits;
+  for (std::size_t i = 0; i < std::size(kControlKeyCodes); ++i) {
+    const std::int8_t key = m.romFacts.controls[i];
+    if (keyCode == kControlKeyCodes[i] && key >= 0) bits = std::uint16_t(bits | 1u << unsigned(key));
   }
   return bits;
 }

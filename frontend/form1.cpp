@@ -3,6 +3,7 @@
 #include "core/frame_loop.h"
 #include "core/run_loop.h"
 #include "core/startup.h"
+#include "frontend/auto_machine.h"
 #include "frontend/keyboard.h"
 #include "frontend/machine_choice.h"
 #include "frontend/rom_loading.h"
@@ -37,7 +38,9 @@ void Form1::Handle(const UserEvent& event) {
     case K::ToggleBreakpoint: debugger_.ToggleBreakpoint(event.value); break;
     case K::Machine:
       if (event.value >= 0 && std::size_t(event.value) < std::size(kMachines)) {
-        SwitchMachine(m_, kMachines[std::size_t(event.value)]);
+        SwitchToRow(m_, kMachines[std::size_t(event.value)]);
+      } else if (std::size_t(event.value) == kAutomaticMachineRow) {
+        SwitchToAutomatic(m_);
       }
       break;
     case K::AddWatch: {

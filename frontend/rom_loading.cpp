@@ -4,6 +4,7 @@
 
 #include "core/machine.h"
 #include "core/startup.h"
+#include "frontend/auto_machine.h"
 #include "host/host.h"
 
 namespace pw {
@@ -30,10 +31,18 @@ bool LoadRead(Machine& m, const std::string& path, const FileRead& file) {
                       "Pixelwren");
     return false;
   }
-  if (!m.rules.Described() && file.bytes.size() > std::size_t(m.rules.ProgramSpace())) {
+  // The database's word on the ROM, and under auto the machine it will run under: refused or
+  // checked against that machine before anything changes.
+  const RomPlan plan = PlanRom(m, path, file.bytes);
+  if (!plan.refusal.empty()) {
+    m.host.MessageBox(plan.refusal, "Pixelwren");
+    return false;
+  }
+  const MachineRules& target = plan.rules ? *plan.rules : m.rules;
+  if (!target.Described() && file.bytes.size() > std::size_t(target.ProgramSpace())) {
     const std::string size = file.size > 0 ? std::to_string(file.size) : std::to_string(file.bytes.size()) + " or more";
     m.host.MessageBox("The ROM file \"" + path + "\" is " + size + " bytes long, and a ROM of " +
-                          std::string(m.rules.name) + " can be at most " + std::to_string(m.rules.ProgramSpace()) +
+                          std::string(target.name) + " can be at most " + std::to_string(target.ProgramSpace()) +
                           " bytes long (from 0x200 to 0xFFF).",
                       "Pixelwren");
     return false;
@@ -48,9 +57,13 @@ bool LoadRead(Machine& m, const std::string& path, const FileRead& file) {
                       "Pixelwren");
     return false;
   }
-  // Memory is not cleared first: past the new ROM's end it keeps what it held.
+  // Memory is not cleared first: past the new ROM's end it keeps what it held. (Only when auto
+  // passes from a frame-paced machine to Pixelwren's own does it start from zeros, as a change of
+  // machine does.)
+  if (target.Described() && !m.rules.Described()) m.Memory.fill(0);
   std::copy(file.bytes.begin(), file.bytes.end(), m.Memory.begin() + kProgramStart);
   m.romBytes = file.bytes;  // a Reset of a frame-paced machine, or a change of machine, starts from them
+  TakePlan(m, plan);
   m.host.RomLoaded(path);
   Reset(m);
   return true;

@@ -124,6 +124,13 @@ class Host {
   virtual void SetTone(bool /*on*/) {}
   // The machine that runs, for a window to show.
   virtual void ShowMachine(const MachineRules& /*rules*/) {}
+  // What the CHIP-8 database says of the ROM, for a window's title ("Space Invaders (David Winter,
+  // 1996)", or under auto that it does not know it; "" for nothing), and whether the machine is
+  // chosen automatically (CPU > Machine > Automatic). Called after ShowMachine.
+  virtual void ShowRom(const std::string& /*line*/, bool /*automatic*/) {}
+  // The screen's colours: with `given`, lit pixels in foreground and the others in background
+  // (0xRRGGBB); else the machine's own.
+  virtual void ShowScreenColours(bool /*given*/, std::uint32_t /*foreground*/, std::uint32_t /*background*/) {}
 
  protected:
   Host() : picture1_(kSurfaceWidth, kSurfaceHeight), picture2_(kSurfaceWidth, kSurfaceHeight) {

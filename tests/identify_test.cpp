@@ -25,8 +25,8 @@ TEST(Identify, NamesEachFileWithItsHashTitlePlatformAndPace) {
                     longest = TempFile("longest.ch8", std::vector<std::uint8_t>(7681, 0x12)),
                     tooLong = TempFile("too long.ch8", std::vector<std::uint8_t>(7682, 0x12));
   const std::string folder = dir.string(), missing = (dir / "missing.ch8").string();
-  const std::string lineOne = "37af744262aa582bbf2f67842c5e2ade5b4b81c2  " + one +
-                              ": Probe One (Pixelwren tests, 2026), originalChip8 (Cosmac VIP CHIP-8), 15 instructions a frame\n";
+  const std::string lineOne = "ef0f1fee39032cbbfe26878d294fe853f029581e  " + one +
+                              ": Probe One (Pixelwren tests, 2026), originalChip8 (Cosmac VIP CHIP-8) as chip8, 15 instructions a frame\n";
   const std::string lineUnknown = "92a5652d382a18e89c4881ec57041fc7d885ca80  " + unknown + ": not in the CHIP-8 database\n";
   const struct {
     std::vector<std::string> files;
@@ -35,15 +35,15 @@ TEST(Identify, NamesEachFileWithItsHashTitlePlatformAndPace) {
   } cases[] = {
       {{one, two, three, nine},
        0,
-       lineOne + "33a86b8acb3f9e02ecde77e03aa97d39c76ebcb1  " + two +
-           ": Probe Two (Ann, Bo, 2024), superchip (Superchip 1.1), 45 instructions a frame\n"
-           "cb1ee45402bc0bc6135668d484f02091d288173a  " + three +
-           ": Probe Three, superchip1 (Superchip 1.0), 30 instructions a frame\n"
-           "09be4afcf0dea40fba4ab2b5f2090e72a14e254d  " + nine +
-           ": Probe Nine, superchip (Superchip 1.1), 30 instructions a frame\n",
+       lineOne + "6ccc1bd3077fe9e0d7476d12946af19844ae6c3a  " + two +
+           ": Probe Two (Ann, Bo, 2024), superchip (Superchip 1.1) as schip, 45 instructions a frame\n"
+           "958a5db8719603877bdc41c14b1f0ae4c4158308  " + three +
+           ": Probe Three, superchip1 (Superchip 1.0) as superchip1, 30 instructions a frame\n"
+           "b6702af5ab73fc7dbe5e964ac040db54c5d3e158  " + nine +
+           ": Probe Nine, superchip (Superchip 1.1) as schip, 30 instructions a frame\n",
        ""},
       // Known but of a platform Pixelwren does not run: known all the same.
-      {{four}, 0, "abc6f03154138cc1bf10f114361a849a29e57c29  " + four + ": Probe Four (Pixelwren tests), xochip (XO-CHIP): not run by Pixelwren\n", ""},
+      {{four}, 0, "b3dd031414bf3f0a8d4e5c8817082e223206e124  " + four + ": Probe Four (Pixelwren tests), xochip (XO-CHIP): not run by Pixelwren\n", ""},
       {{one, unknown}, 3, lineOne + lineUnknown, ""},
       {{unknown, unknown}, 3, lineUnknown + lineUnknown, ""},
       // A file that cannot be a ROM is said on the error stream; the others are still identified.

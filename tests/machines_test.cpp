@@ -193,7 +193,10 @@ TEST(Machines, TheRunnersOptionsOfTheFramePacedMachines) {
     const char* error;
   };
   const Refused refused[] = {
-      {{"--machine", "chip9"}, "--machine needs pixelwren, chip8 or schip, not 'chip9'"},
+      {{"--machine", "chip9"},
+       "--machine needs pixelwren, chip8, schip, modernChip8, chip48, superchip1, originalChip8, hybridVIP, "
+       "superchip or auto, not 'chip9'"},
+      {{"--machine", "auto", "--tick-every", "3"}, "--tick-every is not an option of --machine auto"},
       {{"--machine", "chip8", "--ipf", "0"}, "--ipf needs a whole number from 1 to 100000"},
       {{"--machine", "schip", "--tick-every", "3"}, "--tick-every is not an option of --machine schip"},
   };

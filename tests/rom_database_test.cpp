@@ -195,15 +195,15 @@ TEST(RomDatabase, ChoosesPlatformPaceAndRulesAsTheDatabaseSays) {
        {"memoryLeaveIUnchanged", "vblank", "logic"}},
       {&romdb::kBuiltInRomDatabase, "0068ff5421f5d62a1ae1c814c68716ddb65cec5b", "Master B8", false, "xochip", 100,
        {"wrap"}},
-      {&kTestRomDatabase, "37af744262aa582bbf2f67842c5e2ade5b4b81c2", "Probe One", true, "originalChip8", 15,
+      {&kTestRomDatabase, "ef0f1fee39032cbbfe26878d294fe853f029581e", "Probe One", true, "originalChip8", 15,
        {"vblank", "logic"}},
       // xochip skipped for the next; its own tickrate.
-      {&kTestRomDatabase, "33a86b8acb3f9e02ecde77e03aa97d39c76ebcb1", "Probe Two", true, "superchip", 45,
+      {&kTestRomDatabase, "6ccc1bd3077fe9e0d7476d12946af19844ae6c3a", "Probe Two", true, "superchip", 45,
        {"shift", "memoryLeaveIUnchanged", "jump"}},
       // Its overrides both clear a rule of the platform and set one it does not have.
-      {&kTestRomDatabase, "cb1ee45402bc0bc6135668d484f02091d288173a", "Probe Three", true, "superchip1", 30,
+      {&kTestRomDatabase, "958a5db8719603877bdc41c14b1f0ae4c4158308", "Probe Three", true, "superchip1", 30,
        {"memoryIncrementByX", "jump", "vblank"}},
-      {&kTestRomDatabase, "7211bb0c734bc445213e8b320ab4c46393bcfc09", "Probe Eight", false, "megachip8", 1000,
+      {&kTestRomDatabase, "cd185123b0912684f20527a3a07025aa6d7a7639", "Probe Eight", false, "megachip8", 1000,
        {"shift", "memoryLeaveIUnchanged", "jump"}},
   };
   for (const auto& c : cases) {
@@ -242,7 +242,7 @@ TEST(RomDatabase, DescribesATitleWithItsAuthorsAndYear) {
        "Trip-8 Demo (Revival Studios, Martijn Wenting, 2008)"},
       {&romdb::kBuiltInRomDatabase, "018442698067c95d67e27a94e6642c11f049f108", "1D Cellular Automata (SharpenedSpoon, 2014)"},
       {&romdb::kBuiltInRomDatabase, "016345d75eef34448840845a9590d41e6bfdf46a", "Clock Program"},
-      {&kTestRomDatabase, "5ab59e4007ef906e940f284916bf2ebd4b358e61", "Probe Five (1999)"},
+      {&kTestRomDatabase, "a12f302727dd78c3c2d08d8f8d0e9fa7d5a4d647", "Probe Five (1999)"},
   };
   for (const auto& c : cases) {
     romdb::Sha1 sha1{};

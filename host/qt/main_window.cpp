@@ -135,6 +135,11 @@ void MainWindow::CreateMenus() {
     machines_[row]->setCheckable(true);
     group->addAction(machines_[row]);
   }
+  machine->addSeparator();
+  machines_[kAutomaticMachineRow] = machine->addAction("Automatic (by the CHIP-8 database)");
+  machines_[kAutomaticMachineRow]->setObjectName("auto");
+  machines_[kAutomaticMachineRow]->setCheckable(true);
+  group->addAction(machines_[kAutomaticMachineRow]);
   machines_[0]->setChecked(true);
   about_ = bar->addAction("About");
   about_->setObjectName("About");
@@ -143,10 +148,25 @@ void MainWindow::CreateMenus() {
 void MainWindow::ShowMachine(int row) {
   if (row < 0 || std::size_t(row) >= machines_.size()) return;
   machines_[std::size_t(row)]->setChecked(true);
+  if (std::size_t(row) == kAutomaticMachineRow) return;
   const MachineRules& rules = kMachines[std::size_t(row)];
-  // Pixelwren's own machine is the window's as it always was; another says which it is.
-  setWindowTitle(rules.Described() ? QString("Pixelwren - by Orvell")
-                                   : "Pixelwren - by Orvell - " + QString::fromUtf8(rules.name.data(), qsizetype(rules.name.size())));
+  machineName_ = rules.Described() ? QString() : QString::fromUtf8(rules.name.data(), qsizetype(rules.name.size()));
+  ShowTitle();
+}
+
+void MainWindow::ShowRom(const QString& line, bool automatic) {
+  if (automatic) machines_[kAutomaticMachineRow]->setChecked(true);
+  romLine_ = line;
+  ShowTitle();
+}
+
+// Pixelwren's own machine is the window's as it always was; another says which it is, and a
+// ROM the CHIP-8 database knows is named (under auto, one it does not know is said to be so).
+void MainWindow::ShowTitle() {
+  QString title = "Pixelwren - by Orvell";
+  if (!machineName_.isEmpty()) title += " - " + machineName_;
+  if (!romLine_.isEmpty()) title += " - " + romLine_;
+  setWindowTitle(title);
 }
 
 void MainWindow::ShowCentred() {

@@ -42,6 +42,8 @@ class MainWindow final : public QMainWindow {
   QAction* machine(int row) const { return machines_[std::size_t(row)]; }
   // The title and the checked item for the machine that runs.
   void ShowMachine(int row);
+  // The CHIP-8 database's line for the ROM in the title, and Automatic checked when it chose.
+  void ShowRom(const QString& line, bool automatic);
 
   // Called when the user closes the window; the window closes in any case.
   void SetOnClose(std::function<void()> onClose) { onClose_ = std::move(onClose); }
@@ -58,6 +60,7 @@ class MainWindow final : public QMainWindow {
   void CreateMenus();
   void Refresh();
 
+  void ShowTitle();
   PictureBox* picture1_ = nullptr;
   TraceBox* text1_ = nullptr;
   std::array<QPushButton*, 16> command1_{};
@@ -70,7 +73,8 @@ class MainWindow final : public QMainWindow {
   QAction* reset_ = nullptr;
   QAction* pausex_ = nullptr;
   QAction* about_ = nullptr;
-  std::array<QAction*, std::size(kMachines)> machines_{};
+  std::array<QAction*, kAutomaticMachineRow + 1> machines_{};  // the rows, then Automatic
+  QString machineName_, romLine_;  // the title's parts after "Pixelwren - by Orvell"
   QTimer* frame_ = nullptr;
   std::function<void()> onClose_;
 };

@@ -16,13 +16,27 @@ void PictureBox::Refresh() {
   update(contentsRect());
 }
 
+void PictureBox::SetColours(bool given, std::uint32_t foreground, std::uint32_t background) {
+  const QRgb fg = 0xFF000000u | foreground, bg = 0xFF000000u | background;
+  if (given == colours_ && (!given || (fg == foreground_ && bg == background_))) return;
+  colours_ = given;
+  foreground_ = fg;
+  background_ = bg;
+  painted_ = ~std::uint64_t(0);  // the image again in the new colours
+  update(contentsRect());
+}
+
 void PictureBox::paintEvent(QPaintEvent* event) {
   QFrame::paintEvent(event);
   if (surface_.generation() != painted_) {
     painted_ = surface_.generation();
     // The surface's bits expanded to the image, opaque, once for each change that is shown.
     for (int y = 0; y < image_.height(); ++y) {
-      surface_.ExpandRow(y, reinterpret_cast<QRgb*>(image_.scanLine(y)), 0xFF000000u);
+      QRgb* row = reinterpret_cast<QRgb*>(image_.scanLine(y));
+      surface_.ExpandRow(y, row, 0xFF000000u);
+      if (colours_) {
+        for (int x = 0; x < image_.width(); ++x) row[x] = row[x] == 0xFF000000u ? background_ : foreground_;
+      }
     }
   }
   QPainter painter(this);

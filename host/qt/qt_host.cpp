@@ -17,6 +17,7 @@
 #include "host/qt/close_request.h"
 #include "host/qt/key_preview.h"
 #include "host/qt/main_window.h"
+#include "host/qt/picture_box.h"
 #include "host/qt/rom_drop.h"
 
 namespace pw {
@@ -57,7 +58,7 @@ void QtHost::Connected() {
   on(w.reset(), K::Reset);
   on(w.pausex(), K::Pause);
   on(w.about(), K::About);
-  for (int row = 0; row < int(std::size(kMachines)); ++row) {
+  for (int row = 0; row <= int(kAutomaticMachineRow); ++row) {
     connect(w.machine(row), &QAction::triggered, this, [this, row] { Deliver({K::Machine, row, {}}); }, queued);
   }
   for (int i = 0; i < 16; ++i) {
@@ -186,6 +187,14 @@ void QtHost::ShowMachine(const MachineRules& rules) {
   for (int row = 0; row < int(std::size(kMachines)); ++row) {
     if (kMachines[std::size_t(row)].id == rules.id) window_->ShowMachine(row);
   }
+}
+
+void QtHost::ShowRom(const std::string& line, bool automatic) {
+  window_->ShowRom(QString::fromStdString(line), automatic);
+}
+
+void QtHost::ShowScreenColours(bool given, std::uint32_t foreground, std::uint32_t background) {
+  window_->picture1()->SetColours(given, foreground, background);
 }
 
 void QtHost::EnableKeyPreview() {

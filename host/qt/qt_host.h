@@ -69,6 +69,8 @@ class QtHost final : public QObject, public Host {
   FrameWait AwaitFrame(PumpKind kind) override;
   void SetTone(bool on) override { tone_.Hold(on); }
   void ShowMachine(const MachineRules& rules) override;
+  void ShowRom(const std::string& line, bool automatic) override;
+  void ShowScreenColours(bool given, std::uint32_t foreground, std::uint32_t background) override;
 
  protected:
   void Connected() override;

@@ -1,8 +1,12 @@
 // CPU > Machine in the window: each choice performs a Reset under the new machine's rules, with
-// the ROM last loaded, and the title says which machine runs when it is not Pixelwren's own.
+// the ROM last loaded, and the title says which machine runs when it is not Pixelwren's own (and,
+// under Automatic, which ROM).
+#include "frontend/auto_machine.h"
+#include "host/qt/picture_box.h"
 #include "tests/gui/window_rig.h"
 #include "tests/support/files.h"
 #include "tests/support/program.h"
+#include "tests/support/rom_table.h"
 
 namespace pw::test {
 namespace {
@@ -54,6 +58,57 @@ TEST(MachineMenu, EachChoiceResetsUnderItsRulesAndTheTitleNamesIt) {
     EXPECT_EQ(seen[i].index, want[i].index) << i;
     EXPECT_EQ(seen[i].title.toStdString(), want[i].title.toStdString()) << i;
     EXPECT_TRUE(seen[i].checked) << i;
+  }
+}
+
+// CPU > Machine > Automatic: the tests' own table chooses; the title names the ROM (or says it is
+// unknown), the menu shows Automatic, and the screen takes the ROM's colours until a row is chosen.
+TEST(MachineMenu, AutomaticNamesTheRomAndShowsItsColours) {
+  UseRomDatabase(&kTestRomDatabase);
+  WindowRig r;
+  const std::string known = TempFile("probe5.ch8", RulesProbe(5));
+  const std::string unknown = TempFile("unknown.ch8", Asm({"LD V1, 1", "end: JP end"}));
+  QAction* const automatic = r.w.machine(int(kAutomaticMachineRow));
+  EXPECT_EQ(automatic->text(), "Automatic (by the CHIP-8 database)");
+  struct Seen {
+    std::string id;
+    QString title;
+    bool automaticChecked = false;
+    QRgb screen = 0;  // a pixel inside the picture, where nothing is drawn
+  };
+  std::vector<Seen> seen;
+  const auto look = [&] {
+    return Do([&] {
+      const QImage shot = r.w.picture1()->grab().toImage();
+      seen.push_back({std::string(r.m.rules.id), r.w.windowTitle(), automatic->isChecked(),
+                      shot.pixel(shot.width() / 2, shot.height() / 2) & 0xFFFFFFu});
+    });
+  };
+  r.Run({
+      Do([&] { automatic->trigger(); }),
+      [&] { return r.m.romFacts.automatic; },
+      Do([&] { r.host.DeliverQueued({UserEvent::Kind::File, 0, known}); }),
+      [&] { return r.m.rules.id == "modernChip8" && r.m.Index == 0x302; },
+      look(),
+      Do([&] { r.host.DeliverQueued({UserEvent::Kind::File, 0, unknown}); }),
+      [&] { return r.m.rules.Described() && r.m.Reg[1] == 1; },
+      look(),
+      Do([&] { r.host.DeliverQueued({UserEvent::Kind::File, 0, known}); }),
+      [&] { return r.m.rules.id == "modernChip8" && r.m.Index == 0x302; },
+      Do([&] { r.w.machine(0)->trigger(); }),
+      [&] { return r.m.rules.Described() && !r.m.romFacts.automatic; },
+      look(),
+  });
+  UseRomDatabase(nullptr);
+  ASSERT_EQ(seen.size(), 3u);
+  const Seen want[] = {{"modernChip8", "Pixelwren - by Orvell - Modern CHIP-8 - Probe Five (1999)", true, 0x102030},
+                       {"pixelwren", "Pixelwren - by Orvell - unknown ROM: runs as Pixelwren", true, 0x000000},
+                       {"pixelwren", "Pixelwren - by Orvell", false, 0x000000}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(seen[i].id, want[i].id) << i;
+    EXPECT_EQ(seen[i].title.toStdString(), want[i].title.toStdString()) << i;
+    EXPECT_EQ(seen[i].automaticChecked, want[i].automaticChecked) << i;
+    EXPECT_EQ(seen[i].screen, want[i].screen) << i;
   }
 }
 

@@ -8,8 +8,14 @@ namespace pw::test {
 
 std::vector<std::uint8_t> RulesProbe(int tag) {
   const std::string first = "LD VE, " + std::to_string(tag);
-  return Asm({first, "LD V0, 5", "LD V1, 3", "LD VF, 7", "OR V0, V1", "LD V2, 0x10", "LD V3, 0x81", "SHR V2, V3",
+  return Asm({first, "LD V0, 5", "LD V1, 3", "LD VF, 7", "OR V0, V1", "LD V4, VF", "LD V2, 0x10", "LD V3, 0x81", "SHR V2, V3",
               "LD I, 0x300", "LD [I], V1", "stop: JP stop"});
 }
+
+}  // namespace pw::test
+
+namespace pw::test {
+
+std::vector<std::uint8_t> KeysProbe() { return Asm({"LD V0, K", "LD V1, K", "LD V2, K", "stop: JP stop"}); }
 
 }  // namespace pw::test

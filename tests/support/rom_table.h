@@ -10,11 +10,14 @@ namespace pw::test {
 
 extern const romdb::RomDatabase kTestRomDatabase;
 
-// A program whose registers and I tell the rules it ran under: V0 = 7 and VF = 0 after an OR
-// where the logic rule holds (VF = 7 where it does not), V2 = 0x40 with VF = 1 where 8XY6 shifts VY
-// (0x08 with VF = 0 where it shifts VX in place), I = 0x302, 0x301 or 0x300 after FX55 with X = 1
-// (I + X + 1, I + X, I unchanged); it then loops at 0x214. `tag` (1 to 9) is in VE, and makes each
+// A program whose registers and I tell the rules it ran under: V0 = 7 after an OR and V4 its VF,
+// 0 where the logic rule holds (7 where it does not); V2 = 0x40 with VF = 1 where 8XY6 shifts VY
+// (0x08 with VF = 0 where it shifts VX in place); I = 0x302, 0x301 or 0x300 after FX55 with X = 1
+// (I + X + 1, I + X, I unchanged); it then loops at 0x216. `tag` (1 to 9) is in VE, and makes each
 // probe's bytes, so its SHA-1, its own.
 std::vector<std::uint8_t> RulesProbe(int tag);
+// Three FX0As into V0, V1 and V2, then a loop at 0x206: the table gives its controls' keys
+// (up 5, down 8, left 7, right 9, a 6, b 4).
+std::vector<std::uint8_t> KeysProbe();
 
 }  // namespace pw::test

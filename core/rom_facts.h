@@ -1,0 +1,30 @@
+// What the CHIP-8 database said of the ROM last loaded, and whether it chooses the machine
+// (--machine auto, CPU > Machine > Automatic). Filled in at each load by frontend/auto_machine.cpp;
+// the keys, the window's title, its colours and --state read it.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "common/machine_rules.h"
+
+namespace pw {
+
+struct RomFacts {
+  bool automatic = false;                     // the ROM's hash chooses the machine at each load
+  MachineRules fallback = kPixelwrenMachine;  // under auto: the machine of a ROM the database does not know
+  int userIpf = 0;                            // --ipf: the user's instructions a frame, over the database's
+
+  // The ROM last loaded.
+  bool known = false;
+  std::string title, authors, release;  // "" where not given
+  std::string description;              // "Space Invaders (David Winter, 1996)"
+  std::string platform;                 // the database's id of the platform it runs as; "" when unknown
+  // The CHIP-8 key that each of the arrow keys, Z and X also drives (up, down, left, right, a, b),
+  // -1 for none.
+  std::array<std::int8_t, 6> controls{-1, -1, -1, -1, -1, -1};
+  bool hasColours = false;               // the database gives its colours
+  std::uint32_t foreground = 0, background = 0;  // 0xRRGGBB
+};
+
+}  // namespace pw

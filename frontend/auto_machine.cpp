@@ -1,0 +1,149 @@
+#include "frontend/auto_machine.h"
+
+#include <algorithm>
+
+#include "core/machine.h"
+#include "frontend/machine_choice.h"
+#include "host/host.h"
+#include "romdb/sha1.h"
+
+namespace pw {
+namespace {
+
+const romdb::RomDatabase* g_database = nullptr;
+
+// The window's title, its colours and (through the host) its menu follow the facts.
+void ShowFacts(Machine& m) {
+  const RomFacts& f = m.romFacts;
+  m.host.ShowRom(RomLine(m), f.automatic);
+  const bool colours = f.automatic && f.known && f.hasColours;
+  m.host.ShowScreenColours(colours, colours ? f.foreground : 0, colours ? f.background : 0);
+}
+
+}  // namespace
+
+void UseRomDatabase(const romdb::RomDatabase* db) { g_database = db; }
+const romdb::RomDatabase& RomDatabaseInUse() { return g_database != nullptr ? *g_database : romdb::kBuiltInRomDatabase; }
+
+const MachineRules* RowOfPlatform(romdb::Platform p) {
+  using P = romdb::Platform;
+  switch (p) {
+    case P::OriginalChip8:
+    case P::HybridVip: return &kChip8Machine;
+    case P::ModernChip8: return &kModernChip8Machine;
+    case P::Chip48: return &kChip48Machine;
+    case P::Superchip1: return &kSuperchip1Machine;
+    case P::Superchip: return &kSchipMachine;
+    case P::Chip8x:
+    case P::Megachip8:
+    case P::Xochip: return nullptr;
+  }
+  return nullptr;
+}
+
+MachineRules RulesFor(const romdb::RomChoice& c) {
+  using R = romdb::Rule;
+  MachineRules r = *RowOfPlatform(c.platform);
+  r.instructionsPerFrame = c.instructionsPerFrame;
+  r.shift = c.rules.Value(R::Shift);
+  r.memoryIncrementByX = c.rules.Value(R::MemoryIncrementByX);
+  r.memoryLeaveIUnchanged = c.rules.Value(R::MemoryLeaveIUnchanged);
+  r.wrap = c.rules.Value(R::Wrap);
+  r.jump = c.rules.Value(R::Jump);
+  r.vblank = c.rules.Value(R::Vblank);
+  r.logic = c.rules.Value(R::Logic);
+  return r;
+}
+
+RomPlan PlanRom(const Machine& m, const std::string& path, std::span<const std::uint8_t> bytes) {
+  RomPlan plan;
+  const RomFacts& f = m.romFacts;
+  const romdb::RomDatabase& db = RomDatabaseInUse();
+  if (!bytes.empty()) plan.choice = romdb::Choose(db, romdb::Sha1Of(bytes));
+  const romdb::RomChoice& c = plan.choice;
+  // A program of a platform no machine here runs would only fault or draw nonsense: refused,
+  // except by Pixelwren's own machine chosen by the user, which runs whatever it is given.
+  if (c.rom != nullptr && c.hasPlatform && !c.runnable && (f.automatic || !m.rules.Described())) {
+    const std::string what = path.empty() ? "The ROM last loaded" : "The ROM file \"" + path + "\"";
+    const std::string platform = db.Of(c.platform).name;
+    plan.refusal = what + " is " + romdb::Describe(*c.rom) + ", a program for " + platform +
+                   ", and Pixelwren does not run " + platform + " programs yet.";
+    return plan;
+  }
+  if (f.automatic) {
+    MachineRules rules = c.rom != nullptr && c.runnable ? RulesFor(c) : f.fallback;
+    if (f.userIpf > 0 && rules.FramePaced()) rules.instructionsPerFrame = f.userIpf;
+    plan.rules = rules;
+  }
+  return plan;
+}
+
+void TakePlan(Machine& m, const RomPlan& plan) {
+  RomFacts& f = m.romFacts;
+  const romdb::RomChoice& c = plan.choice;
+  const romdb::RomInfo* rom = c.rom;
+  f.known = rom != nullptr;
+  f.title = f.known ? rom->title : "";
+  f.authors = f.known ? rom->authors : "";
+  f.release = f.known ? rom->release : "";
+  f.description = f.known ? romdb::Describe(*rom) : "";
+  f.platform = f.known && c.hasPlatform ? RomDatabaseInUse().Of(c.platform).id : "";
+  for (std::size_t i = 0; i < f.controls.size(); ++i) f.controls[i] = f.known ? rom->keys[i] : std::int8_t(-1);
+  f.hasColours = f.known && rom->colours.pixelCount >= 2;
+  f.background = f.hasColours ? rom->colours.pixels[0] : 0;
+  f.foreground = f.hasColours ? rom->colours.pixels[1] : 0;
+  if (plan.rules) ChooseMachine(m, *plan.rules);
+  ShowFacts(m);
+}
+
+void StartMachine(Machine& m, const std::string& machine, int ipf) {
+  RomFacts& f = m.romFacts;
+  f.userIpf = ipf;
+  if (machine == "auto") {
+    f.automatic = true;
+    f.fallback = kPixelwrenMachine;
+    ChooseMachine(m, kPixelwrenMachine);
+    ShowFacts(m);
+    return;
+  }
+  MachineRules rules = *FindMachine(machine);
+  if (ipf > 0) rules.instructionsPerFrame = ipf;
+  ChooseMachine(m, rules);
+}
+
+void SwitchToAutomatic(Machine& m) {
+  RomFacts& f = m.romFacts;
+  if (!f.automatic) {
+    f.fallback = m.rules;
+    f.automatic = true;
+  }
+  RomPlan plan = PlanRom(m, "", m.romBytes);
+  if (!plan.refusal.empty()) {
+    m.host.MessageBox(plan.refusal, "Pixelwren");
+    m.romBytes.clear();
+    plan = PlanRom(m, "", m.romBytes);
+  }
+  TakePlan(m, plan);
+  SwitchMachine(m, m.rules);  // the ROM afresh in memory under the rules chosen, and a Reset
+}
+
+void SwitchToRow(Machine& m, const MachineRules& rules) {
+  RomFacts& f = m.romFacts;
+  if (f.automatic) {
+    f.automatic = false;
+    ChooseMachine(m, rules);  // the row as it is, without the pace and overrides of the last ROM
+  }
+  SwitchMachine(m, rules);
+  ShowFacts(m);
+}
+
+std::string RomLine(const Machine& m) {
+  const RomFacts& f = m.romFacts;
+  if (!f.automatic && m.rules.Described()) return "";
+  if (f.known) return f.description;
+  // Short, so that it fits the title bar beside the rest.
+  if (f.automatic && !m.romBytes.empty()) return "unknown ROM: runs as " + std::string(f.fallback.name);
+  return "";
+}
+
+}  // namespace pw

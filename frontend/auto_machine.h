@@ -1,0 +1,51 @@
+// The CHIP-8 database at each ROM load: what it says of the ROM (its title, the keys of its
+// controls, its colours), and, under --machine auto (CPU > Machine > Automatic), the machine it
+// chooses: the row of the first platform the database lists that Pixelwren runs, the ROM's own
+// instructions a frame (else the platform's) and its own rule settings. A ROM the database does
+// not know runs under the machine chosen before auto, and the window says so.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "common/machine_rules.h"
+#include "romdb/rom_choice.h"
+
+namespace pw {
+
+struct Machine;
+
+// The database looked in: the built-in one, or (nullptr restores it) the tests' own.
+void UseRomDatabase(const romdb::RomDatabase* db);
+const romdb::RomDatabase& RomDatabaseInUse();
+
+// The row a platform of the database runs as; nullptr for one Pixelwren does not run.
+const MachineRules* RowOfPlatform(romdb::Platform p);
+// A known, runnable ROM's rules: its platform's row with its instructions a frame and its seven rules.
+MachineRules RulesFor(const romdb::RomChoice& c);
+
+// What a load will do, decided before anything changes.
+struct RomPlan {
+  romdb::RomChoice choice;
+  std::string refusal;                // not "": the ROM is refused with this message
+  std::optional<MachineRules> rules;  // under auto: the machine it runs under
+};
+RomPlan PlanRom(const Machine& m, const std::string& path, std::span<const std::uint8_t> bytes);
+// Carries the plan out: the facts kept, the machine chosen (under auto), the window told.
+void TakePlan(Machine& m, const RomPlan& plan);
+
+// --machine: a row's id or alias, or auto (the described machine for unknown ROMs); `ipf`
+// above 0 is the user's instructions a frame for a frame-paced machine.
+void StartMachine(Machine& m, const std::string& machine, int ipf);
+// CPU > Machine > Automatic: auto from now on, over the ROM last loaded (its machine chosen
+// afresh, then a Reset); the machine that ran until now runs the ROMs it does not know.
+void SwitchToAutomatic(Machine& m);
+// CPU > Machine > a row: auto no more, then SwitchMachine.
+void SwitchToRow(Machine& m, const MachineRules& rules);
+// The window's line for the ROM: its title where known ("Space Invaders (David Winter, 1996)"),
+// under auto "unknown ROM: runs as Pixelwren" where not, "" for nothing to say (Pixelwren's own
+// machine chosen by the user).
+std::string RomLine(const Machine& m);
+
+}  // namespace pw

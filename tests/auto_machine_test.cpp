@@ -1,0 +1,246 @@
+// --machine auto: at each load the ROM's SHA-1 chooses the machine, its pace and its rules from
+// the CHIP-8 database (here the tests' own table, tests/data/rom_table_test.json, whose hashes are
+// those of the assembler's probes); a ROM it does not know runs under the machine chosen before,
+// and one of a platform no machine here runs is refused.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/machine.h"
+#include "frontend/auto_machine.h"
+#include "frontend/machine_choice.h"
+#include "frontend/rom_loading.h"
+#include "romdb/sha1.h"
+#include "tests/support/files.h"
+#include "tests/support/machine_run.h"
+#include "tests/support/program.h"
+#include "tests/support/rig.h"
+#include "tests/support/rom_table.h"
+
+namespace pw::test {
+namespace {
+
+// The tests' own table while a test runs, the built-in one after.
+class AutoMachine : public ::testing::Test {
+ protected:
+  void SetUp() override { UseRomDatabase(&kTestRomDatabase); }
+  void TearDown() override { UseRomDatabase(nullptr); }
+};
+
+// The text of a field of the runner's --state, as it stands there ("superchip" with its quotes).
+std::string StateField(const std::string& json, const std::string& name) {
+  const std::string key = "\"" + name + "\":";
+  const std::size_t at = json.find(key);
+  if (at == std::string::npos) return "(none)";
+  const std::size_t from = at + key.size();
+  std::size_t end = json[from] == '"' ? json.find('"', from + 1) + 1 : json.find_first_of(",}", from);
+  return json.substr(from, end - from);
+}
+
+TEST_F(AutoMachine, EachPlatformsProbeRunsUnderItsMachinePaceAndRules) {
+  const struct {
+    int tag;
+    const char* words;     // the end state (tests/support/machine_run.h)
+    const char* ipf;
+    const char* platform;  // as --state gives it
+  } cases[] = {
+      // originalChip8: VF reset by OR, VY shifted, I + X + 1.
+      {1, "machine=chip8 V0=7 V4=0 V2=0x40 VF=1 I=0x302", "15", "\"originalChip8\""},
+      // xochip listed first is passed over for superchip; the ROM's own tickrate.
+      {2, "machine=schip V0=7 V4=7 V2=8 VF=0 I=0x300", "45", "\"superchip\""},
+      // superchip1 with the ROM's own shift off (and a display wait on).
+      {3, "machine=superchip1 V0=7 V4=7 V2=0x40 VF=1 I=0x301", "30", "\"superchip1\""},
+      {5, "machine=modernChip8 V0=7 V4=7 V2=0x40 VF=1 I=0x302", "12", "\"modernChip8\""},
+      {6, "machine=chip48 V0=7 V4=7 V2=8 VF=0 I=0x301", "30", "\"chip48\""},
+      {7, "machine=chip8 V0=7 V4=0 V2=0x40 VF=1 I=0x302", "7", "\"hybridVIP\""},
+      // No platform listed: superchip, by its overrides, with memoryLeaveIUnchanged off.
+      {9, "machine=schip V0=7 V4=7 V2=8 VF=0 I=0x302", "30", "\"superchip\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("probe " + std::to_string(c.tag));
+    const RunResult run = RunOnMachine(RulesProbe(c.tag), "auto", {"--max-instructions", "40"});
+    EXPECT_EQ(run.status, 0);
+    ExpectRunState(run, std::string(c.words) + " PC=0x216");
+    EXPECT_EQ(StateField(run.state, "automatic"), "true");
+    EXPECT_EQ(StateField(run.state, "known"), "true");
+    EXPECT_EQ(StateField(run.state, "ipf"), c.ipf);
+    EXPECT_EQ(StateField(run.state, "platform"), c.platform);
+  }
+  // The title, authors and year of the ROM are in --state too.
+  const RunResult two = RunOnMachine(RulesProbe(2), "auto", {"--max-instructions", "40"});
+  EXPECT_EQ(StateField(two.state, "title"), "\"Probe Two\"");
+  EXPECT_EQ(StateField(two.state, "authors"), "\"Ann, Bo\"");
+  EXPECT_EQ(StateField(two.state, "release"), "\"2024-05-06\"");
+  // --ipf is the user's pace over the database's.
+  EXPECT_EQ(StateField(RunOnMachine(RulesProbe(2), "auto", {"--max-instructions", "40", "--ipf", "9"}).state, "ipf"), "9");
+}
+
+TEST_F(AutoMachine, AnUnknownRomRunsUnderPixelwrensOwnMachineAndSaysSo) {
+  const std::vector<std::uint8_t> unknown = Asm({"LD V0, 5", "end: JP end"});
+  const RunResult run = RunOnMachine(unknown, "auto", {"--max-instructions", "10"});
+  EXPECT_EQ(run.status, 0);
+  ExpectRunState(run, "machine=pixelwren V0=5");
+  EXPECT_EQ(StateField(run.state, "known"), "false");
+  EXPECT_EQ(StateField(run.state, "ipf"), "0");
+  EXPECT_EQ(StateField(run.state, "title"), "(none)");
+  // The window's line says so.
+  Rig rig;
+  int checks = 0;
+  rig.BeforeStart([&] { StartMachine(rig.m, "auto", 0); })
+      .BeforeStart(UserEvent{Kind::File, 0, TempFile("unknown.ch8", unknown)})
+      .Start()
+      .AfterInstructions(3, [&] {
+        EXPECT_EQ(RomLine(rig.m), "unknown ROM: runs as Pixelwren");
+        ++checks;
+      });
+  rig.Run(5);
+  EXPECT_EQ(checks, 1);
+  // Without auto a known ROM runs as the user chose, and the database still names it.
+  const RunResult chosen = RunOnMachine(RulesProbe(1), "schip", {"--max-instructions", "40"});
+  ExpectRunState(chosen, "machine=schip V4=7 I=0x300");
+  EXPECT_EQ(StateField(chosen.state, "automatic"), "false");
+  EXPECT_EQ(StateField(chosen.state, "known"), "true");
+  EXPECT_EQ(StateField(chosen.state, "ipf"), "30");
+}
+
+TEST_F(AutoMachine, ARomOfAPlatformNoMachineRunsIsRefusedClearly) {
+  // Under auto and the classic machines; Pixelwren's own, chosen by the user, runs whatever it is given.
+  const struct {
+    int tag;
+    const char* machine;
+    bool refused;
+  } cases[] = {{4, "auto", true}, {8, "auto", true}, {4, "chip8", true}, {8, "schip", true}, {4, "pixelwren", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.machine) + " probe " + std::to_string(c.tag));
+    Rig rig;
+    const std::string path = TempFile("probe.ch8", RulesProbe(c.tag));
+    rig.BeforeStart([&] { StartMachine(rig.m, c.machine, 0); });
+    rig.BeforeStart(UserEvent{Kind::File, 0, path});
+    rig.Run(40);
+    const std::string platform = c.tag == 4 ? "XO-CHIP" : "MEGA-CHIP";
+    const std::string title = c.tag == 4 ? "Probe Four (Pixelwren tests)" : "Probe Eight";
+    const std::string box = "The ROM file \"" + path + "\" is " + title + ", a program for " + platform +
+                            ", and Pixelwren does not run " + platform + " programs yet.";
+    ASSERT_EQ(rig.host.messages().size(), c.refused ? 1u : 0u);
+    if (c.refused) {
+      EXPECT_EQ(rig.host.messages()[0].text, box);
+    }
+    EXPECT_EQ(rig.m.romBytes.empty(), c.refused);
+    EXPECT_EQ(rig.m.gate.executed, c.refused ? 0u : 40u);
+  }
+}
+
+TEST_F(AutoMachine, AutomaticFallsBackToTheMachineChosenBeforeIt) {
+  Rig rig;
+  const std::string unknown = TempFile("unknown.ch8", Asm({"LD V0, 5", "end: JP end"}));
+  const std::string known = TempFile("known.ch8", RulesProbe(2));
+  int checks = 0;  // the checks below that ran
+  rig.BeforeStart([&] { StartMachine(rig.m, "chip8", 0); })
+      .BeforeStart(UserEvent{Kind::File, 0, unknown})
+      .Start()  // a Reset of it at once
+      .AfterInstructions(5, Kind::Machine, int(kAutomaticMachineRow))
+      .AfterInstructions(10, [&] {
+        EXPECT_TRUE(rig.m.romFacts.automatic);
+        EXPECT_EQ(rig.m.rules, kChip8Machine);
+        EXPECT_EQ(RomLine(rig.m), "unknown ROM: runs as CHIP-8");
+        ++checks;
+      })
+      .AfterInstructions(15, UserEvent{Kind::File, 0, known})
+      .AfterInstructions(20, [&] {
+        EXPECT_EQ(rig.m.rules.id, "schip");
+        EXPECT_EQ(rig.m.rules.instructionsPerFrame, 45);
+        EXPECT_EQ(RomLine(rig.m), "Probe Two (Ann, Bo, 2024)");
+        ++checks;
+      })
+      .AfterInstructions(25, UserEvent{Kind::File, 0, unknown})
+      .AfterInstructions(30, [&] {
+        EXPECT_EQ(rig.m.rules, kChip8Machine);
+        ++checks;
+      })
+      .AfterInstructions(35, UserEvent{Kind::File, 0, known})
+      // A row chosen again ends auto: that row's own rules, not the last ROM's.
+      .AfterInstructions(40, Kind::Machine, 2)
+      .AfterInstructions(45, [&] {
+        EXPECT_FALSE(rig.m.romFacts.automatic);
+        EXPECT_EQ(rig.m.rules, kSchipMachine);
+        EXPECT_EQ(RomLine(rig.m), "Probe Two (Ann, Bo, 2024)");
+        ++checks;
+      })
+      .AfterInstructions(50, Kind::Machine, 0)
+      .AfterInstructions(55, [&] {
+        EXPECT_TRUE(rig.m.rules.Described());
+        EXPECT_EQ(RomLine(rig.m), "");
+        ++checks;
+      });
+  rig.Run(60);
+  EXPECT_EQ(checks, 5);
+  EXPECT_TRUE(rig.host.messages().empty());
+  EXPECT_EQ(std::string(kMachines[2].id), "schip");
+}
+
+TEST_F(AutoMachine, TheArrowKeysZAndXDriveTheControlsTheDatabaseNames) {
+  // Up (38) gives 5, Z (90) the "a" key 6, right (39) 9; F (70) is no control and no key.
+  const RunResult run = RunOnMachine(KeysProbe(), "auto",
+                                     {"--max-instructions", "100", "--event", "5:keydown:70", "--event", "10:keyup:70",
+                                      "--event", "20:keydown:38", "--event", "30:keyup:38", "--event", "40:keydown:90",
+                                      "--event", "50:keyup:90", "--event", "60:keydown:39", "--event", "70:keyup:39"});
+  ExpectRunState(run, "machine=modernChip8 V0=5 V1=6 V2=9 PC=0x206");
+  // Keypad 5 (101) still gives 5: the ordinary binding stays.
+  const RunResult keypad = RunOnMachine(KeysProbe(), "auto",
+                                        {"--max-instructions", "100", "--event", "5:keydown:101", "--event", "10:keyup:101",
+                                         "--event", "20:keydown:40", "--event", "30:keyup:40", "--event", "40:keydown:88",
+                                         "--event", "50:keyup:88"});
+  ExpectRunState(keypad, "V0=5 V1=8 V2=4");
+}
+
+// The rows agree with the database: each platform Pixelwren runs has a row with its seven rules
+// and its pace, and some of the database's own entries, by their hashes, get their rows.
+TEST(AutoMachineRows, EachRunnablePlatformsRowHasItsRulesAndPace) {
+  const romdb::RomDatabase& db = romdb::kBuiltInRomDatabase;
+  for (const romdb::PlatformInfo& p : db.platforms) {
+    SCOPED_TRACE(p.id);
+    const MachineRules* row = RowOfPlatform(p.platform);
+    ASSERT_EQ(row != nullptr, romdb::PixelwrenRuns(p.platform));
+    if (row == nullptr) continue;
+    using R = romdb::Rule;
+    const auto rule = [&](R r) { return p.rules.Gives(r) && p.rules.Value(r); };
+    EXPECT_EQ(row->shift, rule(R::Shift));
+    EXPECT_EQ(row->memoryIncrementByX, rule(R::MemoryIncrementByX));
+    EXPECT_EQ(row->memoryLeaveIUnchanged, rule(R::MemoryLeaveIUnchanged));
+    EXPECT_EQ(row->wrap, rule(R::Wrap));
+    EXPECT_EQ(row->jump, rule(R::Jump));
+    EXPECT_EQ(row->vblank, rule(R::Vblank));
+    EXPECT_EQ(row->logic, rule(R::Logic));
+    EXPECT_EQ(row->instructionsPerFrame, p.defaultTickrate);
+    EXPECT_EQ(row->instructions == InstructionSet::SuperChip, p.hires);
+    EXPECT_EQ(FindMachine(p.id), *row);
+  }
+  const struct {
+    const char* sha1;
+    MachineRules rules;
+  } known[] = {
+      {"5c28a5f85289c9d859f95fd5eadbdcb1c30bb08b", kSchipMachine},        // Space Invaders
+      {"5f518084744bf3cb8733f6e5454dfd1634320563", kChip48Machine},       // Tetris: chip48 listed first
+      {"6f6509f38220e057a7e32ebb22dd353c1078e3e7", kChip8Machine},        // Blitz
+      {"016345d75eef34448840845a9590d41e6bfdf46a", kChip8Machine},        // Clock Program (hybridVIP)
+  };
+  for (const auto& k : known) {
+    romdb::Sha1 sha1{};
+    ASSERT_TRUE(romdb::ParseSha1(k.sha1, sha1));
+    EXPECT_EQ(RulesFor(romdb::Choose(db, sha1)), k.rules) << k.sha1;
+  }
+  // 1D Cellular Automata: modernChip8 at its own 1000 a frame; Horsey Jump: schip without shift and I kept.
+  romdb::Sha1 sha1{};
+  ASSERT_TRUE(romdb::ParseSha1("018442698067c95d67e27a94e6642c11f049f108", sha1));
+  MachineRules cellular = kModernChip8Machine;
+  cellular.instructionsPerFrame = 1000;
+  EXPECT_EQ(RulesFor(romdb::Choose(db, sha1)), cellular);
+  ASSERT_TRUE(romdb::ParseSha1("45f7c33b284b0f3e1393f0dd97e4b3b9fd9c63c9", sha1));
+  MachineRules horsey = kSchipMachine;
+  horsey.shift = false;
+  horsey.memoryLeaveIUnchanged = false;
+  EXPECT_EQ(RulesFor(romdb::Choose(db, sha1)), horsey);
+}
+
+}  // namespace
+}  // namespace pw::test
