@@ -9,6 +9,7 @@
 #include "core/handlers.h"
 #include "core/interpret.h"
 #include "core/machine.h"
+#include "core/trace_text.h"
 #include "host/host.h"
 
 namespace pw {
@@ -124,7 +125,10 @@ PW_THREADED void QuickRun(Machine& m, bool& lineOpen) {
   [[maybe_unused]] std::uint8_t row = 0;
   // Traced: how many more lines may be written with the line end before them, each a common case
   // of the box (FitsLineEndAnd), while only those are written; worked out again when it runs out.
+  // While it is above 0 the lines are written here, through `lines` (the box's bookkeeping in
+  // locals), which is brought back to the box before anything else touches it.
   [[maybe_unused]] std::size_t joinable = 0;
+  [[maybe_unused]] TextBox::LineRun lines{};
 
 // After each instruction: the next, or the end of the stretch.
 #define PW_NEXT                               \
@@ -149,10 +153,15 @@ refill:
   }
 fetch:
   if constexpr (Traced) {
-    if (lineOpen && joinable == 0 && (joinable = box.TimesLineEndAndFit(kTraceLineRoom)) == 0) {
-      lineOpen = false;
-      TraceLineEnd(m);
-      if (gate.marks != kMarks) goto done;  // its output failed: the end
+    if (lineOpen && joinable == 0) {
+      joinable = box.TimesLineEndAndFit(kTraceLineRoom);
+      if (joinable == 0) {
+        lineOpen = false;
+        TraceLineEnd(m);
+        if (gate.marks != kMarks) goto done;  // its output failed: the end
+      } else {
+        lines = box.OpenLines();
+      }
     }
     at = pc;
   }
@@ -189,9 +198,18 @@ line:
   if constexpr (Traced) {
     m.InstructionAddress = at;  // what the line shows
     m.opcode = op;
+    if (lineOpen && row != kNoRow) [[likely]] {
+      // The common case: the last line's end and this line, here. Nothing reaches the host while
+      // the box takes them, so no mark can have changed.
+      lines.Written(trace_text::WritePrefixAndName(at, op, row, lines.LineEnd()));
+      if (--joinable == 0) box.CloseLines(lines);
+      if (n == 0) goto refill;
+      goto fetch;
+    }
     if (lineOpen) {
-      --joinable;
-      TraceLineEndAndLine(m, row);
+      box.CloseLines(lines);
+      joinable = 0;
+      TraceLineEndAndLine(m, row);  // a line of no row ends itself
     } else if (row == kNoRow) {
       joinable = 0;  // the box may have grown or settled
       TraceLineWithoutName(m);
@@ -216,6 +234,9 @@ other:
   pc -= 2;  // no step moved it: the full pass runs this instruction
   ++n;
 done:
+  if constexpr (Traced) {
+    if (joinable != 0) box.CloseLines(lines);
+  }
   left -= stretch - n;
   m.Reg = v;
   m.ProgramCounter = pc;
