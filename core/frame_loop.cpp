@@ -175,9 +175,12 @@ void StartAfresh(Machine& m) {
     m.classic.toneOn = false;
     m.host.SetTone(false);
   }
+  // XO-CHIP starts with the ordinary tone's pattern and pitch; a machine after it has its tone back.
+  const bool ownSound = m.classic.pattern != kDefaultSoundPattern || m.classic.pitch != kDefaultPitch;
   m.classic.planes = 1;
   m.classic.pattern = kDefaultSoundPattern;
   m.classic.pitch = kDefaultPitch;
+  if (m.rules.XoChip() || ownSound) m.host.SetSoundPattern(m.classic.pattern, m.classic.pitch);
   m.classic.pixels.fill(0);
   m.Memory.fill(0);
   std::copy(Font.begin(), Font.end(), m.Memory.begin() + m.rules.fontAddress);

@@ -3,6 +3,7 @@
 #include "core/classic_handlers.h"
 #include "core/classic_memory.h"
 #include "core/machine.h"
+#include "host/host.h"
 
 namespace pw::xochip {
 
@@ -52,9 +53,13 @@ void LoadSoundPattern(Machine& m) {
     if (!Read(m, m.Index + std::int64_t(k), pattern[k])) return;
   }
   m.classic.pattern = pattern;
+  m.host.SetSoundPattern(m.classic.pattern, m.classic.pitch);
 }
 
 // FX3A: the pattern plays at 4000 * 2^((VX - 64) / 48) samples a second.
-void SetPitch(Machine& m) { m.classic.pitch = m.Reg[std::size_t(X(m))]; }
+void SetPitch(Machine& m) {
+  m.classic.pitch = m.Reg[std::size_t(X(m))];
+  m.host.SetSoundPattern(m.classic.pattern, m.classic.pitch);
+}
 
 }  // namespace pw::xochip
