@@ -468,8 +468,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       error = "--headless needs a ROM (or --load-state)";
       return false;
     }
-    // Under auto the ROM decides (app/headless_runner.cpp).
-    if (!options.speed && !automatic) options.speed = framePaced ? 500 : 0;
+    // Under auto the ROM decides, and a state the machine it holds (app/headless_runner.cpp).
+    if (!options.speed && !automatic && options.loadStatePath.empty()) options.speed = framePaced ? 500 : 0;
     if (!ReadScripts(options, error)) return false;
     return CheckOutputs(options, error);
   }
