@@ -88,7 +88,7 @@ const OptionRow kOptions[] = {
              "             Pixelwren's own (CPU > Machine > Automatic)",
      .set = SetText<&Options::machine>},
     {.name = "--ipf", .takes = Takes::Number, .where = For::Both, .shown = "N", .min = 1, .max = 100000, .example = "20",
-     .help = "with chip8 or schip: N instructions a 60 Hz frame at Speed 500 (the\n"
+     .help = "with chip8, schip or xochip: N instructions a 60 Hz frame at Speed 500 (the\n"
              "Speed bar scales it: 250 doubles it); Pixelwren's own machine has no frames;\n"
              "with auto, over the database's pace",
      .set = SetNumber<&Options::ipf>},
