@@ -115,7 +115,7 @@ void StopTest(Machine& m) {
   const bool resuming = s.resumeAt == pc;
   s.resumeAt = -1;
   s.Rearm();
-  if (!resuming && pc >= 0 && pc < kMemorySize && s.breakpoints[std::size_t(pc)]) {
+  if (!resuming && pc >= 0 && pc < kLargestMemory && s.breakpoints[std::size_t(pc)]) {
     Stop(m, StopReason::Breakpoint);
   } else if (s.stepTaken) {
     Stop(m, StopReason::Step);

@@ -42,7 +42,7 @@ struct StopMarks {
   // A request, or a pause to leave: StopTest runs at every pass, not only at a breakpoint.
   bool requested = false;
 
-  std::array<bool, kMemorySize> breakpoints{};
+  std::array<bool, kLargestMemory> breakpoints{};  // by address, in the largest machine's memory
   int breakpointCount = 0;
   bool breakPending = false;   // Break paused the machine: report the stop at the next pass
   bool stepOne = false;        // run the instruction of the next pass, then pause
@@ -85,7 +85,7 @@ struct StopMarks {
   }
   // Whether this pass needs StopTest: with breakpoints alone, only at one of them or paused.
   bool Due(std::int32_t pc, bool paused) const {
-    return requested || paused || (std::uint32_t(pc) < std::uint32_t(kMemorySize) && breakpoints[std::size_t(pc)]);
+    return requested || paused || (std::uint32_t(pc) < std::uint32_t(kLargestMemory) && breakpoints[std::size_t(pc)]);
   }
 };
 

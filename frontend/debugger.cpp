@@ -96,7 +96,7 @@ void Debugger::Step() {
 
 void Debugger::StepOver() {
   const std::int32_t pc = m_.ProgramCounter;
-  const bool call = m_.Paused && pc >= 0 && pc + 1 < kMemorySize && (m_.Memory[std::size_t(pc)] >> 4) == 0x2;
+  const bool call = m_.Paused && pc >= 0 && pc + 1 < MemoryEnd() && (m_.Memory[std::size_t(pc)] >> 4) == 0x2;
   if (!call) {
     Step();
     return;
@@ -126,7 +126,7 @@ std::uint64_t Debugger::InstructionsSinceStop() const {
 }
 
 bool Debugger::RunToCursor(std::int32_t address) {
-  if (address < 0 || address >= kMemorySize) return false;
+  if (address < 0 || address >= MemoryEnd()) return false;
   Request();
   m_.stops.until = address;
   m_.stops.untilDepth = std::numeric_limits<std::int32_t>::max();

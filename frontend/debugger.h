@@ -103,9 +103,9 @@ class Debugger final : public DebugView {
   std::int32_t FaultAddress() const override { return m_.faulted ? m_.InstructionAddress : -1; }
   std::int64_t IndexRegister() const override { return m_.Index; }
   // Pixelwren's own 8 KB and one byte, or a larger machine's whole memory.
-  std::span<const std::uint8_t> MemoryBytes() const override {
-    return {m_.Memory.data(), std::size_t(std::max(kMemorySize, m_.rules.memorySize))};
-  }
+  std::span<const std::uint8_t> MemoryBytes() const override { return {m_.Memory.data(), std::size_t(MemoryEnd())}; }
+  // The bytes there are: breakpoints, Run to cursor and the edits take addresses below it.
+  std::int32_t MemoryEnd() const { return std::max(kMemorySize, m_.rules.memorySize); }
   std::string HandlerName(std::uint16_t instruction) const override;
   std::string Status() const override;
   std::uint64_t InstructionsSinceStop() const override;

@@ -22,12 +22,12 @@ bool Debugger::EditPlace(const std::string& target, const std::string& value, st
     most = 0xFFFF;
     range = "0 to FFFF";
   } else if (target == "PC") {
-    most = kMemorySize - 2;
-    range = "0 to 1FFF";
+    most = MemoryEnd() - 2;
+    range = "0 to " + HexText(std::uint64_t(most));
   } else if (target == "DT" || target == "ST") {
   } else if (target.size() > 1 && target[0] == 'M') {
     std::int64_t address = 0;
-    if (!ParseNumber(target.substr(1), true, address) || address >= kMemorySize) {
+    if (!ParseNumber(target.substr(1), true, address) || address >= MemoryEnd()) {
       why = "there is no byte " + target.substr(1) + " in memory";
       return false;
     }

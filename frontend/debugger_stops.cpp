@@ -26,7 +26,7 @@ void MarkBreakpoint(Machine& m, std::int32_t address, bool on) {
 }  // namespace
 
 bool Debugger::SetBreakpoint(std::int32_t address, bool on) {
-  if (address < 0 || address >= kMemorySize) return false;
+  if (address < 0 || address >= MemoryEnd()) return false;
   if (on) {
     breakpoints_[address] = true;
   } else {
@@ -41,7 +41,7 @@ bool Debugger::ToggleBreakpoint(std::int32_t address) {
 }
 
 bool Debugger::HasBreakpoint(std::int32_t address) const {
-  return address >= 0 && address < kMemorySize && m_.stops.breakpoints[std::size_t(address)];
+  return address >= 0 && address < MemoryEnd() && m_.stops.breakpoints[std::size_t(address)];
 }
 
 bool Debugger::ParseWatch(std::string_view text, bool bareIsHex, Watch& watch, std::string& why) {

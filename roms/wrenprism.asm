@@ -13,7 +13,7 @@
 SLIDE_R  EQU 48          ; the amber disc slides over x 0..48
 TICKS    EQU 2           ; a step of the slide lasts two ticks of the delay timer
 LOW_PITCH  EQU 64        ; 4000 samples a second
-HIGH_PITCH EQU 88        ; 4000 * 2^(24/48): an octave up
+HIGH_PITCH EQU 112       ; 4000 * 2^(48/48) = 8000: an octave up
 
         ld   i, long chirp
         audio

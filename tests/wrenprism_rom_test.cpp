@@ -53,7 +53,7 @@ TEST(WrenPrism, ItChirpsAtEachEndOfItsSlide) {
   }
   r.Run(30001);
   EXPECT_TRUE(r.host.messages().empty());
-  EXPECT_EQ(rightPitch, 88);
+  EXPECT_EQ(rightPitch, 112);
   EXPECT_EQ(leftPitch, 64);
   EXPECT_EQ(r.host.soundPattern(), (std::array<std::uint8_t, 16>{0xFF, 0x00, 0xFF, 0x00, 0xF0, 0xF0, 0xF0, 0xF0, 0xCC,
                                                                  0xCC, 0xCC, 0xCC, 0xAA, 0xAA, 0xAA, 0xAA}));
