@@ -1,5 +1,8 @@
-// The debugger's window shows XO-CHIP's two planes apart: what a program drew on plane 1, on
-// plane 2 and on both, in either screen mode; on other machines the view is not there.
+// The debugger's window on XO-CHIP: the two planes apart (what a program drew on plane 1, on
+// plane 2 and on both, in either screen mode; on other machines the view is not there), and the
+// four-byte LD I, LONG as one line of the listing.
+#include <map>
+
 #include "common/machine_rules.h"
 #include "frontend/machine_choice.h"
 #include "host/qt/debugger_planes.h"
@@ -7,7 +10,9 @@
 #include "tests/gui/window_rig.h"
 #include "tests/support/files.h"
 #include "tests/support/program.h"
+#include "tools/asm/code_walk.h"
 #include "tools/asm/disassembler.h"
+#include "tools/asm/forms.h"
 
 namespace pw::test {
 namespace {
@@ -66,6 +71,49 @@ TEST(DebuggerPlanes, ShowWhatEachPlaneHoldsInBothModesAndOnlyOnXoChip) {
     EXPECT_EQ(Row0(plane2, 32), "........########........####....");
     EXPECT_EQ(plane1.pixel(0, 1), qRgb(0, 0, 0));  // the sprites are one row high
   }
+}
+
+TEST(DebuggerXoChipListing, LdILongIsOneLineOfFourBytesAndTheNextLineFollowsIt) {
+  const std::string rom = TempFile("long.ch8", Asm({"LD I, LONG data", "AUDIO", "end: JP end", "data: DB 1, 2"}));
+  WindowRig r;
+  const unsigned machines = asm_::MachinesOf(InstructionSet::XoChip);
+  DebuggerWindow dbg{r.form.debugger(),
+                     [machines](std::uint8_t high, std::uint8_t low) { return asm_::DisassembleBytesOn(high, low, machines); },
+                     [&r](const UserEvent& e) { r.host.DeliverQueued(e); }};
+  dbg.disassembly()->SetCodeWalk([machines](std::span<const std::uint8_t> memory, const std::vector<std::int32_t>& entries) {
+    return asm_::InstructionStartsOn(memory, entries, machines);
+  });
+  const auto sizeOf = [machines](std::uint8_t high, std::uint8_t low) {
+    const asm_::Form* f = asm_::FormOf(std::uint16_t(high << 8 | low), machines);
+    return f ? asm_::FormSize(*f) : 2;
+  };
+  dbg.disassembly()->SetWideInstructions(
+      sizeOf, [machines](std::span<const std::uint8_t> bytes) { return asm_::DisassembleAt(bytes, nullptr, machines).text; });
+  dbg.ShowBeside(r.w);
+  ChooseMachine(r.m, kXoChipMachine);
+  ASSERT_TRUE(r.form.debugger().SetBreakpoint(0x206, true));
+  struct Shown { QString bytes, text, handler; };
+  std::map<std::int32_t, Shown> lines;
+  r.Run({
+      Do([&] { r.host.DeliverQueued({UserEvent::Kind::File, 0, rom}); }),
+      [&] { return r.form.debugger().Stopped() && r.m.ProgramCounter == 0x206; },
+      Do([&] {
+        for (const std::int32_t a : {0x200, 0x202, 0x204, 0x206}) {
+          const int row = dbg.disassembly()->RowOf(a);
+          if (row >= 0) lines[a] = {dbg.disassembly()->item(row, 2)->text(), dbg.disassembly()->item(row, 3)->text(),
+                                    dbg.disassembly()->item(row, 4)->text()};
+        }
+      }),
+  });
+  ASSERT_TRUE(lines.count(0x200));
+  EXPECT_EQ(lines[0x200].bytes.toStdString(), "F0 00 02 08");
+  EXPECT_EQ(lines[0x200].text.toStdString(), "LD I, LONG 0x0208");
+  EXPECT_EQ(lines[0x200].handler.toStdString(), "LoadIndexWithLongAddress");
+  EXPECT_FALSE(lines.count(0x202)) << "the operand's bytes are a line of their own";
+  ASSERT_TRUE(lines.count(0x204));
+  EXPECT_EQ(lines[0x204].text.toStdString(), "AUDIO");
+  ASSERT_TRUE(lines.count(0x206));
+  EXPECT_EQ(lines[0x206].bytes.toStdString(), "12 06");
 }
 
 }  // namespace
