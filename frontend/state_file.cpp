@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/replace_file.h"
+#include "core/machine.h"
 #include "core/run_loop.h"
 #include "host/host.h"
 

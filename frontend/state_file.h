@@ -15,10 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "core/machine.h"
+#include "core/machine_state.h"
 #include "host/surface.h"
 
 namespace pw {
+
+struct Machine;  // core/machine.h
 
 inline constexpr std::uint32_t kStateVersion = 1;
 inline constexpr std::uint32_t kStateMachineKind = 0;  // the machine this program describes

@@ -31,6 +31,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/machine.h"
 #include "core/snapshot.h"
 #include "core/startup.h"
 #include "frontend/form1.h"
