@@ -1,7 +1,7 @@
 // --machine auto: at each load the ROM's SHA-1 chooses the machine, its pace and its rules from
 // the CHIP-8 database (here the tests' own table, tests/data/rom_table_test.json, whose hashes are
 // those of the assembler's probes); a ROM it does not know runs under the machine chosen before,
-// and one of a platform no machine here runs is refused.
+// and one of a platform no machine here runs (MEGA-CHIP, CHIP-8X) is refused.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include "frontend/auto_machine.h"
 #include "frontend/machine_choice.h"
 #include "frontend/rom_loading.h"
+#include "host/surface.h"
 #include "romdb/sha1.h"
 #include "tests/support/files.h"
 #include "tests/support/machine_run.h"
@@ -46,8 +47,10 @@ TEST_F(AutoMachine, EachPlatformsProbeRunsUnderItsMachinePaceAndRules) {
   } cases[] = {
       // originalChip8: VF reset by OR, VY shifted, I + X + 1.
       {1, "machine=chip8 V0=7 V4=0 V2=0x40 VF=1 I=0x302", "15", "\"originalChip8\""},
-      // xochip listed first is passed over for superchip; the ROM's own tickrate.
+      // megachip8 listed first is passed over for superchip; the ROM's own tickrate.
       {2, "machine=schip V0=7 V4=7 V2=8 VF=0 I=0x300", "45", "\"superchip\""},
+      // xochip: VF kept by OR, VY shifted, I + X + 1; its own tickrate of thousands.
+      {4, "machine=xochip V0=7 V4=7 V2=0x40 VF=1 I=0x302", "1000", "\"xochip\""},
       // superchip1 with the ROM's own shift off (and a display wait on).
       {3, "machine=superchip1 V0=7 V4=7 V2=0x40 VF=1 I=0x301", "30", "\"superchip1\""},
       {5, "machine=modernChip8 V0=7 V4=7 V2=0x40 VF=1 I=0x302", "12", "\"modernChip8\""},
@@ -104,12 +107,14 @@ TEST_F(AutoMachine, AnUnknownRomRunsUnderPixelwrensOwnMachineAndSaysSo) {
 }
 
 TEST_F(AutoMachine, ARomOfAPlatformNoMachineRunsIsRefusedClearly) {
-  // Under auto and the classic machines; Pixelwren's own, chosen by the user, runs whatever it is given.
+  // Under auto and the classic machines; Pixelwren's own, chosen by the user, runs whatever it is
+  // given. An XO-CHIP ROM (probe 4) is refused by none.
   const struct {
     int tag;
     const char* machine;
     bool refused;
-  } cases[] = {{4, "auto", true}, {8, "auto", true}, {4, "chip8", true}, {8, "schip", true}, {4, "pixelwren", false}};
+  } cases[] = {{4, "auto", false},  {8, "auto", true},  {4, "chip8", false},    {8, "chip8", true},
+               {8, "schip", true},  {8, "xochip", true}, {4, "pixelwren", false}, {8, "pixelwren", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.machine) + " probe " + std::to_string(c.tag));
     Rig rig;
@@ -127,6 +132,34 @@ TEST_F(AutoMachine, ARomOfAPlatformNoMachineRunsIsRefusedClearly) {
     }
     EXPECT_EQ(rig.m.romBytes.empty(), c.refused);
     EXPECT_EQ(rig.m.gate.executed, c.refused ? 0u : 40u);
+  }
+}
+
+// XO-CHIP paints its four colours itself: under auto the ROM's own from the database, chosen by
+// the user the default ones.
+TEST_F(AutoMachine, AnXoChipRomIsShownInTheDatabasesFourColoursUnderAuto) {
+  const struct {
+    const char* machine;
+    Colour colours[4];
+  } cases[] = {
+      {"auto", {0x101820, 0x40C0FF, 0xFF6040, 0xF0F0A0}},
+      {"xochip", {0x000000, 0x00C8FF, 0xFFAA00, 0xFFFFFF}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.machine);
+    Rig rig;
+    rig.BeforeStart([&] { StartMachine(rig.m, c.machine, 0); });
+    rig.BeforeStart(UserEvent{Kind::File, 0, TempFile("colours.xo8", ColoursProbe())});
+    rig.Run(10);
+    ASSERT_EQ(rig.m.rules.id, "xochip");
+    const Surface& screen = rig.host.Picture1();
+    for (int v = 0; v < 4; ++v) {
+      // Machine pixels (0, 0) to (3, 0): the values 1, 2, 3, then an unlit one.
+      const int x = v < 3 ? v : 3;
+      const int value = v < 3 ? v + 1 : 0;
+      EXPECT_EQ(screen.ReadPixel(1 + 4 * x, 0), c.colours[value]) << "value " << value;
+    }
+    EXPECT_EQ(screen.ReadPixel(1 + 4 * 10, 4 * 10), c.colours[0]);  // the background, away from them
   }
 }
 
@@ -212,7 +245,7 @@ TEST(AutoMachineRows, EachRunnablePlatformsRowHasItsRulesAndPace) {
     EXPECT_EQ(row->vblank, rule(R::Vblank));
     EXPECT_EQ(row->logic, rule(R::Logic));
     EXPECT_EQ(row->instructionsPerFrame, p.defaultTickrate);
-    EXPECT_EQ(row->instructions == InstructionSet::SuperChip, p.hires);
+    EXPECT_EQ(row->instructions == InstructionSet::SuperChip || row->instructions == InstructionSet::XoChip, p.hires);
     EXPECT_EQ(FindMachine(p.id), *row);
   }
   const struct {
@@ -223,6 +256,7 @@ TEST(AutoMachineRows, EachRunnablePlatformsRowHasItsRulesAndPace) {
       {"5f518084744bf3cb8733f6e5454dfd1634320563", kChip48Machine},       // Tetris: chip48 listed first
       {"6f6509f38220e057a7e32ebb22dd353c1078e3e7", kChip8Machine},        // Blitz
       {"016345d75eef34448840845a9590d41e6bfdf46a", kChip8Machine},        // Clock Program (hybridVIP)
+      {"0068ff5421f5d62a1ae1c814c68716ddb65cec5b", kXoChipMachine},       // Master B8
   };
   for (const auto& k : known) {
     romdb::Sha1 sha1{};
