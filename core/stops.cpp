@@ -28,6 +28,8 @@ void Stop(Machine& m, StopReason reason) {
 
 }  // namespace
 
+void StopHere(Machine& m, StopReason reason) { Stop(m, reason); }
+
 void SeeWatched(Machine& m) {
   StopMarks& s = m.stops;
   s.seenMemory = m.Memory;
