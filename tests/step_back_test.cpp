@@ -196,5 +196,91 @@ TEST(StepBack, GoesBackToTheStatesARecordedGamePassedThrough) {
   }
 }
 
+// A counting loop stopped at a breakpoint three times: Run back returns to the stop before, then
+// to the one before that, and then says there is none; Step back while running says why; none
+// of the refusals changes anything.
+TEST(StepBack, RunBackReturnsToTheLastStop) {
+  Rig r;
+  Debugger& dbg = r.form.debugger();
+  dbg.KeepHistory(true);
+  dbg.SetBreakpoint(0x202, true);
+  std::vector<Digest> atStops;  // at each breakpoint stop
+  std::vector<std::string> seen;
+  Digest beforeRefusal;
+  dbg.SetStopListener([&] {
+    if (dbg.LastReason() == StopReason::Breakpoint) {
+      atStops.push_back(DigestOf(r.m));
+      if (atStops.size() < 3) {
+        dbg.Continue();
+      } else {
+        dbg.RunBack();
+      }
+      return;
+    }
+    ASSERT_EQ(dbg.LastReason(), StopReason::Back);
+    const std::size_t back = seen.size() + 1;  // stops gone back over
+    seen.push_back(Differences(DigestOf(r.m), atStops[atStops.size() - 1 - back]));
+    EXPECT_EQ(dbg.Status(), "Went back to 0x202, instruction " + std::to_string(r.m.gate.executed));
+    if (back == 2) beforeRefusal = DigestOf(r.m);
+    dbg.RunBack();
+  });
+  r.AfterInstructions(1, [&] {
+    dbg.StepBack();  // running: refused
+    EXPECT_EQ(r.host.messages().size(), 1u);
+    EXPECT_EQ(r.host.messages().back().text, "Pixelwren cannot step back: the machine is not paused.");
+  });
+  r.host.SetPumpHook([&](PumpKind) {
+    if (r.host.messages().size() == 2) {
+      EXPECT_EQ(r.host.messages().back().text, "Pixelwren cannot run back: there is no earlier stop that the record reaches.");
+      EXPECT_EQ(Differences(DigestOf(r.m), beforeRefusal), "");
+      r.form.Handle(Kind::Exit);
+    }
+  });
+  r.Program(Asm({"LD V0, 0", "loop: ADD V0, 1", "LD V1, V0", "JP loop"}));
+  r.Run(HeadlessHost::kNever);
+  EXPECT_EQ(seen, (std::vector<std::string>{"", ""}));
+  EXPECT_EQ(r.host.messages().size(), 2u);
+}
+
+// The record reaches at least the last million instructions of a long run; before that it says
+// that it does not reach so far, and nothing changes.
+TEST(StepBack, ReachesTheLastMillionInstructionsAndSaysWhenNotFurther) {
+  Rig r;
+  Debugger& dbg = r.form.debugger();
+  dbg.KeepHistory(true);
+  constexpr std::uint64_t kLong = 3000000;
+  std::uint64_t paused = 0;
+  Digest there;
+  int backs = 0;
+  dbg.SetStopListener([&] {
+    if (dbg.LastReason() == StopReason::Break) {
+      paused = r.m.gate.executed;
+      dbg.GoBackTo(paused - History::kReach);
+      return;
+    }
+    ++backs;
+    EXPECT_EQ(r.m.gate.executed, paused - History::kReach);
+    EXPECT_EQ(r.m.Reg[0], std::uint8_t((paused - History::kReach - 1) / 3));  // one ADD a loop of three
+    there = DigestOf(r.m);
+    dbg.GoBackTo(5);
+  });
+  r.host.SetPumpHook([&](PumpKind) {
+    if (!r.host.messages().empty()) {
+      EXPECT_EQ(r.host.messages().back().text,
+                "Pixelwren cannot go back: that is further back than the record reaches (it keeps at least the last "
+                "1048576 instructions).");
+      EXPECT_EQ(Differences(DigestOf(r.m), there), "");
+      r.form.Handle(Kind::Exit);
+    }
+  }, false);
+  r.AfterInstructions(kLong, [&] { dbg.Break(); });
+  r.Program(Asm({"LD V0, 0", "loop: ADD V0, 1", "LD V1, V0", "JP loop"}));
+  r.host.At(HeadlessHost::kNever, Kind::Exit);
+  r.Run(HeadlessHost::kNever);
+  EXPECT_EQ(backs, 1);
+  EXPECT_EQ(r.host.messages().size(), 1u);
+  EXPECT_LE(dbg.history().Bytes(), std::size_t(4) << 20) << "the ring of a long run";
+}
+
 }  // namespace
 }  // namespace pw::test
