@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "host/pattern_player.h"
 
 namespace pw {
 
@@ -109,6 +110,15 @@ class HeadlessHost final : public Host {
   }
   struct ToneSwitch { std::uint64_t clock; bool on; };
   const std::vector<ToneSwitch>& toneSwitches() const { return toneSwitches_; }
+  // The sound pattern and pitch last given (the ordinary tone's until then), and how many times.
+  void SetSoundPattern(const std::array<std::uint8_t, 16>& pattern, int pitch) override {
+    soundPattern_ = pattern;
+    soundPitch_ = pitch;
+    ++soundPatternsGiven_;
+  }
+  const SoundPattern& soundPattern() const { return soundPattern_; }
+  int soundPitch() const { return soundPitch_; }
+  std::uint64_t soundPatternsGiven() const { return soundPatternsGiven_; }
 
  private:
   struct Scripted {
@@ -148,6 +158,9 @@ class HeadlessHost final : public Host {
   std::vector<Tone> tones_;
   std::uint64_t toneCount_ = 0;
   std::vector<ToneSwitch> toneSwitches_;
+  SoundPattern soundPattern_ = kOrdinaryTonePattern;
+  int soundPitch_ = kOrdinaryTonePitch;
+  std::uint64_t soundPatternsGiven_ = 0;
   bool echoMessages_ = false;
   std::function<void(PumpKind)> pumpHook_;
   bool hookEveryPump_ = true;

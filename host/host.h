@@ -2,6 +2,7 @@
 // The Qt window (host/qt) and the scripted headless host (host/headless_host.h)
 // implement it; core/, display/ and frontend/ see nothing else of the outside world.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -122,6 +123,12 @@ class Host {
   }
   // Their tone: sounds from on until off, and never blocks.
   virtual void SetTone(bool /*on*/) {}
+  // The sound of machines that load their own: a pattern of 128 one-bit samples (16 bytes, the
+  // first sample in the high bit of the first byte, as F002 reads them) and the pitch FX3A sets,
+  // the pattern playing at 4000 * 2^((pitch - 64) / 48) samples a second (host/pattern_player.h).
+  // The held tone of SetTone loops this pattern while it is on; until a machine gives one, the
+  // tone is kOrdinaryTonePattern at kOrdinaryTonePitch, the ordinary 500 Hz tone. Never blocks.
+  virtual void SetSoundPattern(const std::array<std::uint8_t, 16>& /*pattern*/, int /*pitch*/) {}
   // The machine that runs, for a window to show.
   virtual void ShowMachine(const MachineRules& /*rules*/) {}
   // What the CHIP-8 database says of the ROM, for a window's title ("Space Invaders (David Winter,
