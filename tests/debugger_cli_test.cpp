@@ -107,6 +107,13 @@ TEST(DebuggerCli, StepAndContinueEventsActAsTheButtons) {
       {{"--event", "1:pause", "--event", "10:step"}, "\"instructions\":2,\"clock\":11,\"stop\":\"step\",\"stopAt\":520,"},
       // Stepped into the subroutine, then out of it and of all its levels: after the first call.
       {{"--event", "1:pause", "--event", "10:step", "--event", "20:stepout"}, "\"PC\":516,\"I\":0,\"SP\":0,\"V\":[0,"},
+      // Step back after the step: the stop again, as it stood (V0 still 3: the ADD undone).
+      {{"--break", "0x208", "--event", "10:step", "--event", "20:back"}, "\"PC\":520,\"I\":0,\"SP\":1,\"V\":[3,"},
+      {{"--break", "0x208", "--event", "10:step", "--event", "20:back"}, "\"stop\":\"back\",\"stopAt\":520,"},
+      // Run back from the second level's stop to the first's.
+      {{"--break", "0x208", "--event", "10:continue", "--event", "20:runback"}, "\"PC\":520,\"I\":0,\"SP\":1,\"V\":[3,"},
+      // Not paused: refused (said on standard error), and the run goes on to its first stop.
+      {{"--event", "1:back", "--break", "0x208"}, "\"stop\":\"break\",\"stopAt\":520,"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"--headless", rom, "--state", state};
