@@ -221,7 +221,9 @@ int WriteOutputs(Outputs& out, const Ending& end, const Machine& m, const Surfac
     }
   }
   write(out.stream[Outputs::kState], StateJson(m, end.summary));
-  write(out.stream[Outputs::kMemory], std::string_view(reinterpret_cast<const char*>(m.Memory.data()), m.Memory.size()));
+  // Pixelwren's own 8 KB and one byte, or a larger machine's whole memory.
+  const std::size_t memory = std::size_t(std::max(kMemorySize, m.rules.memorySize));
+  write(out.stream[Outputs::kMemory], std::string_view(reinterpret_cast<const char*>(m.Memory.data()), memory));
   if (out.stream[Outputs::kSaveState].is_open()) {
     const std::vector<std::uint8_t> state = EncodeState(m, end.abandoned);
     write(out.stream[Outputs::kSaveState], std::string_view(reinterpret_cast<const char*>(state.data()), state.size()));

@@ -1,5 +1,6 @@
 #include "core/stops.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/machine.h"
@@ -32,7 +33,7 @@ void StopHere(Machine& m, StopReason reason) { Stop(m, reason); }
 
 void SeeWatched(Machine& m) {
   StopMarks& s = m.stops;
-  s.seenMemory = m.Memory;
+  std::copy_n(m.Memory.begin(), s.seenMemory.size(), s.seenMemory.begin());
   s.seenReg = m.Reg;
   s.seenIndex = m.Index;
   s.seenRestarts = m.restarts;

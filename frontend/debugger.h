@@ -2,6 +2,7 @@
 // requests, and the machine's state as its views show it. Plain C++ over the machine, so that
 // the window, the headless runner and the tests share it.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -115,7 +116,10 @@ class Debugger final : public DebugView {
   std::int32_t ProgramCounter() const override { return m_.ProgramCounter; }
   std::int32_t FaultAddress() const override { return m_.faulted ? m_.InstructionAddress : -1; }
   std::int64_t IndexRegister() const override { return m_.Index; }
-  std::span<const std::uint8_t> MemoryBytes() const override { return m_.Memory; }
+  // Pixelwren's own 8 KB and one byte, or a larger machine's whole memory.
+  std::span<const std::uint8_t> MemoryBytes() const override {
+    return {m_.Memory.data(), std::size_t(std::max(kMemorySize, m_.rules.memorySize))};
+  }
   std::string HandlerName(std::uint16_t instruction) const override;
   std::string Status() const override;
   std::uint64_t InstructionsSinceStop() const override;
