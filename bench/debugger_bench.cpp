@@ -44,6 +44,8 @@ void BM_LoopWithDebugger(benchmark::State& state) {
       return;
     }
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    // The memory the record of the run holds at the end: a ring that reaches a million back.
+    state.counters["record_bytes"] = double(form.debugger().history().Bytes());
     state.counters["ns/instr"] = benchmark::Counter(
         double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   }

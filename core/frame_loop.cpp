@@ -210,7 +210,9 @@ void StartAfresh(Machine& m) {
 }
 
 WaitChanges FrameWaitChanges(const Machine& m) {
-  if (m.Paused) return WaitChanges::Nothing;  // a paused machine's timers stand still
+  if (m.Paused) {  // a paused machine's timers stand still, but its next frame may have work to do
+    return m.stops.passStartPending ? WaitChanges::EveryPass : WaitChanges::Nothing;
+  }
   return m.DelayTimer > 0 || m.SoundTimer > 0 ? WaitChanges::EveryPass : WaitChanges::Nothing;
 }
 

@@ -20,13 +20,17 @@ struct Machine;
 enum class HostCall : std::uint8_t { Between, Handler, Wait };
 
 // Everything of the machine that events can change without a restart: the whole state but the
-// memory and the stack, and what only the frame-paced machines hold. Kept as bytes, so that a
-// copy and a comparison are one memcpy and one memcmp each.
+// memory and the stack, and what only the frame-paced machines hold but XO-CHIP's pixels (which,
+// like memory, only instructions and restarts change). Kept as bytes, so that a copy and a
+// comparison are one memcpy and one memcmp each.
 struct LiveFields {
   static constexpr std::size_t kStart = offsetof(MachineState, Reg);
   static constexpr std::size_t kTail = sizeof(MachineState) - kStart;
+  static constexpr std::size_t kClassic = offsetof(ClassicState, pixels);
+  static_assert(offsetof(ClassicState, pixels) + sizeof(ClassicState::pixels) + alignof(ClassicState) > sizeof(ClassicState),
+                "the pixels last: the fields before them are the live ones");
   unsigned char tail[kTail];
-  unsigned char classic[sizeof(ClassicState)];
+  unsigned char classic[kClassic];
 
   void Take(const MachineState& s, const ClassicState& c) {
     std::memcpy(tail, reinterpret_cast<const unsigned char*>(&s) + kStart, kTail);
@@ -34,7 +38,7 @@ struct LiveFields {
   }
   void Put(MachineState& s, ClassicState& c) const {
     std::memcpy(reinterpret_cast<unsigned char*>(&s) + kStart, tail, kTail);
-    std::memcpy(&c, classic, sizeof classic);
+    std::memcpy(reinterpret_cast<unsigned char*>(&c), classic, sizeof classic);
   }
   bool Same(const MachineState& s, const ClassicState& c) const {
     return std::memcmp(tail, reinterpret_cast<const unsigned char*>(&s) + kStart, kTail) == 0 &&

@@ -151,8 +151,8 @@ void ReplayInstruction(Machine& m) {
 WaitChanges WhatAWaitChanges(const Machine& m) {
   // A wait pump call with the machine not paused is FX0A's or a rebinding's: no pass comes
   // until it ends. While paused it may be a pass's own.
-  if (m.Paused && (m.DelayTimer > 1 || m.stops.breakPending || m.stops.stepTaken)) {
-    return WaitChanges::EveryPass;  // the next pass steps the delay timer or reports a stop
+  if (m.Paused && (m.DelayTimer > 1 || m.stops.breakPending || m.stops.stepTaken || m.stops.passStartPending)) {
+    return WaitChanges::EveryPass;  // the next pass steps the delay timer, reports a stop or has work to do
   }
   if (m.DelayTimer > 0 || m.SoundTimer > 0) return WaitChanges::AtTicks;
   return WaitChanges::Nothing;

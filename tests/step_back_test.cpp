@@ -65,7 +65,8 @@ struct Game {
   const char* machine;
   const char* rom;
 };
-const Game kGames[] = {{"pixelwren", "wrenball.ch8"}, {"chip8", "wrenball8.ch8"}, {"schip", "wrenball8.ch8"}};
+const Game kGames[] = {
+    {"pixelwren", "wrenball.ch8"}, {"chip8", "wrenball8.ch8"}, {"schip", "wrenball8.ch8"}, {"xochip", "wrenball8.ch8"}};
 
 // A game played by a script: the ROM opened at once, the paddle's keys pressed and released now
 // and then, ticks every 97 instructions, the numbers the host draws from its fixed seed. The same
@@ -132,15 +133,16 @@ TEST(StepBack, GoesBackToTheStatesARecordedGamePassedThrough) {
       std::uint64_t to;  // where it arrives
     };
     std::vector<Move> plan;
+    const auto above = std::lower_bound(at.begin(), at.end(), History::kEvery + 1);
+    ASSERT_NE(above, at.end());
+    const std::uint64_t pivot = *above;  // just past the checkpoint at 65536
     for (std::size_t i = at.size(); i-- > 0;) {
-      if (!plan.empty() && plan.back().to - at[i] <= 8) {
-        for (std::uint64_t n = plan.back().to; n > at[i]; --n) plan.push_back({true, n - 1});
-      } else {
-        plan.push_back({false, at[i]});
-      }
+      if (at[i] >= pivot) plan.push_back({false, at[i]});
     }
-    const std::size_t steps = std::size_t(std::count_if(plan.begin(), plan.end(), [](const Move& m) { return m.step; }));
-    ASSERT_GE(steps, 2u);  // over the checkpoint at 65536
+    for (std::uint64_t n = pivot; n > pivot - 3; --n) plan.push_back({true, n - 1});
+    for (std::size_t i = at.size(); i-- > 0;) {
+      if (at[i] < pivot - 3) plan.push_back({false, at[i]});
+    }
     for (std::uint64_t n = at[0]; n > 0; --n) plan.push_back({true, n - 1});
     Rig r;
     Debugger& dbg = r.form.debugger();
@@ -190,7 +192,7 @@ TEST(StepBack, GoesBackToTheStatesARecordedGamePassedThrough) {
     r.Run(HeadlessHost::kNever);
     EXPECT_EQ(r.host.messages().size(), 1u);  // the refusal at the start, and nothing else
     EXPECT_EQ(next, plan.size());
-    EXPECT_EQ(compared, kPoints.size());
+    EXPECT_EQ(compared, reference.size());
     EXPECT_EQ(failures, std::vector<std::string>{});
     EXPECT_TRUE(checked);
   }
@@ -224,11 +226,7 @@ TEST(StepBack, RunBackReturnsToTheLastStop) {
     if (back == 2) beforeRefusal = DigestOf(r.m);
     dbg.RunBack();
   });
-  r.AfterInstructions(1, [&] {
-    dbg.StepBack();  // running: refused
-    EXPECT_EQ(r.host.messages().size(), 1u);
-    EXPECT_EQ(r.host.messages().back().text, "Pixelwren cannot step back: the machine is not paused.");
-  });
+
   r.host.SetPumpHook([&](PumpKind) {
     if (r.host.messages().size() == 2) {
       EXPECT_EQ(r.host.messages().back().text, "Pixelwren cannot run back: there is no earlier stop that the record reaches.");
@@ -237,6 +235,12 @@ TEST(StepBack, RunBackReturnsToTheLastStop) {
     }
   });
   r.Program(Asm({"LD V0, 0", "loop: ADD V0, 1", "LD V1, V0", "JP loop"}));
+  r.AfterInstructions(1, [&] {
+    dbg.StepBack();  // running: refused
+    EXPECT_EQ(r.host.messages().size(), 1u);
+    EXPECT_EQ(r.host.messages().back().text, "Pixelwren cannot step back: the machine is not paused.");
+  });
+  r.host.At(HeadlessHost::kNever, Kind::Exit);  // the hook ends the run
   r.Run(HeadlessHost::kNever);
   EXPECT_EQ(seen, (std::vector<std::string>{"", ""}));
   EXPECT_EQ(r.host.messages().size(), 2u);
@@ -260,7 +264,7 @@ TEST(StepBack, ReachesTheLastMillionInstructionsAndSaysWhenNotFurther) {
     }
     ++backs;
     EXPECT_EQ(r.m.gate.executed, paused - History::kReach);
-    EXPECT_EQ(r.m.Reg[0], std::uint8_t((paused - History::kReach - 1) / 3));  // one ADD a loop of three
+    EXPECT_EQ(r.m.Reg[0], std::uint8_t((paused - History::kReach + 1) / 3));  // one ADD a loop of three
     there = DigestOf(r.m);
     dbg.GoBackTo(5);
   });
@@ -273,8 +277,8 @@ TEST(StepBack, ReachesTheLastMillionInstructionsAndSaysWhenNotFurther) {
       r.form.Handle(Kind::Exit);
     }
   }, false);
-  r.AfterInstructions(kLong, [&] { dbg.Break(); });
   r.Program(Asm({"LD V0, 0", "loop: ADD V0, 1", "LD V1, V0", "JP loop"}));
+  r.AfterInstructions(kLong, [&] { dbg.Break(); });
   r.host.At(HeadlessHost::kNever, Kind::Exit);
   r.Run(HeadlessHost::kNever);
   EXPECT_EQ(backs, 1);
