@@ -59,13 +59,17 @@ int RunWindow(int argc, char** argv, const Options& options) {
     form.debugger().KeepHistory(true);  // Step back and Run back
     debugger = std::make_unique<DebuggerWindow>(
         form.debugger(),
-        // The listing of the machine that runs (it may change with CPU > Machine).
+        // The listing of the machine that runs (it may change with CPU > Machine), by its
+        // instruction set: the database's further rows have the instructions of theirs.
         [&labels, &form](std::uint8_t high, std::uint8_t low) {
-          return asm_::DisassembleNamed(high, low, labels.byAddress(), asm_::MachineNamed(form.machine().rules.id));
+          return asm_::DisassembleNamed(high, low, labels.byAddress(), asm_::MachinesOf(form.machine().rules.instructions));
         },
         [&host](const UserEvent& e) { host.DeliverQueued(e); });
     debugger->SetLabels(&labels);
-    debugger->disassembly()->SetCodeWalk(asm_::InstructionStarts);
+    debugger->disassembly()->SetCodeWalk(
+        [&form](std::span<const std::uint8_t> memory, const std::vector<std::int32_t>& entries) {
+          return asm_::InstructionStartsOn(memory, entries, asm_::MachinesOf(form.machine().rules.instructions));
+        });
     // Every ROM loaded starts the walk afresh and, without --symbols, brings the labels of the
     // symbol file beside it, if any.
     host.SetRomListener([&labels, &debugger, fixed = !options.symbolsPath.empty()](const std::string& rom) {

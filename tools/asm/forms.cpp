@@ -151,6 +151,16 @@ unsigned MachineNamed(std::string_view id) {
                            : 0;
 }
 
+unsigned MachinesOf(InstructionSet set) {
+  switch (set) {
+    case InstructionSet::Described: return kOnPixelwren;
+    case InstructionSet::Chip8: return kOnChip8;
+    case InstructionSet::SuperChip: return kOnSchip;
+    case InstructionSet::XoChip: return kOnXoChip;
+  }
+  return kOnPixelwren;
+}
+
 bool IsMnemonic(std::string_view upperMnemonic) {
   for (const Form& f : kForms) {
     if (upperMnemonic == f.mnemonic) return true;
