@@ -14,6 +14,7 @@
 
 #include "core/snapshot.h"
 #include "frontend/auto_machine.h"
+#include "frontend/debugger.h"
 #include "tests/support/files.h"
 #include "tests/support/program.h"
 #include "tests/support/rig.h"
