@@ -208,7 +208,10 @@ int WriteOutputs(Outputs& out, const Ending& end, const Machine& m, const Surfac
   if (out.stream[Outputs::kScreenshot].is_open()) {
     std::string png;
     const std::string machine(m.rules.id);  // a classic machine is named in the picture
-    if (EncodePng(screen, png, error, m.rules.Described() ? nullptr : machine.c_str())) {
+    // In the colours the window shows it in.
+    const PngColours own{m.romFacts.foreground, m.romFacts.background};
+    if (EncodePng(screen, png, error, m.rules.Described() ? nullptr : machine.c_str(),
+                  m.romFacts.showsOwnColours() ? &own : nullptr)) {
       write(out.stream[Outputs::kScreenshot], png);
     } else {
       fail("cannot write '" + *out.path[Outputs::kScreenshot] + "': " + error);

@@ -25,6 +25,10 @@ struct RomFacts {
   std::array<std::int8_t, 6> controls{-1, -1, -1, -1, -1, -1};
   bool hasColours = false;               // the database gives its colours
   std::uint32_t foreground = 0, background = 0;  // 0xRRGGBB
+
+  // The screen is shown in the ROM's colours (the window's and the screenshot's): under auto, for
+  // a ROM the database gives them for.
+  bool showsOwnColours() const { return automatic && known && hasColours; }
 };
 
 }  // namespace pw

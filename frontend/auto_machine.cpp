@@ -16,7 +16,7 @@ const romdb::RomDatabase* g_database = nullptr;
 void ShowFacts(Machine& m) {
   const RomFacts& f = m.romFacts;
   m.host.ShowRom(RomLine(m), f.automatic);
-  const bool colours = f.automatic && f.known && f.hasColours;
+  const bool colours = f.showsOwnColours();
   m.host.ShowScreenColours(colours, colours ? f.foreground : 0, colours ? f.background : 0);
 }
 

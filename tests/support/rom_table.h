@@ -19,5 +19,8 @@ std::vector<std::uint8_t> RulesProbe(int tag);
 // Three FX0As into V0, V1 and V2, then a loop at 0x206: the table gives its controls' keys
 // (up 5, down 8, left 7, right 9, a 6, b 4).
 std::vector<std::uint8_t> KeysProbe();
+// The digit 0 drawn at the top left, then a loop at 0x206: the table gives its colours (dark
+// 0x102030, lit 0xF0E0D0).
+std::vector<std::uint8_t> ColoursProbe();
 
 }  // namespace pw::test
