@@ -218,7 +218,9 @@ int WriteOutputs(Outputs& out, const Ending& end, const Machine& m, const Surfac
     }
   }
   write(out.stream[Outputs::kState], StateJson(m, end.summary));
-  write(out.stream[Outputs::kMemory], std::string_view(reinterpret_cast<const char*>(m.Memory.data()), m.Memory.size()));
+  // The running machine's memory: Pixelwren's own 8 KB and one byte, the classic machines' 4 KB.
+  write(out.stream[Outputs::kMemory],
+        std::string_view(reinterpret_cast<const char*>(m.Memory.data()), std::size_t(m.rules.memorySize)));
   if (out.stream[Outputs::kSaveState].is_open()) {
     const std::vector<std::uint8_t> state = EncodeState(m, end.abandoned);
     write(out.stream[Outputs::kSaveState], std::string_view(reinterpret_cast<const char*>(state.data()), state.size()));

@@ -101,7 +101,9 @@ class Debugger final : public DebugView {
   std::int32_t ProgramCounter() const override { return m_.ProgramCounter; }
   std::int32_t FaultAddress() const override { return m_.faulted ? m_.InstructionAddress : -1; }
   std::int64_t IndexRegister() const override { return m_.Index; }
-  std::span<const std::uint8_t> MemoryBytes() const override { return m_.Memory; }
+  std::span<const std::uint8_t> MemoryBytes() const override {
+    return std::span<const std::uint8_t>(m_.Memory).first(std::size_t(m_.rules.memorySize));
+  }
   std::string HandlerName(std::uint16_t instruction) const override;
   std::string Status() const override;
   std::uint64_t InstructionsSinceStop() const override;

@@ -27,7 +27,7 @@ bool Debugger::EditPlace(const std::string& target, const std::string& value, st
   } else if (target == "DT" || target == "ST") {
   } else if (target.size() > 1 && target[0] == 'M') {
     std::int64_t address = 0;
-    if (!ParseNumber(target.substr(1), true, address) || address >= kMemorySize) {
+    if (!ParseNumber(target.substr(1), true, address) || address >= m_.rules.memorySize) {
       why = "there is no byte " + target.substr(1) + " in memory";
       return false;
     }

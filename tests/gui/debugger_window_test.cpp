@@ -541,6 +541,35 @@ TEST(DebuggerWindow, MemoryMarksAndGoTo) {
   EXPECT_EQ(DebuggerWindow::ParseAddress("12345", 8193), -1);
 }
 
+// On a classic machine the memory view holds its 4 KB: 256 lines, and Go to past them refused.
+TEST(DebuggerWindow, TheMemoryViewHoldsTheRunningMachinesMemory) {
+  DebuggerRig r;
+  const std::string rom = RomFile();
+  int linesBefore = 0, linesAfter = 0, firstLine = -1;
+  QString lastLine, status;
+  r.Run({
+      Do([&] {
+        linesBefore = r.dbg.memory()->LineCount();
+        r.w.machine(1)->trigger();  // CPU > Machine > CHIP-8
+      }),
+      [&] { return r.m.rules.id == "chip8"; },
+      Do([&] {
+        r.dbg.Refresh();
+        linesAfter = r.dbg.memory()->LineCount();
+        lastLine = r.dbg.memory()->LineText(linesAfter - 1);
+        r.Type(r.dbg.goToField(), "800");
+        firstLine = r.dbg.memory()->FirstLine();
+        r.Type(r.dbg.goToField(), "1000");
+        status = r.dbg.status()->text();
+      }),
+  });
+  EXPECT_EQ(linesBefore, 513);
+  EXPECT_EQ(linesAfter, 256);
+  EXPECT_TRUE(lastLine.startsWith("0FF0  ")) << lastLine.toStdString();
+  EXPECT_EQ(firstLine, 0x80);
+  EXPECT_EQ(status, "\"1000\" is not an address from 0 to FFF");
+}
+
 TEST(DebuggerWindow, AFaultShowsItsMessageAsBeforeAndTheDebuggerTheStateAtIt) {
   DebuggerRig r;
   const std::string rom = TempFile("fault.ch8", asm_::Assemble("LD V5, 7\nCALL sub\nsub: RET\nRET"));
