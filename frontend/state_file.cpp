@@ -1,10 +1,12 @@
 #include "frontend/state_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
 #include "common/replace_file.h"
 #include "core/run_loop.h"
+#include "frontend/auto_machine.h"
 #include "host/host.h"
 
 namespace pw {
@@ -13,6 +15,7 @@ namespace {
 constexpr char kMagic[8] = {'P', 'W', 'S', 'T', 'A', 'T', 'E', '\n'};
 constexpr std::size_t kHeader = 8 + 4 + 4 + 4;
 constexpr std::size_t kMaxFaultMessage = 4096;
+constexpr std::size_t kMaxRom = 1 << 16;  // longer than a ROM of any machine
 
 std::uint32_t Crc32(std::span<const std::uint8_t> bytes) {
   static const std::array<std::uint32_t, 256> table = [] {
@@ -119,6 +122,9 @@ std::vector<std::uint8_t> EncodeState(const Machine& m, bool abandoned) {
     p.U(colour, 4);
     p.U(length, 4);
   }
+  const std::size_t romSize = std::min(m.romBytes.size(), kMaxRom);
+  p.U(romSize, 4);
+  p.Bytes(std::span(m.romBytes).first(romSize));
 
   Writer f;
   f.Bytes({reinterpret_cast<const std::uint8_t*>(kMagic), sizeof kMagic});
@@ -192,6 +198,13 @@ bool DecodeState(std::span<const std::uint8_t> bytes, SavedState& out, std::stri
     }
     out.screen.insert(out.screen.end(), std::size_t(n), Colour(colour));
   }
+  out.rom.clear();
+  if (version >= 2) {
+    const std::uint64_t romSize = r.U(4);
+    if (romSize > kMaxRom) r.ok = false;
+    out.rom.assign(r.ok ? std::size_t(romSize) : 0, 0);
+    r.Bytes(out.rom);
+  }
   // Values the machine could never hold are damage too: nothing loaded may crash it.
   const bool sound = r.ok && r.at == r.in.size() && out.screen.size() == width * height && s.ProgramCounter >= 0 &&
                      s.ProgramCounter <= kMemorySize && s.Index >= 0 && s.Index <= (std::int64_t(1) << 62) &&
@@ -223,6 +236,12 @@ void PutState(Machine& m, const SavedState& s) {
 }
 
 void LoadState(Machine& m, const SavedState& s) {
+  // The ROM it was taken from, and the database's word on it, before the state itself (a
+  // machine chosen under auto brings its own key binding, which the state's replaces).
+  m.romBytes = s.rom;
+  RomPlan plan = PlanRom(m, "", m.romBytes);
+  if (!plan.refusal.empty()) plan.rules.reset();  // a platform no machine here runs: the machine stays
+  TakePlan(m, plan);
   PutState(m, s);
   // As a Reset: every wait abandoned, a request of the old run cancelled.
   ++m.restarts;
