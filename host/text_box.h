@@ -91,6 +91,42 @@ class TextBox {
   }
   bool HasRoom(std::size_t n) const { return capacity_ - used_ >= n; }
 
+  // Many lines in a row in the common case of a full box, each the last line's end and then the
+  // next line's characters, exactly as LineEndInFullBox and AppendWritten would write them, with
+  // the box's bookkeeping kept in the run (a local of the writer, so in registers) and brought
+  // back once: OpenLines, then at most TimesLineEndAndFit(n) lines of at most n characters each,
+  // then CloseLines before anything else reads or changes the box.
+  struct LineRun {
+    char* text;
+    std::size_t used;
+    std::uint64_t* ends;
+    std::size_t first;
+    std::uint64_t base;
+    std::size_t head;
+    std::uint64_t lines;
+    // The last line's end; returns the room for the next line's characters.
+    char* LineEnd() {
+      std::memcpy(text + used, "\r\n", 2);
+      used += 2;
+      std::uint64_t* const oldest = ends + first;  // the oldest line goes; its place takes the newest
+      head = std::size_t(*oldest - base);
+      *oldest = base + used;
+      first = first + 1 == kMaxLines ? 0 : first + 1;
+      ++lines;
+      return text + used;
+    }
+    void Written(std::size_t n) { used += n; }
+  };
+  LineRun OpenLines() { return {buffer_.get(), used_, lineEnds_.get(), firstLine_, base_, head_, 0}; }
+  void CloseLines(const LineRun& run) {
+    if (run.lines == 0) return;
+    used_ = run.used;
+    firstLine_ = run.first;
+    head_ = run.head;
+    generation_ += 3 * run.lines;  // each line: its line end, the selection and the append
+    selectedAll_ = false;          // the last append ends after the selection
+  }
+
   std::string Text() const { Settle(); return std::string(View().substr(head_)); }
   std::size_t size() const { Settle(); return used_ - head_; }
   std::size_t completeLines() const { Settle(); return lines_; }

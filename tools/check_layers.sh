@@ -21,7 +21,7 @@ allowed() {   # layer -> the extended regular expression of what it may include
     core)     echo "common/|core/|$interface" ;;   # display/ is the same library, but core names none of it
     display)  echo "common/|core/|display/|$interface" ;;
     frontend) echo "common/|core/|display/|frontend/|romdb/|$interface" ;;
-    qt)       echo 'common/|host/qt/|host/(host|pump|surface|text_box|user_event|debug_view)\.h' ;;
+    qt)       echo 'common/|host/qt/|host/(host|pump|surface|text_box|user_event|debug_view|pattern_player)\.h' ;;
   esac
 }
 

@@ -145,9 +145,17 @@ void QtHost::KeepAlive(bool paused) {
   }
 }
 
+// Above Speed 0 a frame-paced machine's pump calls between two instructions of a frame would
+// each look at the window's events, thousands of times a frame at a fast pace, for nothing: its
+// frame's end reaches the host anyway (AwaitFrame), and a frame is a sixtieth of a second. So the
+// gate stays shut through the frame.
 void QtHost::Regate() {
   if (gate_ == nullptr) return;
-  gate_->SetDue(HScroll1() == 0 ? gate_->Executed() + stride_ : 0);
+  if (HScroll1() == 0) {
+    gate_->SetDue(gate_->Executed() + stride_);
+  } else {
+    gate_->SetDue(framePaced_ ? UINT64_MAX : 0);
+  }
 }
 
 // A frame-paced machine's frame ends here: the events that came meanwhile, then the rest of the
@@ -184,6 +192,8 @@ Host::FrameWait QtHost::AwaitFrame(PumpKind kind) {
 }
 
 void QtHost::ShowMachine(const MachineRules& rules) {
+  framePaced_ = rules.FramePaced();
+  Regate();
   for (int row = 0; row < int(std::size(kMachines)); ++row) {
     if (kMachines[std::size_t(row)].id == rules.id) window_->ShowMachine(row);
   }

@@ -68,6 +68,7 @@ class QtHost final : public QObject, public Host {
   void EndProgram() override;
   FrameWait AwaitFrame(PumpKind kind) override;
   void SetTone(bool on) override { tone_.Hold(on); }
+  void SetSoundPattern(const std::array<std::uint8_t, 16>& pattern, int pitch) override { tone_.SetPattern(pattern, pitch); }
   void ShowMachine(const MachineRules& rules) override;
   void ShowRom(const std::string& line, bool automatic) override;
   void ShowScreenColours(bool given, std::uint32_t foreground, std::uint32_t background) override;
@@ -111,6 +112,8 @@ class QtHost final : public QObject, public Host {
   static constexpr std::uint64_t kMostStride = std::uint64_t(1) << 22;
   std::uint64_t stride_ = 256;
   std::chrono::steady_clock::time_point lastLook_{};
+  // A frame-paced machine runs: its frames' ends handle the window's events.
+  bool framePaced_ = false;
 };
 
 }  // namespace pw

@@ -20,7 +20,7 @@ namespace pw {
 Tone::~Tone() {
   if (held_ != 0) SDL_CloseAudioDevice(held_);
   if (device_ != 0) SDL_CloseAudioDevice(device_);
-  if (tried_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (audio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 namespace {
@@ -49,28 +49,36 @@ class QuietStderr {
 
 }  // namespace
 
-bool Tone::Open() {
-  if (tried_) return device_ != 0;
-  tried_ = true;
-  std::string error;
+bool Tone::InitAudio() {
+  if (audioTried_) return audio_;
+  audioTried_ = true;
   {
     const QuietStderr quiet;
     // SDL would otherwise take SIGINT and SIGTERM for a quit event nobody reads; the window
     // handles those signals itself (quit_signals.h).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      error = std::string("no audio: ") + SDL_GetError();
-    } else {
-      SDL_AudioSpec want{};
-      SDL_AudioSpec have{};
-      want.freq = 44100;
-      want.format = AUDIO_F32SYS;
-      want.channels = 1;
-      want.samples = 512;
-      device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-      if (device_ == 0) error = std::string("no audio device: ") + SDL_GetError();
-      rate_ = have.freq;
-    }
+    audio_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  }
+  if (!audio_) std::fprintf(stderr, "pixelwren: sound is off (no audio: %s)\n", SDL_GetError());
+  return audio_;
+}
+
+bool Tone::Open() {
+  if (tried_) return device_ != 0;
+  tried_ = true;
+  if (!InitAudio()) return false;
+  std::string error;
+  {
+    const QuietStderr quiet;
+    SDL_AudioSpec want{};
+    SDL_AudioSpec have{};
+    want.freq = 44100;
+    want.format = AUDIO_F32SYS;
+    want.channels = 1;
+    want.samples = 512;
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (device_ == 0) error = std::string("no audio device: ") + SDL_GetError();
+    rate_ = have.freq;
   }
   if (device_ == 0) std::fprintf(stderr, "pixelwren: sound is off (%s)\n", error.c_str());
   return device_ != 0;
@@ -119,22 +127,48 @@ bool Tone::WaitUntil(std::chrono::steady_clock::time_point time) const {
   }
 }
 
+void Tone::SetPattern(const SoundPattern& pattern, int pitch) {
+  std::uint64_t high = 0, low = 0;
+  for (std::size_t i = 0; i < 8; ++i) {
+    high = high << 8 | pattern[i];
+    low = low << 8 | pattern[i + 8];
+  }
+  const std::uint32_t s = shared_.sequence.load(std::memory_order_relaxed);
+  shared_.sequence.store(s + 1, std::memory_order_relaxed);
+  std::atomic_thread_fence(std::memory_order_release);
+  shared_.high.store(high, std::memory_order_relaxed);
+  shared_.low.store(low, std::memory_order_relaxed);
+  shared_.pitch.store(pitch, std::memory_order_relaxed);
+  shared_.sequence.store(s + 2, std::memory_order_release);
+}
+
 void Tone::Fill(void* tone, std::uint8_t* stream, int length) {
   Tone& t = *static_cast<Tone*>(tone);
-  auto* out = reinterpret_cast<float*>(stream);
-  const int n = length / int(sizeof(float));
-  const double step = 2.0 * std::numbers::pi * 500.0 / t.heldRate_;
-  for (int i = 0; i < n; ++i) {
-    out[i] = float(0.25 * std::sin(t.phase_));
-    t.phase_ += step;
-    if (t.phase_ > 2.0 * std::numbers::pi) t.phase_ -= 2.0 * std::numbers::pi;
+  const std::uint32_t before = t.shared_.sequence.load(std::memory_order_acquire);
+  if (before != t.taken_ && before % 2 == 0) {
+    const std::uint64_t high = t.shared_.high.load(std::memory_order_relaxed);
+    const std::uint64_t low = t.shared_.low.load(std::memory_order_relaxed);
+    const int pitch = t.shared_.pitch.load(std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if (t.shared_.sequence.load(std::memory_order_relaxed) == before) {
+      SoundPattern pattern{};
+      for (std::size_t i = 0; i < 8; ++i) {
+        pattern[i] = std::uint8_t(high >> (56 - 8 * i));
+        pattern[i + 8] = std::uint8_t(low >> (56 - 8 * i));
+      }
+      t.player_->Set(pattern, pitch);
+      t.taken_ = before;
+    }
   }
+  // A square wave sounds louder than the sine of the same height: this is about as loud as
+  // the blocking tone.
+  t.player_->Fill(reinterpret_cast<float*>(stream), std::size_t(length) / sizeof(float), 0.18f);
 }
 
 void Tone::Hold(bool on) {
   if (!heldTried_ && on) {
     heldTried_ = true;
-    if (Open()) {  // the audio is there: the held tone gets a device of its own
+    if (InitAudio()) {  // the audio is there: the held tone gets a device of its own
       SDL_AudioSpec want{};
       SDL_AudioSpec have{};
       want.freq = 44100;
@@ -143,9 +177,19 @@ void Tone::Hold(bool on) {
       want.samples = 512;
       want.callback = &Tone::Fill;
       want.userdata = this;
-      held_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-      heldRate_ = have.freq > 0 ? have.freq : 44100;
-      if (held_ == 0) std::fprintf(stderr, "pixelwren: the held tone is off (%s)\n", SDL_GetError());
+      // The player is in place before the audio thread can call Fill; the device starts paused.
+      player_ = std::make_unique<PatternPlayer>(44100);
+      {
+        const QuietStderr quiet;
+        held_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+      }
+      if (held_ == 0) {
+        std::fprintf(stderr, "pixelwren: the held tone is off (%s)\n", SDL_GetError());
+      } else if (have.freq != 44100) {
+        SDL_LockAudioDevice(held_);  // once, at the start, before anything plays
+        player_ = std::make_unique<PatternPlayer>(have.freq);
+        SDL_UnlockAudioDevice(held_);
+      }
     }
   }
   if (held_ != 0) SDL_PauseAudioDevice(held_, on ? 0 : 1);

@@ -13,6 +13,8 @@
 #include <QTextLayout>
 
 #include "common/keypad.h"
+#include "common/machine_rules.h"
+#include "frontend/machine_choice.h"
 #include "host/qt/picture_box.h"
 #include "host/qt/trace_box.h"
 #include "tests/gui/window_rig.h"
@@ -388,6 +390,41 @@ TEST(Window, AtSpeed0FewPumpCallsReachTheWindowAndAboveItEveryOneDoes) {
       const std::uint64_t perPass = 1 + std::uint64_t(speed);
       EXPECT_GE(pumps + perPass, perPass * executed);
     }
+  }
+}
+
+// A frame-paced machine above Speed 0 looks at the window's events at the end of each frame,
+// not between two of its instructions: a fast pace (thousands of instructions a frame) costs the
+// machine's instructions and no more. The script holds still meanwhile, so that only the frames'
+// ends, the ticks and the frame timer wake the window.
+TEST(Window, AFramePacedMachineReachesTheWindowAtItsFramesEndsOnly) {
+  for (const int ipf : {1000, 10000}) {
+    SCOPED_TRACE(ipf);
+    WindowRig r;
+    r.w.check1()->setChecked(false);
+    MachineRules rules = kChip8Machine;
+    rules.instructionsPerFrame = ipf;
+    ChooseMachine(r.m, rules);
+    const std::string rom = TempFile("loop.ch8", Asm({"loop: ADD V0, 1", "JP loop"}));
+    std::uint64_t pumps = 0, executed = 0;
+    r.Run({
+        Do([&] { r.host.DeliverQueued({UserEvent::Kind::File, 0, rom}); }),
+        [&] { return r.m.gate.executed >= std::uint64_t(ipf); },
+        Do([&] {
+          pumps = r.host.pumpCalls();
+          executed = r.m.gate.executed;
+          r.Hold();
+          QTimer::singleShot(200, &r.host, [&] { r.Resume(); });
+        }),
+        Do([&] {
+          pumps = r.host.pumpCalls() - pumps;
+          executed = r.m.gate.executed - executed;
+        }),
+    });
+    const std::uint64_t frames = executed / std::uint64_t(ipf);
+    ASSERT_GE(frames, 2u);
+    // Each frame: its end, a tick, the frame timer; a few more for a late one.
+    EXPECT_LE(pumps, 6 * frames + 6) << pumps << " pump calls in " << frames << " frames";
   }
 }
 
