@@ -64,6 +64,7 @@ struct Reader {
       ok = false;
       return;
     }
+    if (b.empty()) return;  // an empty ROM: no bytes, and no place to copy them to
     std::memcpy(b.data(), in.data() + at, b.size());
     at += b.size();
   }
