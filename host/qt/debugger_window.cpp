@@ -318,6 +318,7 @@ void DebuggerWindow::hideEvent(QHideEvent* event) {
 }
 
 void DebuggerWindow::WatchWhileClosed() {
+  ++looks_;
   const bool halted = view_.Halted();
   const bool newly = halted && !haltedWhenLooked_;
   haltedWhenLooked_ = halted;
