@@ -9,6 +9,7 @@
 
 #include <cstdio>
 
+#include "app/machine_listing.h"
 #include "app/options.h"
 #include "app/record_window.h"
 #include "common/replace_file.h"
@@ -59,12 +60,10 @@ int RunWindow(int argc, char** argv, const Options& options) {
     debugger = std::make_unique<DebuggerWindow>(
         form.debugger(),
         // The listing of the machine that runs (it may change with CPU > Machine).
-        [&labels, &form](std::uint8_t high, std::uint8_t low) {
-          return asm_::DisassembleNamed(high, low, labels.byAddress(), asm_::MachineNamed(form.machine().rules.id));
-        },
+        MachineListing(form.machine(), labels),
         [&host](const UserEvent& e) { host.DeliverQueued(e); });
     debugger->SetLabels(&labels);
-    debugger->disassembly()->SetCodeWalk(asm_::InstructionStarts);
+    debugger->disassembly()->SetCodeWalk(MachineCodeWalk(form.machine()));
     // Every ROM loaded starts the walk afresh and, without --symbols, brings the labels of the
     // symbol file beside it, if any.
     host.SetRomListener([&labels, &debugger, fixed = !options.symbolsPath.empty()](const std::string& rom) {

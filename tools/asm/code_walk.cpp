@@ -54,11 +54,12 @@ CodeMap WalkCode(std::span<const std::uint8_t> program, std::span<const int> ent
   return map;
 }
 
-std::vector<bool> InstructionStarts(std::span<const std::uint8_t> memory, const std::vector<std::int32_t>& entries) {
+std::vector<bool> InstructionStarts(std::span<const std::uint8_t> memory, const std::vector<std::int32_t>& entries,
+                                    unsigned machines) {
   std::vector<bool> starts(memory.size(), false);
   if (memory.size() <= std::size_t(kOrigin)) return starts;
   const std::vector<int> from(entries.begin(), entries.end());
-  const CodeMap map = WalkCode(memory.subspan(std::size_t(kOrigin)), from);
+  const CodeMap map = WalkCode(memory.subspan(std::size_t(kOrigin)), from, machines);
   for (std::size_t i = 0; i < map.bytes.size(); ++i) starts[std::size_t(kOrigin) + i] = map.bytes[i] == CodeMap::Byte::Instruction;
   return starts;
 }

@@ -135,6 +135,15 @@ unsigned MachineNamed(std::string_view id) {
   return id == "pixelwren" ? kOnPixelwren : id == "chip8" ? kOnChip8 : id == "schip" ? kOnSchip : 0;
 }
 
+unsigned MachineOf(InstructionSet set) {
+  switch (set) {
+    case InstructionSet::Described: return kOnPixelwren;
+    case InstructionSet::Chip8: return kOnChip8;
+    case InstructionSet::SuperChip: return kOnSchip;
+  }
+  return kOnPixelwren;
+}
+
 bool IsMnemonic(std::string_view upperMnemonic) {
   for (const Form& f : kForms) {
     if (upperMnemonic == f.mnemonic) return true;

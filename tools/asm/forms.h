@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/machine_rules.h"
+
 namespace pw::asm_ {
 
 enum class OperandKind { Register, I, IndirectI, DT, ST, K, F, B, HF, R, Value };
@@ -56,6 +58,9 @@ std::uint16_t OperandBits(const Form& form);
 const Form* FormOf(std::uint16_t word, unsigned machines = kOnPixelwren);
 // The MachineBits of a machine's --machine name (pixelwren, chip8, schip), or 0 for none.
 unsigned MachineNamed(std::string_view id);
+// The MachineBits of a machine's instruction set: the forms of every row that runs it (Modern
+// CHIP-8 and CHIP-48 run CHIP-8's, SUPER-CHIP 1.0 SUPER-CHIP's).
+unsigned MachineOf(InstructionSet set);
 
 bool IsMnemonic(std::string_view upperMnemonic);
 // The form of this mnemonic whose operands fit, or nullptr.
