@@ -211,7 +211,7 @@ int WriteOutputs(Outputs& out, const Ending& end, const Machine& m, const Surfac
     // In the colours the window shows it in.
     const PngColours own{m.romFacts.foreground, m.romFacts.background};
     if (EncodePng(screen, png, error, m.rules.Described() ? nullptr : machine.c_str(),
-                  m.romFacts.showsOwnColours() ? &own : nullptr)) {
+                  ScreenInRomColours(m) ? &own : nullptr)) {
       write(out.stream[Outputs::kScreenshot], png);
     } else {
       fail("cannot write '" + *out.path[Outputs::kScreenshot] + "': " + error);

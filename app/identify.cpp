@@ -30,9 +30,9 @@ IdentifyResult Identify(const std::vector<std::string>& paths, const romdb::RomD
   HeadlessHost host;  // for its file reading alone: the same reasons as a refused load
   for (const std::string& path : paths) {
     const FileRead file = ReadRom(host, path);
-    if (!file.ok || file.bytes.size() > std::size_t(kMaxRomSize)) {
+    if (!file.ok || file.bytes.size() > std::size_t(kLargestRom)) {
       r.err += "pixelwren: cannot identify '" + path + "': " +
-               (file.ok ? "it is longer than " + std::to_string(kMaxRomSize) + " bytes, too long for a ROM"
+               (file.ok ? "it is longer than " + std::to_string(kLargestRom) + " bytes, too long for a ROM"
                         : file.error) + "\n";
       unreadable = true;
       continue;

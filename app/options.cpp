@@ -68,7 +68,7 @@ const OptionRow kOptions[] = {
              "by default those of the ROM's name with .sym, when that file is there",
      .set = SetText<&Options::symbolsPath>},
     // Both
-    {.name = "--machine", .takes = Takes::Word, .where = For::Both, .shown = "M", .words = "pixelwren|chip8|schip|modernChip8|chip48|superchip1|originalChip8|hybridVIP|superchip|auto",
+    {.name = "--machine", .takes = Takes::Word, .where = For::Both, .shown = "M", .words = "pixelwren|chip8|schip|modernChip8|chip48|superchip1|xochip|originalChip8|hybridVIP|superchip|auto",
      .example = "chip8",
      .help = "the machine that runs (CPU > Machine), one of\n"
              "  pixelwren  Pixelwren's own (the default)\n"
@@ -80,6 +80,8 @@ const OptionRow kOptions[] = {
              "  chip48     chip8 with schip's shift and jump, FX55/FX65 advancing I\n"
              "             by X, 30 instructions a frame\n"
              "  superchip1 SUPER-CHIP 1.0: schip with FX55/FX65 advancing I by X\n"
+             "  xochip     XO-CHIP: schip's instructions and more in 64 KB, two bit\n"
+             "             planes (four colours), a sound pattern, 100 a frame\n"
              "  originalChip8, hybridVIP (= chip8), superchip (= schip)\n"
              "  auto       the CHIP-8 database chooses, at each ROM load, the machine,\n"
              "             pace and rules of a ROM it knows; the others run on\n"

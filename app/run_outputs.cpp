@@ -289,6 +289,13 @@ std::string StateJson(const Machine& m, const RunSummary& run) {
   }
   field("machine");
   AppendJsonString(j, std::string(m.rules.id));
+  if (m.rules.XoChip()) {
+    // XO-CHIP's: the planes FN01 selected (1, 2, 3 or 0), the pitch and the sound pattern.
+    number("planes", m.classic.planes);
+    number("pitch", m.classic.pitch);
+    field("pattern");
+    AppendNumbers(j, m.classic.pattern);
+  }
   // What chose it: auto or the user; the CHIP-8 database's word on the ROM last loaded.
   const RomFacts& facts = m.romFacts;
   flag("automatic", facts.automatic);

@@ -9,9 +9,12 @@
 
 namespace pw {
 
+inline constexpr int kLargestMemory = 0x10000;  // XO-CHIP's 64 KB
+
 // Which instructions exist. The described set decodes by the first digit and some of the last
-// two; the classic sets decode an instruction by all of its digits.
-enum class InstructionSet : std::uint8_t { Described, Chip8, SuperChip };
+// two; the classic sets decode an instruction by all of its digits. XO-CHIP is SUPER-CHIP's set
+// and more: the long load of I (four bytes), two bit planes, a sound pattern and its pitch.
+enum class InstructionSet : std::uint8_t { Described, Chip8, SuperChip, XoChip };
 
 struct MachineRules {
   std::string_view id;    // the name --machine takes and --state writes
@@ -19,7 +22,8 @@ struct MachineRules {
 
   InstructionSet instructions = InstructionSet::Described;
   // Memory: its size, and where the small digits (5 bytes each) and the big ones (10 bytes, 0
-  // for none) lie. The described machine has 8 KB and one byte, the digits at 0x1000.
+  // for none) lie. The described machine has 8 KB and one byte, the digits at 0x1000; no
+  // machine has more than kLargestMemory.
   int memorySize = 0x2001;
   int fontAddress = 0x1000;
   int bigFontAddress = 0;
@@ -45,6 +49,7 @@ struct MachineRules {
 
   bool FramePaced() const { return instructionsPerFrame > 0; }
   bool Described() const { return instructions == InstructionSet::Described; }
+  bool XoChip() const { return instructions == InstructionSet::XoChip; }
   int ProgramSpace() const { return memorySize - 0x200; }  // the longest ROM
   bool operator==(const MachineRules&) const = default;
 };
@@ -112,8 +117,25 @@ inline constexpr MachineRules kSuperchip1Machine = [] {
   return r;
 }();
 
-inline constexpr MachineRules kMachines[] = {kPixelwrenMachine, kChip8Machine, kSchipMachine,
-                                             kModernChip8Machine, kChip48Machine, kSuperchip1Machine};
+// XO-CHIP: SUPER-CHIP's instructions and more in 64 KB (a ROM of up to 65,024 bytes), sixteen
+// flag registers; VY shifted, I advanced by X + 1, sprites wrapped, BNNN by V0, no display wait
+// and no VF reset; 100 instructions a frame unless a ROM asks for its own.
+inline constexpr MachineRules kXoChipMachine{
+    .id = "xochip",
+    .name = "XO-CHIP",
+    .instructions = InstructionSet::XoChip,
+    .memorySize = kLargestMemory,
+    .fontAddress = 0x050,
+    .bigFontAddress = 0x0A0,
+    .frameTimers = true,
+    .hexKeys = true,
+    .instructionsPerFrame = 100,
+    .wrap = true,
+};
+
+inline constexpr MachineRules kMachines[] = {kPixelwrenMachine,   kChip8Machine,  kSchipMachine,
+                                             kModernChip8Machine, kChip48Machine, kSuperchip1Machine,
+                                             kXoChipMachine};
 
 // CPU > Machine > Automatic, after the rows: the CHIP-8 database chooses the machine of each ROM.
 inline constexpr std::size_t kAutomaticMachineRow = std::size(kMachines);
@@ -138,7 +160,7 @@ inline std::optional<MachineRules> FindMachine(std::string_view id) {
 }
 // The names --machine takes besides auto, the rows first.
 inline std::string_view MachineIds() {
-  return "pixelwren|chip8|schip|modernChip8|chip48|superchip1|originalChip8|hybridVIP|superchip";
+  return "pixelwren|chip8|schip|modernChip8|chip48|superchip1|xochip|originalChip8|hybridVIP|superchip";
 }
 
 }  // namespace pw

@@ -9,12 +9,12 @@ constexpr int Digit(char c) {
   return -1;  // X, Y or N: an operand, any value
 }
 
-constexpr std::array<std::uint8_t, 65536> BuildRows(bool superChip) {
+constexpr std::array<std::uint8_t, 65536> BuildRows(std::uint8_t set) {
   std::array<std::uint8_t, 65536> rows{};
   for (std::uint8_t& r : rows) r = kNoClassicRow;
   for (std::size_t r = 0; r < kClassicRows; ++r) {
     const ClassicInstruction& row = kClassicInstructions[r];
-    if (!superChip && !row.chip8) continue;
+    if (!(row.sets & set)) continue;
     // The digits the pattern names give the bits every match has; the operands run through all values.
     std::uint16_t fixed = 0, value = 0;
     for (int i = 0; i < 4; ++i) {
@@ -36,7 +36,8 @@ constexpr std::array<std::uint8_t, 65536> BuildRows(bool superChip) {
 
 }  // namespace
 
-constinit const std::array<std::uint8_t, 65536> kChip8Rows = BuildRows(false);
-constinit const std::array<std::uint8_t, 65536> kSuperChipRows = BuildRows(true);
+constinit const std::array<std::uint8_t, 65536> kChip8Rows = BuildRows(kInChip8);
+constinit const std::array<std::uint8_t, 65536> kSuperChipRows = BuildRows(kInSuperChip);
+constinit const std::array<std::uint8_t, 65536> kXoChipRows = BuildRows(kInXoChip);
 
 }  // namespace pw

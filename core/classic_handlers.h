@@ -1,4 +1,4 @@
-// The handlers of the frame-paced machines (CHIP-8 and SUPER-CHIP), one per instruction, named
+// The handlers of the frame-paced machines (CHIP-8, SUPER-CHIP, XO-CHIP), one per instruction, named
 // as the trace names them. They read their operands from the instruction word (m.opcode) and
 // the machine's rules from m.rules; none of them pumps (the frame loop pumps between
 // instructions), so each is a plain change of the machine. Those of core are in
@@ -63,6 +63,32 @@ void SkipIfKeyNotPressed(Machine& m);    // EXA1
 void WaitForKeyPress(Machine& m);        // FX0A
 
 }  // namespace classic
+
+// XO-CHIP's own instructions, and its screen instructions, which work on the planes FN01 selects.
+namespace xochip {
+
+// core/xochip_instructions.cpp
+void StoreRegRangeAtIndex(Machine& m);      // 5XY2
+void LoadRegRangeFromIndex(Machine& m);     // 5XY3
+void LoadIndexWithLongAddress(Machine& m);  // F000 NNNN
+void SelectPlanes(Machine& m);              // FN01
+void LoadSoundPattern(Machine& m);          // F002
+void SetPitch(Machine& m);                  // FX3A
+
+// display/xochip_screen.cpp
+void ClearScreen(Machine& m);            // 00E0
+void ScrollDown(Machine& m);             // 00CN
+void ScrollUp(Machine& m);               // 00DN
+void ScrollRight(Machine& m);            // 00FB
+void ScrollLeft(Machine& m);             // 00FC
+void DisableExtendedScreen(Machine& m);  // 00FE
+void EnableExtendedScreen(Machine& m);   // 00FF
+void DrawSprite(Machine& m);             // DXYN
+
+// The whole screen painted again from the planes (a Reset, a state loaded, new colours).
+void PaintPlanes(Machine& m);
+
+}  // namespace xochip
 
 // core/trace.cpp: a trace line's prefix and a name, as TracePrefixAndName writes them for a
 // row of the described machine's table.

@@ -35,7 +35,8 @@ void ReturnFromSub(Machine& m) {
     m.Fault("a return with an empty call stack");
     return;
   }
-  m.ProgramCounter = m.Stack[std::size_t(--m.StackPointer)];
+  // The stack's 16 bits hold any address of XO-CHIP's 64 KB.
+  m.ProgramCounter = std::uint16_t(m.Stack[std::size_t(--m.StackPointer)]);
 }
 
 void JumpToAddressPlusReg(Machine& m) {
@@ -44,16 +45,16 @@ void JumpToAddressPlusReg(Machine& m) {
 }
 
 void SkipIfRegEqual(Machine& m) {
-  if (VX(m) == NN(m)) m.ProgramCounter += 2;
+  if (VX(m) == NN(m)) SkipNext(m);
 }
 void SkipIfRegNotEqual(Machine& m) {
-  if (VX(m) != NN(m)) m.ProgramCounter += 2;
+  if (VX(m) != NN(m)) SkipNext(m);
 }
 void SkipIfRegEqualReg(Machine& m) {
-  if (VX(m) == VY(m)) m.ProgramCounter += 2;
+  if (VX(m) == VY(m)) SkipNext(m);
 }
 void SkipIfRegNotEqualReg(Machine& m) {
-  if (VX(m) != VY(m)) m.ProgramCounter += 2;
+  if (VX(m) != VY(m)) SkipNext(m);
 }
 
 void LoadRegWithConstant(Machine& m) { VX(m) = NN(m); }
@@ -160,8 +161,9 @@ void LoadRegsFromIndex(Machine& m) {
 
 namespace {
 
+// SUPER-CHIP has eight flag registers; XO-CHIP sixteen, one for every register.
 bool FlagsHold(Machine& m) {
-  if (X(m) < int(m.classic.flags.size())) return true;
+  if (m.rules.XoChip() || X(m) < 8) return true;
   m.Fault("there are eight flag registers, for V0 to V7");
   return false;
 }

@@ -11,11 +11,11 @@ namespace pw {
 namespace classic {
 
 void SkipIfKeyPressed(Machine& m) {
-  if (m.classic.keysHeld >> (VX(m) & 0xF) & 1) m.ProgramCounter += 2;
+  if (m.classic.keysHeld >> (VX(m) & 0xF) & 1) SkipNext(m);
 }
 
 void SkipIfKeyNotPressed(Machine& m) {
-  if (!(m.classic.keysHeld >> (VX(m) & 0xF) & 1)) m.ProgramCounter += 2;
+  if (!(m.classic.keysHeld >> (VX(m) & 0xF) & 1)) SkipNext(m);
 }
 
 // Waits, frame after frame (the timers go on), until a key pressed since the wait began is

@@ -1,5 +1,5 @@
-// Memory access of the frame-paced machines: their memory ends at rules.memorySize (4 KB), and
-// an access past it stops the machine with the fault message.
+// Memory access of the frame-paced machines: their memory ends at rules.memorySize (4 KB, or
+// XO-CHIP's 64 KB), and an access past it stops the machine with the fault message.
 #pragma once
 #include <cstdint>
 
@@ -28,5 +28,13 @@ inline std::uint8_t NN(const Machine& m) { return std::uint8_t(m.opcode & 0xFF);
 inline int NNN(const Machine& m) { return m.opcode & 0xFFF; }
 inline std::uint8_t& VX(Machine& m) { return m.Reg[std::size_t(X(m))]; }
 inline std::uint8_t& VY(Machine& m) { return m.Reg[std::size_t(Y(m))]; }
+
+// A skip passes the next instruction: two bytes, or on XO-CHIP all four of F000 NNNN.
+inline void SkipNext(Machine& m) {
+  const std::int32_t pc = m.ProgramCounter;
+  const bool longLoad = m.rules.XoChip() && pc >= 0 && pc + 1 < m.rules.memorySize &&
+                        m.Memory[std::size_t(pc)] == 0xF0 && m.Memory[std::size_t(pc) + 1] == 0x00;
+  m.ProgramCounter = pc + (longLoad ? 4 : 2);
+}
 
 }  // namespace pw::classic

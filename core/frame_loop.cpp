@@ -4,6 +4,7 @@
 
 #include "common/text.h"
 #include "core/classic_dispatch.h"
+#include "core/classic_handlers.h"
 #include "core/handlers.h"
 #include "core/machine.h"
 #include "host/host.h"
@@ -174,14 +175,25 @@ void StartAfresh(Machine& m) {
     m.classic.toneOn = false;
     m.host.SetTone(false);
   }
+  // XO-CHIP starts with the ordinary tone's pattern and pitch; a machine after it has its tone back.
+  const bool ownSound = m.classic.pattern != kDefaultSoundPattern || m.classic.pitch != kDefaultPitch;
+  m.classic.planes = 1;
+  m.classic.pattern = kDefaultSoundPattern;
+  m.classic.pitch = kDefaultPitch;
+  if (m.rules.XoChip() || ownSound) m.host.SetSoundPattern(m.classic.pattern, m.classic.pitch);
+  m.classic.pixels.fill(0);
   m.Memory.fill(0);
   std::copy(Font.begin(), Font.end(), m.Memory.begin() + m.rules.fontAddress);
   if (m.rules.bigFontAddress > 0) std::copy(BigFont.begin(), BigFont.end(), m.Memory.begin() + m.rules.bigFontAddress);
   const std::size_t fits = std::min(m.romBytes.size(), std::size_t(m.rules.ProgramSpace()));
   std::copy_n(m.romBytes.begin(), fits, m.Memory.begin() + kProgramStart);
-  m.host.Picture1().Clear();
   m.ProgramCounter = kProgramStart;
   m.ExtendedScreen = false;
+  if (m.rules.XoChip()) {
+    xochip::PaintPlanes(m);  // the background in the ROM's own colour, if it has one
+  } else {
+    m.host.Picture1().Clear();
+  }
 }
 
 WaitChanges FrameWaitChanges(const Machine& m) {

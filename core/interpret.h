@@ -35,7 +35,7 @@ inline constexpr std::array<std::uint16_t, 256> kByteDigits = [] {
 
 // The instruction at pc, high byte first: both bytes in one load. pc is at most 0x1FFF (bytes
 // 0x1FFF and 0x2000).
-[[gnu::always_inline]] inline std::uint16_t WordAt(const std::array<std::uint8_t, kMemorySize>& memory,
+[[gnu::always_inline]] inline std::uint16_t WordAt(const MemoryArray& memory,
                                                    std::int32_t pc) {
   std::uint16_t pair;
   std::memcpy(&pair, memory.data() + std::uint32_t(pc), 2);

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "common/machine_rules.h"
+
 namespace pw {
 
 constexpr int kMemorySize = 8193;      // addresses 0..0x2000: 0x2000 exists
@@ -10,13 +12,19 @@ constexpr int kStackSize = 257;        // return addresses 0..256
 constexpr int kProgramStart = 0x200;
 constexpr int kFontAddress = 0x1000;   // deliberately above the classic 4 KB, inside a long program
 constexpr int kMaxRomSize = kMemorySize - kProgramStart;  // 7681 bytes
+constexpr int kLargestRom = kLargestMemory - kProgramStart;  // 65,024 bytes, XO-CHIP's
 
 struct RGBColour {
   std::uint8_t R = 0, G = 0, B = 0;
 };
 
+// The memory array holds the largest machine's memory (XO-CHIP's 64 KB); Pixelwren's own
+// machine uses its first kMemorySize bytes and never looks past them.
+using MemoryArray = std::array<std::uint8_t, kLargestMemory>;
+static_assert(kLargestMemory >= kMemorySize);
+
 struct MachineState {
-  std::array<std::uint8_t, kMemorySize> Memory{};
+  MemoryArray Memory{};
   std::array<std::int16_t, kStackSize> Stack{};
   std::array<std::uint8_t, 16> Reg{};     // V0..VF; VF is the flag
   std::array<std::uint8_t, 17> KeyMap{};  // slots 1..16 (element 0 unused) hold host key codes

@@ -25,10 +25,9 @@ struct RomFacts {
   std::array<std::int8_t, 6> controls{-1, -1, -1, -1, -1, -1};
   bool hasColours = false;               // the database gives its colours
   std::uint32_t foreground = 0, background = 0;  // 0xRRGGBB
-
-  // The screen is shown in the ROM's colours (the window's and the screenshot's): under auto, for
-  // a ROM the database gives them for.
-  bool showsOwnColours() const { return automatic && known && hasColours; }
+  // XO-CHIP's two colours more, when the database gives four: plane 2 alone, and both planes.
+  bool hasPlaneColours = false;
+  std::uint32_t plane2 = 0, bothPlanes = 0;
 };
 
 }  // namespace pw

@@ -3,6 +3,7 @@
 // takes them from here, so that a field added to the machine cannot be left out of one of them.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -36,11 +37,14 @@ struct MachineSnapshot {
 MachineSnapshot TakeSnapshot(const Machine& m);  // core/snapshot.cpp
 
 // Calls visit(name, value) for every field of a snapshot, always in this order. A value is an
-// integer or a bool, a std::array of integers, or the fault's message (a std::string).
+// integer or a bool, a std::array of integers (memory: a std::span of its bytes), or a text
+// (a std::string).
 template <class Visit>
 void ForEachField(const MachineSnapshot& s, Visit&& visit) {
   const MachineState& m = s.state;
-  visit(std::string_view("Memory"), m.Memory);
+  // The bytes the machine has: Pixelwren's own 8 KB and one byte, or a larger machine's all.
+  const std::size_t memory = std::size_t(s.rules.memorySize > kMemorySize ? s.rules.memorySize : kMemorySize);
+  visit(std::string_view("Memory"), std::span<const std::uint8_t>(m.Memory.data(), memory));
   visit(std::string_view("Stack"), m.Stack);
   visit(std::string_view("V"), m.Reg);
   visit(std::string_view("KeyMap"), m.KeyMap);
@@ -93,6 +97,10 @@ void ForEachField(const MachineSnapshot& s, Visit&& visit) {
   visit(std::string_view("drewInFrame"), s.classic.drewInFrame);
   visit(std::string_view("exited"), s.classic.exited);
   visit(std::string_view("laptopLayout"), s.classic.laptopLayout);
+  visit(std::string_view("planes"), s.classic.planes);
+  visit(std::string_view("pattern"), s.classic.pattern);
+  visit(std::string_view("pitch"), s.classic.pitch);
+  visit(std::string_view("pixels"), s.classic.pixels);
   visit(std::string_view("romBytes"), s.romBytes);
   const RomFacts& f = s.romFacts;
   visit(std::string_view("automatic"), f.automatic);
@@ -108,6 +116,9 @@ void ForEachField(const MachineSnapshot& s, Visit&& visit) {
   visit(std::string_view("hasColours"), f.hasColours);
   visit(std::string_view("foreground"), f.foreground);
   visit(std::string_view("background"), f.background);
+  visit(std::string_view("hasPlaneColours"), f.hasPlaneColours);
+  visit(std::string_view("plane2"), f.plane2);
+  visit(std::string_view("bothPlanes"), f.bothPlanes);
 }
 
 }  // namespace pw

@@ -1,5 +1,6 @@
 #include "core/stops.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/machine.h"
@@ -30,7 +31,7 @@ void Stop(Machine& m, StopReason reason) {
 
 void SeeWatched(Machine& m) {
   StopMarks& s = m.stops;
-  s.seenMemory = m.Memory;
+  std::copy_n(m.Memory.begin(), s.seenMemory.size(), s.seenMemory.begin());
   s.seenReg = m.Reg;
   s.seenIndex = m.Index;
   s.seenRestarts = m.restarts;

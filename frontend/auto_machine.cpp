@@ -16,7 +16,7 @@ const romdb::RomDatabase* g_database = nullptr;
 void ShowFacts(Machine& m) {
   const RomFacts& f = m.romFacts;
   m.host.ShowRom(RomLine(m), f.automatic);
-  const bool colours = f.showsOwnColours();
+  const bool colours = ScreenInRomColours(m);
   m.host.ShowScreenColours(colours, colours ? f.foreground : 0, colours ? f.background : 0);
 }
 
@@ -92,6 +92,9 @@ void TakePlan(Machine& m, const RomPlan& plan) {
   f.hasColours = f.known && rom->colours.pixelCount >= 2;
   f.background = f.hasColours ? rom->colours.pixels[0] : 0;
   f.foreground = f.hasColours ? rom->colours.pixels[1] : 0;
+  f.hasPlaneColours = f.known && rom->colours.pixelCount >= 4;
+  f.plane2 = f.hasPlaneColours ? rom->colours.pixels[2] : 0;
+  f.bothPlanes = f.hasPlaneColours ? rom->colours.pixels[3] : 0;
   if (plan.rules) ChooseMachine(m, *plan.rules);
   ShowFacts(m);
 }
@@ -135,6 +138,11 @@ void SwitchToRow(Machine& m, const MachineRules& rules) {
   }
   SwitchMachine(m, rules);
   ShowFacts(m);
+}
+
+bool ScreenInRomColours(const Machine& m) {
+  const RomFacts& f = m.romFacts;
+  return f.automatic && f.known && f.hasColours && !m.rules.XoChip();
 }
 
 std::string RomLine(const Machine& m) {

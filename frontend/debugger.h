@@ -2,6 +2,7 @@
 // requests, and the machine's state as its views show it. Plain C++ over the machine, so that
 // the window, the headless runner and the tests share it.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/text.h"
 #include "core/machine.h"
 #include "core/startup.h"
 #include "frontend/auto_machine.h"
@@ -21,8 +22,9 @@ void OpenROM(Machine& m) {
 bool LoadRom(Machine& m, const std::string& path) { return LoadRead(m, path, ReadRom(m.host, path)); }
 
 FileRead ReadRom(Host& host, const std::string& path) {
-  // One byte more than fits tells a file that is too large, however long it really is.
-  return host.ReadFile(path, std::size_t(kMaxRomSize) + 1);
+  // One byte more than the largest machine's ROM tells a file that is too large for every
+  // machine, however long it really is; which machine it is for is known once it has been read.
+  return host.ReadFile(path, std::size_t(kLargestRom) + 1);
 }
 
 bool LoadRead(Machine& m, const std::string& path, const FileRead& file) {
@@ -43,11 +45,11 @@ bool LoadRead(Machine& m, const std::string& path, const FileRead& file) {
     const std::string size = file.size > 0 ? std::to_string(file.size) : std::to_string(file.bytes.size()) + " or more";
     m.host.MessageBox("The ROM file \"" + path + "\" is " + size + " bytes long, and a ROM of " +
                           std::string(target.name) + " can be at most " + std::to_string(target.ProgramSpace()) +
-                          " bytes long (from 0x200 to 0xFFF).",
+                          " bytes long (from 0x200 to 0x" + HexText(std::uint64_t(target.memorySize - 1)) + ").",
                       "Pixelwren");
     return false;
   }
-  if (file.bytes.size() > std::size_t(kMaxRomSize)) {
+  if (target.Described() && file.bytes.size() > std::size_t(kMaxRomSize)) {
     // The size the file was found to have, unless it changed while it was read: then only what
     // the read found.
     const std::string size = file.size > std::uint64_t(kMaxRomSize) ? std::to_string(file.size) + " bytes long"

@@ -82,7 +82,7 @@ std::vector<std::uint8_t> EncodeState(const Machine& m, bool abandoned) {
   Writer p;
   MachineState s = m;
   if (abandoned) s.ProgramCounter = m.InstructionAddress;
-  p.Bytes(s.Memory);
+  p.Bytes(std::span(s.Memory).first(kMemorySize));
   for (std::int16_t v : s.Stack) p.U(std::uint16_t(v), 2);
   p.Bytes(s.Reg);
   p.Bytes(s.KeyMap);
@@ -164,7 +164,7 @@ bool DecodeState(std::span<const std::uint8_t> bytes, SavedState& out, std::stri
   }
   Reader r{bytes.subspan(kHeader, std::size_t(length))};
   MachineState& s = out.state;
-  r.Bytes(s.Memory);
+  r.Bytes(std::span(s.Memory).first(kMemorySize));
   for (std::int16_t& v : s.Stack) v = std::int16_t(r.S(2));
   r.Bytes(s.Reg);
   r.Bytes(s.KeyMap);

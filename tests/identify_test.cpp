@@ -23,7 +23,7 @@ TEST(Identify, NamesEachFileWithItsHashTitlePlatformAndPace) {
                     nine = TempFile("nine.sc8", RulesProbe(9)),
                     unknown = TempFile("unknown.ch8", Asm("loop: JP loop")),
                     longest = TempFile("longest.ch8", std::vector<std::uint8_t>(7681, 0x12)),
-                    tooLong = TempFile("too long.ch8", std::vector<std::uint8_t>(7682, 0x12));
+                    tooLong = TempFile("too long.ch8", std::vector<std::uint8_t>(65025, 0x12));
   const std::string folder = dir.string(), missing = (dir / "missing.ch8").string();
   const std::string lineOne = "ef0f1fee39032cbbfe26878d294fe853f029581e  " + one +
                               ": Probe One (Pixelwren tests, 2026), originalChip8 (Cosmac VIP CHIP-8) as chip8, 15 instructions a frame\n";
@@ -55,7 +55,7 @@ TEST(Identify, NamesEachFileWithItsHashTitlePlatformAndPace) {
       {{tooLong, longest},
        1,
        "47e235a6e01a9d86c6d75f3fa6e798affa8d9ed0  " + longest + ": not in the CHIP-8 database\n",
-       "pixelwren: cannot identify '" + tooLong + "': it is longer than 7681 bytes, too long for a ROM\n"},
+       "pixelwren: cannot identify '" + tooLong + "': it is longer than 65024 bytes, too long for a ROM\n"},
   };
   for (const auto& c : cases) {
     const IdentifyResult r = Identify(c.files, kTestRomDatabase);

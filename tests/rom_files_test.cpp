@@ -47,7 +47,7 @@ void Offer(Rig& r, std::uint64_t at, const std::string& path, Via via) {
 
 // Everything a refused file must leave as it was.
 struct Snapshot {
-  std::array<std::uint8_t, kMemorySize> memory;
+  MemoryArray memory;
   std::array<std::int16_t, kStackSize> stack;
   std::array<std::uint8_t, 16> reg;
   std::int32_t pc, sp;
@@ -194,7 +194,7 @@ TEST(RomFiles, AShortFileLandsAt0x200AndTheRestOfMemoryStays) {
       SCOPED_TRACE(name + Name(via));
       Rig r;
       const std::string path = TempFile(name, {0xAA, 0xBB, 0xCC});
-      std::array<std::uint8_t, kMemorySize> before{};
+      MemoryArray before{};
       r.host.AtCall(0, [&] { FillMemory(r.m); before = r.m.Memory; });
       Offer(r, 0, path, via);
       std::int32_t pc = -1;
@@ -254,7 +254,7 @@ TEST(RomFiles, AnEmptyFileOrACancelStoresNothingAndResetsAllTheSame) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Rig r;
-    std::array<std::uint8_t, kMemorySize> before{};
+    MemoryArray before{};
     r.host.AtCall(0, [&] {
       FillMemory(r.m);
       r.m.Memory[0x200] = 0x6A;  // V A := 7

@@ -209,7 +209,7 @@ TEST(StateFile, AStateBringsBackItsRomAndWhatTheDatabaseSaysOfIt) {
     EXPECT_EQ(to.m.romBytes, RulesProbe(5));
     EXPECT_TRUE(to.m.romFacts.known);
     EXPECT_EQ(to.m.romFacts.title, "Probe Five");
-    EXPECT_EQ(to.m.romFacts.showsOwnColours(), std::string(c.machine) == "auto");
+    EXPECT_EQ(ScreenInRomColours(to.m), std::string(c.machine) == "auto");
     EXPECT_EQ(RomLine(to.m), c.line);
     EXPECT_EQ(to.m.ProgramCounter, from.m.ProgramCounter);
   }

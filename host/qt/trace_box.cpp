@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QPalette>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -52,12 +53,17 @@ void TraceBox::Refresh(std::chrono::steady_clock::time_point now) {
   const bool grew = box_.generation() != generation_;
   if (!grew && Complete()) return;
   if (grew) {
-    Sync(kFrameBudget);
+    Sync(ShownBudget());
   } else {
     Backfill(kFrameBudget);
   }
   const auto cost = std::chrono::steady_clock::now() - now;
   notBefore_ = now + 4 * cost;
+}
+
+std::size_t TraceBox::ShownBudget() const {
+  const int rows = viewport()->height() / std::max(1, fontMetrics().lineSpacing()) + 1;
+  return std::min(kFrameBudget, std::size_t(std::max(rows, 1)) * kLineRoom);
 }
 
 void TraceBox::SyncNow() {

@@ -1,7 +1,7 @@
 // The trace box: a read-only text view that follows the program's TextBox, brought up to
-// date at most once a frame with only what was appended since. It drops from its start what
-// the box drops (the oldest lines, or the oldest characters of a long line), so that it never
-// holds more than the box.
+// date at most once a frame with only what was appended since, and while the trace grows fast
+// with only the newest lines that show. It drops from its start what the box drops (the oldest
+// lines, or the oldest characters of a long line), so that it never holds more than the box.
 #pragma once
 #include <chrono>
 #include <cstddef>
@@ -18,14 +18,20 @@ class TraceBox final : public QPlainTextEdit {
   // The most characters one frame copies into the view, a few milliseconds of work: however
   // fast the trace grows, the window's events never wait long behind the box.
   static constexpr std::size_t kFrameBudget = 64 * 1024;
+  // Room a shown line is given in ShownBudget: longer than any trace line.
+  static constexpr std::size_t kLineRoom = 64;
 
   TraceBox(const TextBox& box, QWidget* parent);
 
-  // Copies what is new, at most kFrameBudget characters: when more has arrived, the view
-  // starts afresh from the newest lines, and frames in which the trace has not grown fill in the
-  // older kept lines above them. When copying takes long, the next copy waits a few times as
-  // long, so the machine never spends most of its time here.
+  // Copies what is new, at most ShownBudget() characters: when more has arrived, the view
+  // starts afresh from the newest lines, as many as show, and frames in which the trace has not
+  // grown fill in the older kept lines above them, kFrameBudget characters a frame. When copying
+  // takes long, the next copy waits a few times as long, so the machine never spends most of its
+  // time here.
   void Refresh(std::chrono::steady_clock::time_point now);
+  // The characters of the newest lines that fill the view (its rows, kLineRoom each), at most
+  // kFrameBudget: what a frame in which the trace grew copies at most.
+  std::size_t ShownBudget() const;
   // Brings the view up to date now, all of the kept text (tests read it right after the
   // program has run).
   void SyncNow();

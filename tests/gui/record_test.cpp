@@ -76,7 +76,7 @@ TEST(Recording, ASessionInTheWindowReplaysHeadlessToTheSameMachineAndScreen) {
     state = MachineFields(StateJson(r.m, {}));
     std::string error;
     ASSERT_TRUE(EncodePng(r.host.Picture1(), screen, error)) << error;
-    memory.assign(r.m.Memory.begin(), r.m.Memory.end());
+    memory.assign(r.m.Memory.begin(), r.m.Memory.begin() + kMemorySize);  // Pixelwren's own machine's
     EXPECT_GT(r.m.Reg[5], 0) << "the program went round at least once: " << state;
   }
   const std::string text = recording.Text();

@@ -1,4 +1,5 @@
 // The trace box shows exactly the program's trace text, however it arrives between frames.
+#include <algorithm>
 #include <chrono>
 
 #include <QTextBlock>
@@ -100,9 +101,10 @@ TEST(TraceBox, KeepsTheSameCharactersAsTheProgramWhenLongLinesReachItsBound) {
 }
 
 // A machine tracing at full speed fills more than the box keeps between two frames. One frame
-// copies at most its budget (the newest lines, so the box shows where the program is), and the
-// frames in which the trace does not grow fill in the older lines until the view holds the whole
-// kept text again: the window never waits long behind the box.
+// copies only the newest lines that show (so the box shows where the program is, and the copy is
+// small), and the frames in which the trace does not grow fill in the older lines, at most a
+// frame's budget each, until the view holds the whole kept text again: the window never waits
+// long behind the box.
 TEST(TraceBox, EachFrameCopiesABoundedPieceAndTheViewFillsInOnceTheTraceRests) {
   WindowRig r;
   TextBox& box = r.host.Text1();
@@ -120,8 +122,11 @@ TEST(TraceBox, EachFrameCopiesABoundedPieceAndTheViewFillsInOnceTheTraceRests) {
     return view.toPlainText().toStdString();
   };
   std::string shown = next();
-  EXPECT_LE(shown.size(), TraceBox::kFrameBudget);
-  EXPECT_GT(shown.size(), TraceBox::kFrameBudget / 2);
+  EXPECT_LE(shown.size(), view.ShownBudget());
+  EXPECT_LT(view.ShownBudget(), TraceBox::kFrameBudget / 8) << "a view's worth, not a frame's budget";
+  const int rows = view.viewport()->height() / view.fontMetrics().lineSpacing();
+  EXPECT_GE(rows, 10);
+  EXPECT_GE(std::count(shown.begin(), shown.end(), '\n') + 1, rows) << "enough lines to fill the view";
   EXPECT_EQ(all.substr(all.size() - shown.size()), shown) << "the newest lines, whole";
   EXPECT_EQ(all[all.size() - shown.size() - 1], '\n') << "the view begins at a line's start";
   std::size_t frames = 1;

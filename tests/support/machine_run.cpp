@@ -77,9 +77,12 @@ void ExpectRunState(const RunResult& run, std::string_view words) {
       std::string v;
       for (int k = 0; k <= r; ++k) std::getline(regs, v, ',');
       EXPECT_EQ(Number(v), Number(value)) << name << " in " << j;
-    } else if (name == "I" || name == "PC" || name == "SP" || name == "DT" || name == "ST") {
+    } else if (name == "I" || name == "PC" || name == "SP" || name == "DT" || name == "ST" || name == "planes" ||
+               name == "pitch") {
       EXPECT_EQ(Number(Field(j, name)), Number(value)) << name << " in " << j;
     } else if (name == "stop" || name == "extended" || name == "machine") {
+      EXPECT_EQ(Field(j, name), value) << j;
+    } else if (name == "pattern") {  // its bytes, as the runner writes them: 240,240,...
       EXPECT_EQ(Field(j, name), value) << j;
     } else if (name == "fault") {
       std::string part = value;

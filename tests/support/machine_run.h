@@ -22,7 +22,8 @@ RunResult RunOnMachine(const std::vector<std::uint8_t>& rom, const std::string& 
 
 // Reports each word of `words` that the run's end state does not hold: V0..VF=N, I=N, PC=N,
 // SP=N, DT=N, ST=N, M[A]=N,N... (memory from A on), stop=WORD, extended=true|false,
-// fault=TEXT (a part of the fault's message, '_' for a blank) and fault=none.
+// fault=TEXT (a part of the fault's message, '_' for a blank) and fault=none; on XO-CHIP also
+// planes=N, pitch=N and pattern=B,B,... (all sixteen bytes).
 void ExpectRunState(const RunResult& run, std::string_view words);
 
 }  // namespace pw::test

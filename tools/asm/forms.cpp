@@ -140,6 +140,7 @@ unsigned MachineOf(InstructionSet set) {
     case InstructionSet::Described: return kOnPixelwren;
     case InstructionSet::Chip8: return kOnChip8;
     case InstructionSet::SuperChip: return kOnSchip;
+    case InstructionSet::XoChip: return kOnSchip;  // SUPER-CHIP's forms; XO-CHIP's own are not listed yet
   }
   return kOnPixelwren;
 }
