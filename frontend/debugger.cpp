@@ -196,6 +196,43 @@ std::vector<std::int16_t> Debugger::ReturnStack(const MachineSnapshot& s) {
 
 bool Debugger::Stopped() const { return m_.faulted || (m_.Paused && m_.ProgramCounter == m_.stops.stopAddress); }
 
+namespace {
+
+// XO-CHIP's: the planes that drawing, clearing and scrolling work on (FN01), the pitch (FX3A) and
+// the sound pattern (F002), four bytes a line as they stand in memory.
+void SoundAndPlanes(const ClassicState& now, const ClassicState& before, std::vector<RegisterField>& out) {
+  static constexpr const char* kPlanes[] = {"none", "1", "2", "1 and 2"};
+  RegisterField planes;
+  planes.name = "Planes";
+  planes.value = now.planes;
+  planes.hexDigits = 0;
+  planes.text = kPlanes[now.planes & 3];
+  planes.changed = now.planes != before.planes;
+  out.push_back(std::move(planes));
+  RegisterField pitch;
+  pitch.name = "Pitch";
+  pitch.value = now.pitch;
+  std::string text = "0x";
+  AppendHex(text, now.pitch, 2);
+  text += "  ";
+  text += std::to_string(now.pitch);
+  pitch.text = std::move(text);
+  pitch.changed = now.pitch != before.pitch;
+  out.push_back(std::move(pitch));
+  for (std::size_t first = 0; first < now.pattern.size(); first += 4) {
+    RegisterField line;
+    line.name = std::string("Pattern ") + HexDigit(unsigned(first)) + "-" + HexDigit(unsigned(first + 3));
+    line.hexDigits = 0;
+    for (std::size_t i = first; i < first + 4; ++i) {
+      AppendHex(line.text, now.pattern[i], 2);
+      line.changed = line.changed || now.pattern[i] != before.pattern[i];
+    }
+    out.push_back(std::move(line));
+  }
+}
+
+}  // namespace
+
 std::vector<RegisterField> Debugger::Registers() const {
   const bool atTheStop = m_.Paused && m_.ProgramCounter == m_.stops.stopAddress;
   return Registers(Take(), atTheStop ? beforeStop_ : atStop_);
@@ -226,9 +263,11 @@ std::vector<RegisterField> Debugger::Registers(const MachineSnapshot& nowSnapsho
     f.changed = value != old;
     out.push_back(std::move(f));
   };
+  // I and PC reach 0xFFFF on a machine of 64 KB.
+  const int addressDigits = nowSnapshot.rules.memorySize > kMemorySize ? 4 : 3;
   for (std::size_t r = 0; r < 16; ++r) number(std::string("V") + HexDigit(unsigned(r)), now.Reg[r], before.Reg[r], 2);
-  number("I", now.Index, before.Index, 3);
-  number("PC", now.ProgramCounter, before.ProgramCounter, 3);
+  number("I", now.Index, before.Index, addressDigits);
+  number("PC", now.ProgramCounter, before.ProgramCounter, addressDigits);
   number("SP", now.StackPointer, before.StackPointer, 2);
   number("DT", now.DelayTimer, before.DelayTimer, 2);
   number("ST", now.SoundTimer, before.SoundTimer, 2);
@@ -236,6 +275,7 @@ std::vector<RegisterField> Debugger::Registers(const MachineSnapshot& nowSnapsho
   number("LastKeyCode", now.LastKeyCode, before.LastKeyCode, 2);
   word("Screen", now.ExtendedScreen, before.ExtendedScreen, "128x64", "64x32");
   word("Paused", now.Paused, before.Paused, "yes", "no");
+  if (nowSnapshot.rules.XoChip()) SoundAndPlanes(nowSnapshot.classic, beforeSnapshot.classic, out);
   return out;
 }
 

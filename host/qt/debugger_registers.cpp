@@ -24,7 +24,7 @@ DebuggerRegisters::DebuggerRegisters(QWidget* parent) : QTableWidget(0, 3, paren
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   const QFontMetrics fm = fontMetrics();
   setColumnWidth(0, fm.horizontalAdvance("LastKeyCode") + 16);
-  setColumnWidth(1, fm.horizontalAdvance("128x64") + 24);
+  setColumnWidth(1, fm.horizontalAdvance("F0F0F0F0") + 24);  // XO-CHIP's pattern, four bytes a line
   setColumnWidth(2, fm.horizontalAdvance("Decimal") + 16);
   setFixedWidth(columnWidth(0) + columnWidth(1) + columnWidth(2) + verticalScrollBar()->sizeHint().width() + 2 * frameWidth());
 }

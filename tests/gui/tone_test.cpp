@@ -12,8 +12,12 @@
 #include <thread>
 #include <vector>
 
+#include "common/machine_rules.h"
+#include "frontend/machine_choice.h"
 #include "host/qt/tone.h"
+#include "tests/gui/window_rig.h"
 #include "tests/support/files.h"
+#include "tests/support/program.h"
 
 namespace pw::test {
 namespace {
@@ -40,12 +44,16 @@ class DiskAudio {
   DiskAudio(const DiskAudio&) = delete;
   DiskAudio& operator=(const DiskAudio&) = delete;
 
+  // The file holds this many seconds of sound.
+  bool Holds(double seconds) const {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path_, error);
+    return !error && size >= std::uintmax_t(seconds * kRate) * sizeof(float);
+  }
   // Waits until the file holds this many seconds of sound (false: not within the time allowed).
   bool WaitFor(double seconds) const {
-    const auto bytes = std::uintmax_t(seconds * kRate) * sizeof(float);
     const auto latest = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    std::error_code error;
-    while (std::filesystem::file_size(path_, error) < bytes || error) {
+    while (!Holds(seconds)) {
       if (std::chrono::steady_clock::now() > latest) return false;
       std::this_thread::yield();
     }
@@ -158,6 +166,39 @@ TEST(HeldTone, APatternGivenWhileTheToneSoundsPlaysFromTheNextBufferAndOffIsSile
   }
   EXPECT_NEAR(RisesPerSecond(before), 500.0, 5.0);
   EXPECT_NEAR(RisesPerSecond(after), 125.0, 1.25);
+}
+
+// The whole way in the window: an XO-CHIP program loads a pattern (F002) and a pitch (FX3A) and
+// sets the sound timer; the window's tone plays that pattern at that pitch while the machine runs.
+TEST(HeldTone, AnXoChipProgramsPatternPlaysInTheWindowAtItsPitch) {
+  const DiskAudio disk("window.raw");
+  const std::string rom = TempFile("sound.ch8", Asm({
+      "LD I, sound",
+      "DW 0xF002",     // the pattern at I
+      "LD V1, 160",
+      "DW 0xF13A",     // pitch 160: 16,000 samples a second
+      "LD V0, 255",
+      "LD ST, V0",
+      "end: JP end",
+      "sound: DB 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0",
+  }));
+  {
+    WindowRig r;
+    ChooseMachine(r.m, kXoChipMachine);
+    r.Run({
+        Do([&] { r.host.DeliverQueued({UserEvent::Kind::File, 0, rom}); }),
+        [&] { return disk.Holds(1.0) || r.m.faulted; },
+    });
+    EXPECT_FALSE(r.m.faulted) << r.m.faultMessage;
+    EXPECT_GT(r.m.SoundTimer, 0);  // the tone was still on when the second of sound was there
+  }
+  const std::vector<float> samples = disk.Samples();
+  const auto [first, last] = Sounding(samples);
+  ASSERT_GT(last - first, std::size_t(kRate / 2));
+  std::vector<std::size_t> rises = Rises(samples, first, last);
+  ASSERT_GT(rises.size(), 3u);
+  rises.erase(rises.begin());
+  EXPECT_NEAR(RisesPerSecond(rises), 125.0, 1.25);  // one rise a loop: 16,000 / 128
 }
 
 }  // namespace
