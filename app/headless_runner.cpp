@@ -128,8 +128,10 @@ Ending Run(HeadlessHost& host, Form1& form, const Options& options, const Inputs
     if (!options.debug) host.SetCheck1(false);
     StartMachine(m, options.machine, options.ipf);
     // Under auto the ROM decides the machine, so the Speed's default too (frame-paced: 500).
-    const MachineRules rules = !in.fromState && in.rom.ok ? PlanRom(m, options.rom, in.rom.bytes).rules.value_or(m.rules)
-                                                          : m.rules;
+    // A state of XO-CHIP runs under the rules it holds.
+    const MachineRules rules = in.fromState ? RulesOfState(in.start, m.rules)
+                               : in.rom.ok  ? PlanRom(m, options.rom, in.rom.bytes).rules.value_or(m.rules)
+                                            : m.rules;
     host.SetHScroll1(options.speed.value_or(rules.FramePaced() ? 500 : 0));
     if (in.fromState) {
       end.romLoaded = true;

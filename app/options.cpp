@@ -88,7 +88,7 @@ const OptionRow kOptions[] = {
              "             Pixelwren's own (CPU > Machine > Automatic)",
      .set = SetText<&Options::machine>},
     {.name = "--ipf", .takes = Takes::Number, .where = For::Both, .shown = "N", .min = 1, .max = 100000, .example = "20",
-     .help = "with chip8 or schip: N instructions a 60 Hz frame at Speed 500 (the\n"
+     .help = "with chip8, schip or xochip: N instructions a 60 Hz frame at Speed 500 (the\n"
              "Speed bar scales it: 250 doubles it); Pixelwren's own machine has no frames;\n"
              "with auto, over the database's pace",
      .set = SetNumber<&Options::ipf>},
@@ -468,8 +468,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       error = "--headless needs a ROM (or --load-state)";
       return false;
     }
-    // Under auto the ROM decides (app/headless_runner.cpp).
-    if (!options.speed && !automatic) options.speed = framePaced ? 500 : 0;
+    // Under auto the ROM decides, and a state the machine it holds (app/headless_runner.cpp).
+    if (!options.speed && !automatic && options.loadStatePath.empty()) options.speed = framePaced ? 500 : 0;
     if (!ReadScripts(options, error)) return false;
     return CheckOutputs(options, error);
   }

@@ -5,6 +5,7 @@
 // core/classic_instructions.cpp and core/classic_key_instructions.cpp; the display ones in
 // display/classic_screen.cpp, declared here as core's handlers.h declares its own.
 #pragma once
+#include <array>
 #include <cstdint>
 
 namespace pw {
@@ -87,6 +88,8 @@ void DrawSprite(Machine& m);             // DXYN
 
 // The whole screen painted again from the planes (a Reset, a state loaded, new colours).
 void PaintPlanes(Machine& m);
+// The colour (0xRRGGBB) Picture1 shows for each value of a pixel's two bits.
+std::array<std::uint32_t, 4> PlaneColours(const Machine& m);
 
 }  // namespace xochip
 

@@ -18,8 +18,9 @@ struct Mode {
 };
 Mode CurrentMode(const Machine& m) { return m.ExtendedScreen ? Mode{128, 64, 2} : Mode{64, 32, 4}; }
 
-// The colour of each value of a pixel's two bits.
-std::array<Colour, 4> Palette(const Machine& m) {
+}  // namespace
+
+std::array<Colour, 4> PlaneColours(const Machine& m) {
   std::array<Colour, 4> p = {MakeColour(0, 0, 0), MakeColour(m.OnColor.R, m.OnColor.G, m.OnColor.B),
                              MakeColour(255, 170, 0), MakeColour(255, 255, 255)};
   const RomFacts& f = m.romFacts;
@@ -34,11 +35,13 @@ std::array<Colour, 4> Palette(const Machine& m) {
   return p;
 }
 
+namespace {
+
 struct Painter {
   Surface& screen;
   Mode mode;
   std::array<Colour, 4> palette;
-  explicit Painter(Machine& m) : screen(m.picture1), mode(CurrentMode(m)), palette(Palette(m)) {}
+  explicit Painter(Machine& m) : screen(m.picture1), mode(CurrentMode(m)), palette(PlaneColours(m)) {}
   void Paint(int x, int y, std::uint8_t value) {
     const int px = 1 + x * mode.block, py = y * mode.block;
     screen.FillBox(px, py, px + mode.block - 1, py + mode.block - 1, palette[value & 3]);

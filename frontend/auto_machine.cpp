@@ -34,9 +34,9 @@ const MachineRules* RowOfPlatform(romdb::Platform p) {
     case P::Chip48: return &kChip48Machine;
     case P::Superchip1: return &kSuperchip1Machine;
     case P::Superchip: return &kSchipMachine;
+    case P::Xochip: return &kXoChipMachine;
     case P::Chip8x:
-    case P::Megachip8:
-    case P::Xochip: return nullptr;
+    case P::Megachip8: return nullptr;
   }
   return nullptr;
 }

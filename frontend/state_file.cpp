@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include "common/replace_file.h"
+#include "core/classic_handlers.h"
 #include "core/run_loop.h"
 #include "frontend/auto_machine.h"
+#include "frontend/machine_choice.h"
 #include "host/host.h"
 
 namespace pw {
@@ -75,6 +77,43 @@ struct Reader {
   }
 };
 
+// The rules as the XO-CHIP state holds them.
+void WriteRules(Writer& p, const MachineRules& r) {
+  p.U(std::uint32_t(r.instructionsPerFrame), 4);
+  for (const bool rule : {r.shift, r.memoryIncrementByX, r.memoryLeaveIUnchanged, r.wrap, r.jump, r.vblank, r.logic}) {
+    p.U(rule, 1);
+  }
+}
+void ReadRules(Reader& r, MachineRules& rules) {
+  rules = kXoChipMachine;
+  rules.instructionsPerFrame = int(r.U(4));
+  for (bool* rule : {&rules.shift, &rules.memoryIncrementByX, &rules.memoryLeaveIUnchanged, &rules.wrap, &rules.jump,
+                     &rules.vblank, &rules.logic}) {
+    *rule = r.Flag();
+  }
+}
+
+// The screen in runs of one colour: mostly a few runs a row.
+void WriteScreen(Writer& p, const Surface& screen) {
+  p.U(std::uint32_t(screen.width()), 2);
+  p.U(std::uint32_t(screen.height()), 2);
+  std::vector<std::pair<Colour, std::uint32_t>> runs;
+  for (int y = 0; y < screen.height(); ++y) {
+    for (int x = 0; x < screen.width(); ++x) {
+      const Colour c = screen.ReadPixel(x, y);
+      if (!runs.empty() && runs.back().first == c) {
+        ++runs.back().second;
+      } else {
+        runs.push_back({c, 1});
+      }
+    }
+  }
+  p.U(runs.size(), 4);
+  for (const auto& [colour, length] : runs) {
+    p.U(colour, 4);
+    p.U(length, 4);
+  }
+}
 
 }  // namespace
 
@@ -82,7 +121,8 @@ std::vector<std::uint8_t> EncodeState(const Machine& m, bool abandoned) {
   Writer p;
   MachineState s = m;
   if (abandoned) s.ProgramCounter = m.InstructionAddress;
-  p.Bytes(std::span(s.Memory).first(kMemorySize));
+  const bool xo = m.rules.XoChip();
+  p.Bytes(std::span(s.Memory).first(std::size_t(xo ? kLargestMemory : kMemorySize)));
   for (std::int16_t v : s.Stack) p.U(std::uint16_t(v), 2);
   p.Bytes(s.Reg);
   p.Bytes(s.KeyMap);
@@ -103,39 +143,36 @@ std::vector<std::uint8_t> EncodeState(const Machine& m, bool abandoned) {
   const std::string message = m.faultMessage.substr(0, kMaxFaultMessage);
   p.U(message.size(), 4);
   p.Bytes({reinterpret_cast<const std::uint8_t*>(message.data()), message.size()});
-  // The screen in runs of one colour: mostly a few runs a row.
-  Surface& screen = m.host.Picture1();
-  p.U(std::uint32_t(screen.width()), 2);
-  p.U(std::uint32_t(screen.height()), 2);
-  std::vector<std::pair<Colour, std::uint32_t>> runs;
-  for (int y = 0; y < screen.height(); ++y) {
-    for (int x = 0; x < screen.width(); ++x) {
-      const Colour c = screen.ReadPixel(x, y);
-      if (!runs.empty() && runs.back().first == c) {
-        ++runs.back().second;
-      } else {
-        runs.push_back({c, 1});
-      }
-    }
+  if (xo) {
+    // The planes are the screen; Picture1 is painted from them.
+    const ClassicState& c = m.classic;
+    WriteRules(p, m.rules);
+    p.Bytes(c.flags);
+    p.U(c.planes, 1);
+    p.U(c.pitch, 1);
+    p.Bytes(c.pattern);
+    p.Bytes(c.pixels);
+    p.U(c.exited, 1);
+    p.U(m.romBytes.size(), 4);
+    p.Bytes(m.romBytes);
+  } else {
+    WriteScreen(p, m.host.Picture1());
+    // The ROM last loaded (XO-CHIP's state holds it above), from version 2 on.
+    const std::size_t romSize = std::min(m.romBytes.size(), kMaxRom);
+    p.U(romSize, 4);
+    p.Bytes(std::span(m.romBytes).first(romSize));
   }
-  p.U(runs.size(), 4);
-  for (const auto& [colour, length] : runs) {
-    p.U(colour, 4);
-    p.U(length, 4);
-  }
-  const std::size_t romSize = std::min(m.romBytes.size(), kMaxRom);
-  p.U(romSize, 4);
-  p.Bytes(std::span(m.romBytes).first(romSize));
 
   Writer f;
   f.Bytes({reinterpret_cast<const std::uint8_t*>(kMagic), sizeof kMagic});
   f.U(kStateVersion, 4);
-  f.U(kStateMachineKind, 4);
+  f.U(xo ? kXoChipStateKind : kStateMachineKind, 4);
   f.U(p.out.size(), 4);
   f.Bytes(p.out);
   f.U(Crc32(f.out), 4);
   return f.out;
 }
+
 
 bool DecodeState(std::span<const std::uint8_t> bytes, SavedState& out, std::string& why) {
   if (bytes.size() < kHeader + 4 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
@@ -153,7 +190,7 @@ bool DecodeState(std::span<const std::uint8_t> bytes, SavedState& out, std::stri
     why = "is not a Pixelwren state";
     return false;
   }
-  if (kind != kStateMachineKind) {
+  if (kind != kStateMachineKind && !(kind == kXoChipStateKind && version >= 2)) {
     why = "is a state of another kind of machine (" + std::to_string(kind) + ")";
     return false;
   }
@@ -164,7 +201,10 @@ bool DecodeState(std::span<const std::uint8_t> bytes, SavedState& out, std::stri
   }
   Reader r{bytes.subspan(kHeader, std::size_t(length))};
   MachineState& s = out.state;
-  r.Bytes(std::span(s.Memory).first(kMemorySize));
+  out.kind = std::uint32_t(kind);
+  const bool xo = kind == kXoChipStateKind;
+  const std::int32_t memory = xo ? kLargestMemory : kMemorySize;
+  r.Bytes(std::span(s.Memory).first(std::size_t(memory)));
   for (std::int16_t& v : s.Stack) v = std::int16_t(r.S(2));
   r.Bytes(s.Reg);
   r.Bytes(s.KeyMap);
@@ -186,33 +226,57 @@ bool DecodeState(std::span<const std::uint8_t> bytes, SavedState& out, std::stri
   if (messageLength > kMaxFaultMessage) r.ok = false;
   out.faultMessage.assign(r.ok ? std::size_t(messageLength) : 0, '\0');
   r.Bytes({reinterpret_cast<std::uint8_t*>(out.faultMessage.data()), out.faultMessage.size()});
-  const std::uint64_t width = r.U(2), height = r.U(2), runs = r.U(4);
-  if (width != std::uint64_t(kSurfaceWidth) || height != std::uint64_t(kSurfaceHeight) || runs > width * height) {
-    r.ok = false;
-  }
-  out.screen.clear();
-  for (std::uint64_t i = 0; r.ok && i < runs; ++i) {
-    const std::uint64_t colour = r.U(4), n = r.U(4);
-    if (colour > 0xFFFFFF || n == 0 || n > width * height - out.screen.size()) {
+  bool screenWhole = true;
+  if (xo) {
+    ClassicState& c = out.classic;
+    ReadRules(r, out.rules);
+    r.Bytes(c.flags);
+    c.planes = std::uint8_t(r.U(1));
+    c.pitch = std::uint8_t(r.U(1));
+    r.Bytes(c.pattern);
+    r.Bytes(c.pixels);
+    c.exited = r.Flag();
+    const std::uint64_t romLength = r.U(4);
+    if (romLength > std::uint64_t(kLargestRom)) r.ok = false;
+    out.romBytes.assign(r.ok ? std::size_t(romLength) : 0, 0);
+    r.Bytes(out.romBytes);
+    bool pixelsSound = c.planes <= 3;
+    for (const std::uint8_t p : c.pixels) pixelsSound = pixelsSound && p <= 3;
+    const int ipf = out.rules.instructionsPerFrame;
+    if (!pixelsSound || ipf < 1 || ipf > 100000) r.ok = false;
+  } else {
+    const std::uint64_t width = r.U(2), height = r.U(2), runs = r.U(4);
+    if (width != std::uint64_t(kSurfaceWidth) || height != std::uint64_t(kSurfaceHeight) || runs > width * height) {
       r.ok = false;
-      break;
     }
-    out.screen.insert(out.screen.end(), std::size_t(n), Colour(colour));
+    out.screen.clear();
+    for (std::uint64_t i = 0; r.ok && i < runs; ++i) {
+      const std::uint64_t colour = r.U(4), n = r.U(4);
+      if (colour > 0xFFFFFF || n == 0 || n > width * height - out.screen.size()) {
+        r.ok = false;
+        break;
+      }
+      out.screen.insert(out.screen.end(), std::size_t(n), Colour(colour));
+    }
+    screenWhole = out.screen.size() == width * height;
   }
-  out.rom.clear();
-  if (version >= 2) {
-    const std::uint64_t romSize = r.U(4);
-    if (romSize > kMaxRom) r.ok = false;
-    out.rom.assign(r.ok ? std::size_t(romSize) : 0, 0);
-    r.Bytes(out.rom);
+  if (!xo) {
+    // The ROM last loaded, from version 2 on; a state of version 1 holds none.
+    out.romBytes.clear();
+    if (version >= 2) {
+      const std::uint64_t romSize = r.U(4);
+      if (romSize > kMaxRom) r.ok = false;
+      out.romBytes.assign(r.ok ? std::size_t(romSize) : 0, 0);
+      r.Bytes(out.romBytes);
+    }
   }
   // Values the machine could never hold are damage too: nothing loaded may crash it.
-  const bool sound = r.ok && r.at == r.in.size() && out.screen.size() == width * height && s.ProgramCounter >= 0 &&
-                     s.ProgramCounter <= kMemorySize && s.Index >= 0 && s.Index <= (std::int64_t(1) << 62) &&
+  const bool sound = r.ok && r.at == r.in.size() && screenWhole && s.ProgramCounter >= 0 &&
+                     s.ProgramCounter <= memory && s.Index >= 0 && s.Index <= (std::int64_t(1) << 62) &&
                      s.StackPointer >= 0 &&
                      s.StackPointer <= kStackSize && s.KeyPressed >= 0 && s.KeyPressed <= 16 && s.DelayTimer >= 0 &&
                      s.DelayTimer <= 0xFF && s.SoundTimer >= 0 && s.SoundTimer <= 0xFF && out.instructionAddress >= 0 &&
-                     out.instructionAddress <= kMemorySize;
+                     out.instructionAddress <= memory;
   if (!sound) {
     why = "is damaged: it holds what no machine can";
     return false;
@@ -221,11 +285,28 @@ bool DecodeState(std::span<const std::uint8_t> bytes, SavedState& out, std::stri
 }
 
 void PutState(Machine& m, const SavedState& s) {
+  const bool xo = s.kind == kXoChipStateKind;
+  if (xo && m.rules != s.rules) ChooseMachine(m, s.rules);
+  if (!xo && m.rules.XoChip()) ChooseMachine(m, kPixelwrenMachine);
   static_cast<MachineState&>(m) = s.state;
   m.InstructionAddress = s.instructionAddress;
   m.opcode = s.opcode;
   m.faulted = s.faulted;
   m.faultMessage = s.faultMessage;
+  if (xo) {
+    const ClassicState& c = s.classic;
+    m.classic.flags = c.flags;
+    m.classic.planes = c.planes;
+    m.classic.pitch = c.pitch;
+    m.classic.pattern = c.pattern;
+    m.classic.pixels = c.pixels;
+    m.classic.exited = c.exited;
+    m.classic.waitingForKey = false;
+    m.romBytes = s.romBytes;
+    m.host.SetSoundPattern(c.pattern, c.pitch);
+    xochip::PaintPlanes(m);
+    return;
+  }
   Surface& screen = m.host.Picture1();
   std::size_t i = 0;
   for (int y = 0; y < screen.height(); ++y) {
@@ -239,7 +320,7 @@ void PutState(Machine& m, const SavedState& s) {
 void LoadState(Machine& m, const SavedState& s) {
   // The ROM it was taken from, and the database's word on it, before the state itself (a
   // machine chosen under auto brings its own key binding, which the state's replaces).
-  m.romBytes = s.rom;
+  m.romBytes = s.romBytes;
   RomPlan plan = PlanRom(m, "", m.romBytes);
   if (!plan.refusal.empty()) plan.rules.reset();  // a platform no machine here runs: the machine stays
   TakePlan(m, plan);

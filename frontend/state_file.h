@@ -3,14 +3,19 @@
 // one that is not a state, comes from a newer Pixelwren, is for another machine or is damaged is
 // refused with the reason, and nothing changes.
 //
-// Layout (numbers little-endian): "PWSTATE\n", u32 version (2), u32 machine kind (0: the
-// machine Pixelwren describes), u32 payload length, the payload, u32 CRC-32 of all before it.
-// The payload: memory, stack, V0..VF, key map, PC, I, the last key code, the nibbles, SP, the
-// key pressed, DT, ST, the sprite fields, the on colour, Paused, the screen mode, the address
-// and word of the instruction under way, the fault mark and message, the screen (width,
-// height, then runs of one colour: u32 colour, u32 length), and (from version 2 on) the ROM
-// last loaded (u32 length, its bytes), by which a load finds again what the CHIP-8 database
-// says of it. A state of version 1 still loads, as one of no ROM the database knows.
+// Layout (numbers little-endian): "PWSTATE\n", u32 version, u32 machine kind, u32 payload length,
+// the payload, u32 CRC-32 of all before it.
+// Kind 0, the machine Pixelwren describes: memory (8193 bytes), stack, V0..VF, key map, PC, I,
+// the last key code, the nibbles, SP, the key pressed, DT, ST, the sprite fields, the on colour,
+// Paused, the screen mode, the address and word of the instruction under way, the fault mark and
+// message, the screen (width, height, then runs of one colour: u32 colour, u32 length), and from
+// version 2 on the ROM last loaded (u32 length, its bytes), by which a load finds again what the
+// CHIP-8 database says of it. A state of version 1 still loads, as one of no ROM it knows.
+// Kind 1, XO-CHIP (version 2): the same up to the fault's message with all 64 KB of memory; then
+// the machine's rules (u32 instructions a frame, the seven rules a byte each), the sixteen flags,
+// the planes selected, the pitch, the sound pattern (16 bytes), the planes' pixels (128 x 64
+// bytes), whether 00FD ended the program, and the ROM's bytes (u32 length, the bytes), from
+// which a Reset starts.
 #pragma once
 #include <cstdint>
 #include <span>
@@ -22,26 +27,38 @@
 
 namespace pw {
 
-inline constexpr std::uint32_t kStateVersion = 2;
+inline constexpr std::uint32_t kStateVersion = 2;       // the newest this program reads and writes
 inline constexpr std::uint32_t kStateMachineKind = 0;  // the machine this program describes
+inline constexpr std::uint32_t kXoChipStateKind = 1;   // XO-CHIP (version 2)
 inline constexpr std::size_t kMaxStateBytes = 1 << 20;
 
 struct SavedState {
+  std::uint32_t kind = kStateMachineKind;
   MachineState state;
   std::int32_t instructionAddress = 0;
   std::uint16_t opcode = 0;
   bool faulted = false;
   std::string faultMessage;
-  std::vector<Colour> screen;  // kSurfaceWidth x kSurfaceHeight, row by row
-  std::vector<std::uint8_t> rom;  // the ROM last loaded (none in a state of version 1)
+  std::vector<Colour> screen;  // kind 0: kSurfaceWidth x kSurfaceHeight, row by row
+  // Kind 1: the row the machine ran (its id and name are XO-CHIP's), and its own state.
+  MachineRules rules = kXoChipMachine;
+  ClassicState classic;  // its flags, planes, pitch, pattern, pixels and end mark
+  std::vector<std::uint8_t> romBytes;  // the ROM last loaded (none in a state of version 1)
 };
+
+// The rules a state runs under: the saved row for XO-CHIP's, else the machine's own.
+inline const MachineRules& RulesOfState(const SavedState& s, const MachineRules& running) {
+  return s.kind == kXoChipStateKind ? s.rules : running;
+}
 
 // With `abandoned`, the instruction at InstructionAddress was left in its first pump call (the
 // run ended there): it is saved as not yet begun, so that a load runs it.
 std::vector<std::uint8_t> EncodeState(const Machine& m, bool abandoned = false);
 // False with why ("is not a Pixelwren state", ...), `out` then unspecified.
 bool DecodeState(std::span<const std::uint8_t> bytes, SavedState& out, std::string& why);
-// Puts the state in place of the machine's own, and no more.
+// Puts the state in place of the machine's own, and no more: an XO-CHIP state makes the machine
+// XO-CHIP (with its saved rules), a state of Pixelwren's own machine loaded on XO-CHIP makes it
+// Pixelwren's own.
 void PutState(Machine& m, const SavedState& s);
 // Puts the state in place of the machine's own, as a Reset does its steps: running, the
 // loop starts a new pass from it (the instruction under way is abandoned); idle, it runs.

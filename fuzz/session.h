@@ -18,6 +18,8 @@
 //     when mode 0: after `when` more pump calls of any kind; 1: at the `when`-th handler pump
 //     call from now (or later, when the program makes none); 2: at the `when`-th wait pump call;
 //     3: through the host's own script, `when` clock steps after the previous scripted event.
+//   OpenCancel with a value of 1020 to 1023 is CPU > Machine instead: XO-CHIP, CHIP-8,
+//   SUPER-CHIP or Pixelwren's own.
 #pragma once
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,6 +35,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/classic_handlers.h"
 #include "core/snapshot.h"
 #include "core/startup.h"
 #include "frontend/auto_machine.h"
@@ -228,6 +231,15 @@ class Session {
     host_->AtCall(clock, [this, s] { Perform(s); });
   }
 
+  // CPU > Machine: XO-CHIP, CHIP-8, SUPER-CHIP or Pixelwren's own.
+  static int MachineRow(int which) {
+    static const std::string_view kIds[] = {"xochip", "chip8", "schip", "pixelwren"};
+    for (std::size_t row = 0; row < std::size(kMachines); ++row) {
+      if (kMachines[row].id == kIds[which & 3]) return int(row);
+    }
+    return 0;
+  }
+
   static int ButtonIndex(int value) {
     static const int kOdd[] = {-1, 16, 17, INT_MIN, INT_MAX, 255, -16};
     if (value < 1000) return value % 16;
@@ -299,7 +311,7 @@ class Session {
       case Action::About: return event(K::About);
       case Action::ExitOrKeyUp: return s.value >= 1020 ? event(K::Exit) : event(K::KeyUp);
       case Action::UnloadOrTick: return s.value >= 1020 ? event(K::Unload) : event(K::Tick);
-      case Action::OpenCancel: return event(K::OpenROM);
+      case Action::OpenCancel: return s.value >= 1020 ? event(K::Machine, MachineRow(s.value - 1020)) : event(K::OpenROM);
     }
     return event(K::Tick);
   }
@@ -317,6 +329,7 @@ class Session {
     if (host_->Text1().completeLines() > TextBox::kMaxLines) Problem("the trace box holds too many lines");
     if (host_->Text1().size() > TextBox::kMaxChars) Problem("the trace box holds too many characters");
     if (m.faulted && m.faultMessage.rfind("The program stopped: ", 0) != 0) Problem("fault message: " + m.faultMessage);
+    if (m.rules.XoChip()) CheckPlanes(m);
     // Only a key-map button nests, once: its wait pumps inside the pump call that delivered the
     // click (a click during that wait joins it). A Reset in a wait begun while the machine was
     // idle runs the program inside it, where a click may wait once more: three levels at most.
@@ -325,6 +338,22 @@ class Session {
     for (const auto& msg : host_->messages()) {
       if (msg.text.empty() || (msg.title != "Pixelwren" && msg.title != "About Pixelwren")) {
         Problem("message box \"" + msg.title + "\": " + msg.text);
+      }
+    }
+  }
+
+  // XO-CHIP's screen is its planes: each pixel's block on Picture1 is in its value's colour.
+  void CheckPlanes(Machine& m) {
+    const std::array<std::uint32_t, 4> colours = xochip::PlaneColours(m);
+    const int width = m.ExtendedScreen ? 128 : 64, height = width / 2, block = m.ExtendedScreen ? 2 : 4;
+    if (m.classic.planes > 3) Problem("planes " + std::to_string(m.classic.planes));
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const std::uint8_t v = m.classic.pixels[std::size_t(y * kPlanesWidth + x)];
+        if (v > 3 || host_->Picture1().ReadPixel(1 + x * block, y * block) != colours[v & 3]) {
+          Problem("the screen and the planes differ at (" + std::to_string(x) + ", " + std::to_string(y) + ")");
+          return;
+        }
       }
     }
   }

@@ -7,10 +7,10 @@
 
 namespace pw::romdb {
 
-// The platforms Pixelwren has a machine for (XO-CHIP, MEGA-CHIP and CHIP-8X it has not).
+// The platforms Pixelwren has a machine for (MEGA-CHIP and CHIP-8X it has not).
 constexpr bool PixelwrenRuns(Platform p) {
   return p == Platform::OriginalChip8 || p == Platform::HybridVip || p == Platform::ModernChip8 ||
-         p == Platform::Chip48 || p == Platform::Superchip1 || p == Platform::Superchip;
+         p == Platform::Chip48 || p == Platform::Superchip1 || p == Platform::Superchip || p == Platform::Xochip;
 }
 
 struct RomChoice {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/classic_dispatch.h"
 #include "core/dispatch.h"
 #include "tools/asm/assembler.h"
 
@@ -72,6 +73,54 @@ TEST(Assembler, EveryFormGivesItsInstructionAndTheMachineDecodesIt) {
     const Instruction* row = Decode(c.word);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->traceName, c.traceName);
+  }
+}
+
+// XO-CHIP's own forms, decoded by XO-CHIP; LD I, LONG is four bytes, the address in the two after.
+TEST(Assembler, XoChipsFormsGiveTheInstructionsXoChipDecodes) {
+  const struct {
+    const char* source;
+    Bytes bytes;
+    const char* traceName;
+  } cases[] = {
+      {"SCU 5", {0x00, 0xD5}, "ScrollUp"},
+      {"SAVE V1, V4", {0x51, 0x42}, "StoreRegRangeAtIndex"},
+      {"load v4, v1", {0x54, 0x13}, "LoadRegRangeFromIndex"},
+      {"PLANE 3", {0xF3, 0x01}, "SelectPlanes"},
+      {"PLANE 0", {0xF0, 0x01}, "SelectPlanes"},
+      {"AUDIO", {0xF0, 0x02}, "LoadSoundPattern"},
+      {"PITCH V7", {0xF7, 0x3A}, "SetPitch"},
+      {"LD I, LONG 0xBEEF", {0xF0, 0x00, 0xBE, 0xEF}, "LoadIndexWithLongAddress"},
+      {"ld i, long here + 2\nhere: DB 7", {0xF0, 0x00, 0x02, 0x06, 0x07}, "LoadIndexWithLongAddress"},
+      {"EXIT", {0x00, 0xFD}, "ExitProgram"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    const Bytes bytes = Assemble(c.source);
+    ASSERT_EQ(bytes, c.bytes);
+    const ClassicInstruction* row = DecodeClassic(InstructionSet::XoChip, std::uint16_t(bytes[0] << 8 | bytes[1]));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->traceName, c.traceName);
+  }
+  const struct {
+    const char* source;
+    const char* message;
+  } errors[] = {
+      {"PLANE 4", "outside 0x0 to 0x3"},
+      {"LD I, LONG 0x10000", "outside 0x0 to 0xFFFF"},
+      {"LD I, LONG nowhere", "unknown name 'nowhere'"},
+      {"LD V1, LONG 5", "LD does not take the operands V1, LONG 5"},
+      {"ORG 0x1FFE\nLD I, LONG 0", "does not fit: memory ends at 0x2000"},
+  };
+  for (const auto& e : errors) {
+    SCOPED_TRACE(e.source);
+    try {
+      Assemble(e.source);
+      ADD_FAILURE() << "no error";
+    } catch (const AssemblyError& error) {
+      ASSERT_FALSE(error.errors().empty());
+      EXPECT_NE(error.errors()[0].message.find(e.message), std::string::npos) << error.errors()[0].message;
+    }
   }
 }
 

@@ -1,7 +1,7 @@
 // --machine auto: at each load the ROM's SHA-1 chooses the machine, its pace and its rules from
 // the CHIP-8 database (here the tests' own table, tests/data/rom_table_test.json, whose hashes are
 // those of the assembler's probes); a ROM it does not know runs under the machine chosen before,
-// and one of a platform no machine here runs is refused.
+// and one of a platform no machine here runs (MEGA-CHIP, CHIP-8X) is refused.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -47,8 +47,10 @@ TEST_F(AutoMachine, EachPlatformsProbeRunsUnderItsMachinePaceAndRules) {
   } cases[] = {
       // originalChip8: VF reset by OR, VY shifted, I + X + 1.
       {1, "machine=chip8 V0=7 V4=0 V2=0x40 VF=1 I=0x302", "15", "\"originalChip8\""},
-      // xochip listed first is passed over for superchip; the ROM's own tickrate.
+      // megachip8 listed first is passed over for superchip; the ROM's own tickrate.
       {2, "machine=schip V0=7 V4=7 V2=8 VF=0 I=0x300", "45", "\"superchip\""},
+      // xochip: VF kept by OR, VY shifted, I + X + 1; its own tickrate of thousands.
+      {4, "machine=xochip V0=7 V4=7 V2=0x40 VF=1 I=0x302", "1000", "\"xochip\""},
       // superchip1 with the ROM's own shift off (and a display wait on).
       {3, "machine=superchip1 V0=7 V4=7 V2=0x40 VF=1 I=0x301", "30", "\"superchip1\""},
       {5, "machine=modernChip8 V0=7 V4=7 V2=0x40 VF=1 I=0x302", "12", "\"modernChip8\""},
@@ -105,12 +107,14 @@ TEST_F(AutoMachine, AnUnknownRomRunsUnderPixelwrensOwnMachineAndSaysSo) {
 }
 
 TEST_F(AutoMachine, ARomOfAPlatformNoMachineRunsIsRefusedClearly) {
-  // Under auto and the classic machines; Pixelwren's own, chosen by the user, runs whatever it is given.
+  // Under auto and the classic machines; Pixelwren's own, chosen by the user, runs whatever it is
+  // given. An XO-CHIP ROM (probe 4) is refused by none.
   const struct {
     int tag;
     const char* machine;
     bool refused;
-  } cases[] = {{4, "auto", true}, {8, "auto", true}, {4, "chip8", true}, {8, "schip", true}, {4, "pixelwren", false}};
+  } cases[] = {{4, "auto", false},  {8, "auto", true},  {4, "chip8", false},    {8, "chip8", true},
+               {8, "schip", true},  {8, "xochip", true}, {4, "pixelwren", false}, {8, "pixelwren", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.machine) + " probe " + std::to_string(c.tag));
     Rig rig;
@@ -238,7 +242,7 @@ TEST(AutoMachineRows, EachRunnablePlatformsRowHasItsRulesAndPace) {
     EXPECT_EQ(row->vblank, rule(R::Vblank));
     EXPECT_EQ(row->logic, rule(R::Logic));
     EXPECT_EQ(row->instructionsPerFrame, p.defaultTickrate);
-    EXPECT_EQ(row->instructions == InstructionSet::SuperChip, p.hires);
+    EXPECT_EQ(row->instructions == InstructionSet::SuperChip || row->instructions == InstructionSet::XoChip, p.hires);
     EXPECT_EQ(FindMachine(p.id), *row);
   }
   const struct {
@@ -249,6 +253,7 @@ TEST(AutoMachineRows, EachRunnablePlatformsRowHasItsRulesAndPace) {
       {"5f518084744bf3cb8733f6e5454dfd1634320563", kChip48Machine},       // Tetris: chip48 listed first
       {"6f6509f38220e057a7e32ebb22dd353c1078e3e7", kChip8Machine},        // Blitz
       {"016345d75eef34448840845a9590d41e6bfdf46a", kChip8Machine},        // Clock Program (hybridVIP)
+      {"0068ff5421f5d62a1ae1c814c68716ddb65cec5b", kXoChipMachine},       // Master B8
   };
   for (const auto& k : known) {
     romdb::Sha1 sha1{};

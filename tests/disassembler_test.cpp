@@ -78,26 +78,36 @@ TEST(Disassembler, AWordItNamesIsOneTheMachineRuns) {
 TEST(Disassembler, EachMachinesListingNamesTheInstructionsItRuns) {
   struct Row {
     std::uint16_t word;
-    const char *pixelwren, *chip8, *schip;
+    const char *pixelwren, *chip8, *schip, *xochip;
   };
   const Row rows[] = {
-      {0x00FD, "", "", "EXIT"},
-      {0x00FF, "HIGH", "", "HIGH"},
-      {0x00C3, "SCD 3", "", "SCD 3"},
-      {0xF130, "", "", "LD HF, V1"},
-      {0xF375, "", "", "LD R, V3"},
-      {0xF385, "", "", "LD V3, R"},
-      {0xD120, "DRW V1, V2, 0", "DRW V1, V2, 0", "DRW V1, V2, 0"},
-      {0x8128, "", "", ""},
+      {0x00FD, "", "", "EXIT", "EXIT"},
+      {0x00FF, "HIGH", "", "HIGH", "HIGH"},
+      {0x00C3, "SCD 3", "", "SCD 3", "SCD 3"},
+      {0xF130, "", "", "LD HF, V1", "LD HF, V1"},
+      {0xF375, "", "", "LD R, V3", "LD R, V3"},
+      {0xF385, "", "", "LD V3, R", "LD V3, R"},
+      {0xD120, "DRW V1, V2, 0", "DRW V1, V2, 0", "DRW V1, V2, 0", "DRW V1, V2, 0"},
+      {0x8128, "", "", "", ""},
+      {0x00D3, "", "", "", "SCU 3"},
+      {0x5122, "", "", "", "SAVE V1, V2"},
+      {0x5213, "", "", "", "LOAD V2, V1"},
+      {0xF201, "", "", "", "PLANE 2"},
+      {0xF002, "", "", "", "AUDIO"},
+      {0xF33A, "", "", "", "PITCH V3"},
+      {0xF000, "", "", "", ""},  // LD I, LONG: four bytes, never one word
   };
   for (const Row& r : rows) {
     EXPECT_EQ(DisassembleWord(r.word), r.pixelwren) << r.word;
     EXPECT_EQ(asm_::DisassembleWord(r.word, nullptr, asm_::MachineNamed("pixelwren")), r.pixelwren) << r.word;
     EXPECT_EQ(asm_::DisassembleWord(r.word, nullptr, asm_::MachineNamed("chip8")), r.chip8) << r.word;
     EXPECT_EQ(asm_::DisassembleWord(r.word, nullptr, asm_::MachineNamed("schip")), r.schip) << r.word;
+    EXPECT_EQ(asm_::DisassembleWord(r.word, nullptr, asm_::MachineNamed("xochip")), r.xochip) << r.word;
   }
-  for (const InstructionSet set : {InstructionSet::Chip8, InstructionSet::SuperChip}) {
-    const unsigned machines = asm_::MachineNamed(set == InstructionSet::Chip8 ? "chip8" : "schip");
+  const std::pair<InstructionSet, const char*> sets[] = {
+      {InstructionSet::Chip8, "chip8"}, {InstructionSet::SuperChip, "schip"}, {InstructionSet::XoChip, "xochip"}};
+  for (const auto& [set, id] : sets) {
+    const unsigned machines = asm_::MachineNamed(id);
     Bytes program;
     for (std::uint32_t w = 0; w <= 0xFFFF; ++w) {
       const std::string text = asm_::DisassembleWord(std::uint16_t(w), nullptr, machines);
@@ -113,6 +123,66 @@ TEST(Disassembler, EachMachinesListingNamesTheInstructionsItRuns) {
     }
   }
   EXPECT_EQ(asm_::MachineNamed("chip9"), 0u);
+}
+
+// XO-CHIP's LD I, LONG is one line of four bytes in both listings; the walk steps over its two
+// bytes, and a skip before it passes all four.
+TEST(Disassembler, XoChipsLongLoadIsOneLineOfFourBytes) {
+  const unsigned xo = asm_::MachineNamed("xochip");
+  const Bytes program = {
+      0xF0, 0x00, 0x12, 0x34,  // 200: LD I, LONG 0x1234
+      0x30, 0x01,              // 204: SE V0, 1
+      0xF0, 0x00, 0x02, 0x10,  // 206: LD I, LONG L210, skipped over whole: both paths go on at 20A
+      0x00, 0xEE,              // 20A: RET
+      0x00, 0x00, 0x12, 0x34,  // 20C: data
+      0xAA, 0xF0, 0x00,        // 210: the data LONG names, ending with an F000 cut short
+  };
+  EXPECT_EQ(asm_::DisassembleProgram(program, {}, xo),
+            "        LD I, LONG 0x1234       ; 0200: F0 00 12 34\n"
+            "        SE V0, 0x01             ; 0204: 30 01\n"
+            "        LD I, LONG L210         ; 0206: F0 00 02 10\n"
+            "        RET                     ; 020A: 00 EE\n"
+            "        DB 0x00, 0x00, 0x12, 0x34 ; 020C: 00 00 12 34\n"
+            "L210:\n"
+            "        DB 0xAA, 0xF0, 0x00     ; 0210: AA F0 00\n");
+  EXPECT_EQ(Assemble(asm_::DisassembleProgram(program, {}, xo)), program);
+  EXPECT_EQ(Disassemble(program, xo).substr(0, 65), "        LD I, LONG 0x1234       ; 0200: F0 00 12 34\n"
+                                                    "        SE V0");
+  EXPECT_EQ(Assemble(Disassemble(program, xo)), program);
+  // On the other machines F000 is no instruction.
+  EXPECT_EQ(asm_::DisassembleProgram(program, {}, asm_::MachineNamed("schip")).substr(0, 22), "        DB 0xF0, 0x00,");
+  const asm_::CodeMap map = asm_::WalkCode(program, {}, xo);
+  EXPECT_TRUE(map.IsInstruction(0x20A));
+  EXPECT_FALSE(map.IsInstruction(0x208));  // LONG's two bytes
+  EXPECT_FALSE(map.IsInstruction(0x211));  // F000 without its two bytes
+  EXPECT_EQ(map.targets, (std::vector<int>{0x210}));
+}
+
+TEST(Disassembler, TheWalkedXoChipListingOfAnyBytesAssemblesBackToThem) {
+  const unsigned xo = asm_::MachineNamed("xochip");
+  const Bytes prism = ReadBytes(std::string(PIXELWREN_SOURCE_DIR) + "/roms/wrenprism.ch8");
+  ASSERT_FALSE(prism.empty());
+  EXPECT_EQ(Assemble(asm_::DisassembleProgram(prism, {}, xo)), prism);
+  // Random programs thick with F000 and skips, at odd and even addresses.
+  std::mt19937 random(5);
+  for (int i = 0; i < 200; ++i) {
+    const std::size_t size = random() % 600;
+    Bytes program(size);
+    for (std::size_t k = 0; k + 1 < size; k += 2) {
+      const std::uint16_t kinds[] = {0xF000, 0x3000, 0x5002, 0xE0A1, 0x1000, 0x2000, 0x00EE};
+      const std::uint16_t kind = kinds[random() % std::size(kinds)];
+      const std::uint16_t word = kind == 0xF000 || kind == 0x00EE ? kind
+                                 : kind == 0x1000 || kind == 0x2000 ? std::uint16_t(kind | ((0x200 + random() % (size + 1)) & 0xFFF))
+                                                                   : std::uint16_t(kind | (random() & 0x0F00));
+      program[k] = std::uint8_t(word >> 8);
+      program[k + 1] = std::uint8_t(word & 0xFF);
+      if (random() % 7 == 0) k -= 1;
+    }
+    SCOPED_TRACE("program " + std::to_string(i));
+    const std::string listing = asm_::DisassembleProgram(program, {}, xo);
+    ASSERT_EQ(Assemble(listing), program) << listing;
+    ASSERT_EQ(Assemble(Disassemble(program, xo)), program);
+  }
 }
 
 TEST(Disassembler, AnyFileRoundTrips) {

@@ -20,7 +20,7 @@ TEST(Identify, NamesEachFileWithItsHashTitlePlatformAndPace) {
   const fs::path dir = TestFolder("", /*fresh=*/true);
   const std::string one = TempFile("one.ch8", RulesProbe(1)), two = TempFile("two.ch8", RulesProbe(2)),
                     four = TempFile("four.xo8", RulesProbe(4)), three = TempFile("three.ch8", RulesProbe(3)),
-                    nine = TempFile("nine.sc8", RulesProbe(9)),
+                    nine = TempFile("nine.sc8", RulesProbe(9)), eight = TempFile("eight.mc8", RulesProbe(8)),
                     unknown = TempFile("unknown.ch8", Asm("loop: JP loop")),
                     longest = TempFile("longest.ch8", std::vector<std::uint8_t>(7681, 0x12)),
                     tooLong = TempFile("too long.ch8", std::vector<std::uint8_t>(65025, 0x12));
@@ -42,8 +42,9 @@ TEST(Identify, NamesEachFileWithItsHashTitlePlatformAndPace) {
            "b6702af5ab73fc7dbe5e964ac040db54c5d3e158  " + nine +
            ": Probe Nine, superchip (Superchip 1.1) as schip, 30 instructions a frame\n",
        ""},
+      {{four}, 0, "b3dd031414bf3f0a8d4e5c8817082e223206e124  " + four + ": Probe Four (Pixelwren tests), xochip (XO-CHIP) as xochip, 1000 instructions a frame\n", ""},
       // Known but of a platform Pixelwren does not run: known all the same.
-      {{four}, 0, "b3dd031414bf3f0a8d4e5c8817082e223206e124  " + four + ": Probe Four (Pixelwren tests), xochip (XO-CHIP): not run by Pixelwren\n", ""},
+      {{eight}, 0, "cd185123b0912684f20527a3a07025aa6d7a7639  " + eight + ": Probe Eight, megachip8 (MEGA-CHIP): not run by Pixelwren\n", ""},
       {{one, unknown}, 3, lineOne + lineUnknown, ""},
       {{unknown, unknown}, 3, lineUnknown + lineUnknown, ""},
       // A file that cannot be a ROM is said on the error stream; the others are still identified.

@@ -210,11 +210,11 @@ TEST(RomDatabase, ChoosesPlatformPaceAndRulesAsTheDatabaseSays) {
        {"jump"}},
       {&romdb::kBuiltInRomDatabase, "ac621d9fcada302ba6965768229ef130630bc525", "Astro Dodge", true, "originalChip8", 15,
        {"memoryLeaveIUnchanged", "vblank", "logic"}},
-      {&romdb::kBuiltInRomDatabase, "0068ff5421f5d62a1ae1c814c68716ddb65cec5b", "Master B8", false, "xochip", 100,
+      {&romdb::kBuiltInRomDatabase, "0068ff5421f5d62a1ae1c814c68716ddb65cec5b", "Master B8", true, "xochip", 100,
        {"wrap"}},
       {&kTestRomDatabase, "ef0f1fee39032cbbfe26878d294fe853f029581e", "Probe One", true, "originalChip8", 15,
        {"vblank", "logic"}},
-      // xochip skipped for the next; its own tickrate.
+      // megachip8 skipped for the next; its own tickrate.
       {&kTestRomDatabase, "6ccc1bd3077fe9e0d7476d12946af19844ae6c3a", "Probe Two", true, "superchip", 45,
        {"shift", "memoryLeaveIUnchanged", "jump"}},
       // Its overrides both clear a rule of the platform and set one it does not have.

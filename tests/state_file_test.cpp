@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 
 #include "frontend/auto_machine.h"
+#include "frontend/machine_choice.h"
 #include "frontend/state_file.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
 #include "tests/support/program.h"
 #include "tests/support/rig.h"
 #include "tests/support/rom_table.h"
+#include "tests/support/screen_text.h"
 
 namespace pw::test {
 namespace {
@@ -123,6 +125,13 @@ TEST(StateFile, WhatIsNoSoundStateIsRefusedAndNothingChanges) {
       {"text", Bytes("PWSTATE"), "is not a Pixelwren state"},
       {"version 0", changed(8, 0, true), "is not a Pixelwren state"},
       {"newer", changed(8, kStateVersion + 1, true), "is a state of a newer Pixelwren (version 3; this one reads version 2)"},
+      {"XO-CHIP's kind in a version 1 file", [&] {
+         auto f = changed(8, 1, false);
+         f[12] = 1;
+         Reseal(f);
+         return f;
+       }(),
+       "is a state of another kind of machine (1)"},
       {"another machine", changed(12, 3, true), "is a state of another kind of machine (3)"},
       {"a byte changed", changed(kPayload + 0x300, 0x5A, false), "is damaged: its check does not match"},
       {"cut short", {good.begin(), good.begin() + std::ptrdiff_t(good.size() / 2)}, "is damaged"},
@@ -193,7 +202,7 @@ TEST(StateFile, AStateBringsBackItsRomAndWhatTheDatabaseSaysOfIt) {
   SavedState s;
   std::string why;
   ASSERT_TRUE(DecodeState(saved, s, why)) << why;
-  EXPECT_EQ(s.rom, RulesProbe(5));
+  EXPECT_EQ(s.romBytes, RulesProbe(5));
 
   const struct {
     const char* machine;  // chosen before the load
@@ -222,7 +231,7 @@ TEST(StateFile, AStateBringsBackItsRomAndWhatTheDatabaseSaysOfIt) {
   old.resize(old.size() + 4);
   Reseal(old);
   ASSERT_TRUE(DecodeState(old, s, why)) << why;
-  EXPECT_TRUE(s.rom.empty());
+  EXPECT_TRUE(s.romBytes.empty());
   Rig to;
   loaded(to, "auto", known);
   ASSERT_TRUE(to.m.romFacts.known);
@@ -232,6 +241,139 @@ TEST(StateFile, AStateBringsBackItsRomAndWhatTheDatabaseSaysOfIt) {
   EXPECT_TRUE(to.m.romBytes.empty());
   EXPECT_EQ(RomLine(to.m), "");
   EXPECT_EQ(to.m.ProgramCounter, from.m.ProgramCounter);
+}
+
+// XO-CHIP's states: the whole 64 KB, the planes, the pattern and pitch, the flags and the rules.
+// Cut where a frame ends, a run goes on from the state as the whole run does: the same screen,
+// memory and machine, but for the timer. (A headless frame is its instructions, then one tick: a
+// run stopped at a frame's end stops before that tick, which its state therefore lacks; the
+// program here only waits on the delay timer, so the rest is one tick behind: DT and the register
+// it reads DT into, V4, are not compared.)
+// The state's JSON up to the counts, with DT and V4 left out, and from "machine" on.
+std::string WithoutTheTimer(const std::string& json) {
+  std::string t = MachinePart(json) + json.substr(json.find("\"machine\""));
+  const std::size_t dt = t.find("\"DT\":");
+  t.erase(dt, t.find(',', dt) - dt);
+  std::size_t v4 = t.find("\"V\":[");
+  for (int k = 0; k < 4; ++k) v4 = t.find(',', v4) + 1;
+  t.erase(v4, t.find(',', v4) - v4);
+  return t;
+}
+
+TEST(StateFile, AnXoChipRunCutInTwoEndsAsTheWholeRun) {
+  const auto dir = TestFolder("", true);
+  const std::string rom = (std::filesystem::path(PIXELWREN_SOURCE_DIR) / "roms" / "wrenprism.ch8").string();
+  const auto path = [&](const std::string& name) { return (dir / name).string(); };
+  constexpr int kWhole = 3000;
+  ProcessResult r = RunPixelwren({"--headless", rom, "--machine", "xochip", "--ipf", "50", "--max-instructions",
+                                  std::to_string(kWhole), "--screenshot", path("whole.png"), "--memory",
+                                  path("whole.bin"), "--state", path("whole.json")},
+                                 dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (int cut : {50, 1500, kWhole - 50}) {
+    SCOPED_TRACE("cut after " + std::to_string(cut));
+    r = RunPixelwren({"--headless", rom, "--machine", "xochip", "--ipf", "50", "--max-instructions",
+                      std::to_string(cut), "--save-state", path("cut.pwstate")},
+                     dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = RunPixelwren({"--headless", "--load-state", path("cut.pwstate"), "--max-instructions",
+                      std::to_string(kWhole - cut), "--screenshot", path("rest.png"), "--memory", path("rest.bin"),
+                      "--state", path("rest.json")},
+                     dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadAll(path("rest.png")), ReadAll(path("whole.png")));
+    EXPECT_EQ(ReadAll(path("rest.bin")), ReadAll(path("whole.bin")));
+    EXPECT_EQ(WithoutTheTimer(ReadAll(path("rest.json"))), WithoutTheTimer(ReadAll(path("whole.json"))));
+    EXPECT_NE(ReadAll(path("rest.json")).find("\"machine\":\"xochip\",\"planes\":2,\"pitch\":"), std::string::npos)
+        << ReadAll(path("rest.json"));
+  }
+}
+
+TEST(StateFile, AnXoChipStateLoadsBackToTheSameMachineOnAnyMachine) {
+  Rig r;
+  const std::vector<std::uint8_t> rom =
+      Asm({"DW 0xF000", "DW 0xC000", "LD V0, 0x5A", "LD VF, 7", "LD [I], V0", "DW 0xFF75", "LD I, pattern", "DW 0xF002",
+           "LD V3, 90", "DW 0xF33A", "DW 0xF301", "HIGH", "LD I, pattern", "DRW V3, V3, 2", "end: JP end",
+           "pattern: DB 0xC3, 0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81, 0xC3, 1, 2, 3, 4, 5, 6"});
+  r.BeforeStart([&r, rom] {
+    MachineRules rules = kXoChipMachine;
+    rules.instructionsPerFrame = 37;
+    ChooseMachine(r.m, rules);
+    r.m.romBytes = rom;
+  });
+  r.Start();
+  r.Run(100);
+  ASSERT_FALSE(r.m.faulted) << r.m.faultMessage;
+  const std::vector<std::uint8_t> saved = EncodeState(r.m);
+  for (const MachineRules& before : {kPixelwrenMachine, kChip8Machine, kXoChipMachine}) {
+    SCOPED_TRACE(before.id);
+    Rig other;
+    other.BeforeStart([&] { ChooseMachine(other.m, before); });
+    other.Program(Asm("LD V9, 9\nJP 0x202"));
+    other.Run(10);
+    SavedState s;
+    std::string why;
+    ASSERT_TRUE(DecodeState(saved, s, why)) << why;
+    LoadState(other.m, s);
+    EXPECT_EQ(other.m.rules.id, "xochip");
+    EXPECT_EQ(other.m.rules.instructionsPerFrame, 37);
+    EXPECT_EQ(other.m.Memory[0xC000], 0x5A);
+    EXPECT_EQ(other.m.classic.flags[15], 7);
+    EXPECT_EQ(other.m.classic.pitch, 90);
+    EXPECT_EQ(other.host.soundPitch(), 90);
+    EXPECT_EQ(other.host.soundPattern(), r.m.classic.pattern);
+    EXPECT_EQ(other.m.classic.pixels, r.m.classic.pixels);
+    EXPECT_EQ(Pixels(other.host.Picture1()), Pixels(r.host.Picture1()));
+    EXPECT_EQ(other.m.romBytes, rom);
+    EXPECT_EQ(EncodeState(other.m), saved);
+  }
+}
+
+TEST(StateFile, WhatIsNoSoundXoChipStateIsRefused) {
+  Rig r;
+  r.BeforeStart([&r] {
+    ChooseMachine(r.m, kXoChipMachine);
+    r.m.romBytes = Asm("end: JP end");
+  });
+  r.Start();
+  r.Run(5);
+  const std::vector<std::uint8_t> good = EncodeState(r.m);
+  ASSERT_EQ(good[8], 2);   // version 2
+  ASSERT_EQ(good[12], 1);  // kind 1
+  SavedState decoded;
+  std::string why;
+  ASSERT_TRUE(DecodeState(good, decoded, why)) << why;
+  // The payload: 64 KB of memory, the stack, ... the fault's message (empty), then the rules.
+  constexpr std::size_t kPayload = 20, kPc = kPayload + 65536 + 2 * 257 + 16 + 17;
+  constexpr std::size_t kRules = kPc + 4 + 8 + 2 + 4 + 36 + 3 + 2 + 4 + 2 + 1 + 4;
+  constexpr std::size_t kPlanes = kRules + 4 + 7 + 16, kPixels = kPlanes + 1 + 1 + 16;
+  const auto changed = [&](std::size_t at, std::uint8_t value) {
+    std::vector<std::uint8_t> f = good;
+    f[at] = value;
+    Reseal(f);
+    return f;
+  };
+  ASSERT_TRUE(DecodeState(changed(kPc, 0x34), decoded, why)) << "the layout above is as written";
+  EXPECT_EQ(decoded.state.ProgramCounter, 0x234);
+  ASSERT_TRUE(DecodeState(changed(kPlanes + 1, 99), decoded, why)) << why;
+  EXPECT_EQ(decoded.classic.pitch, 99);
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> file;
+  } cases[] = {
+      {"PC past 64 KB", changed(kPc + 2, 0x02)},
+      {"no instructions a frame", changed(kRules, 0)},
+      {"a rule of 2", changed(kRules + 4, 2)},
+      {"planes 4", changed(kPlanes, 4)},
+      {"a pixel of 4", changed(kPixels + 100, 4)},
+      {"a ROM longer than any", changed(kPixels + 8192 + 1 + 2, 0x10)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    why.clear();
+    EXPECT_FALSE(DecodeState(c.file, decoded, why));
+    EXPECT_EQ(why.rfind("is damaged", 0), 0u) << why;
+  }
 }
 
 }  // namespace

@@ -150,7 +150,10 @@ class Assembler {
     } else if (s.mnemonic == "DW") {
       size = 2 * std::int64_t(s.operands.size());
     } else if (IsMnemonic(s.mnemonic)) {
-      size = 2;
+      // LD I, LONG address is four bytes; any other form two (a form that does not fit is
+      // reported in the second pass).
+      const Form* form = FindForm(s.mnemonic, s.operands);
+      size = form != nullptr ? FormSize(*form) : 2;
     } else {
       Error(line, Cat("unknown mnemonic ", Quote(first)));
       return;
@@ -251,6 +254,7 @@ class Assembler {
       return;
     }
     std::uint16_t word = form->base;
+    std::int64_t long_ = -1;  // the two bytes after a LONG form
     bool ok = true;
     for (std::size_t i = 0; i < s.operands.size(); ++i) {
       const Operand& op = s.operands[i];
@@ -270,12 +274,27 @@ class Assembler {
           ok = ValueIn(s, op, 0, 0xF, v) && ok;
           word = std::uint16_t(word | v);
           break;
+        case 'p':
+          ok = ValueIn(s, op, 0, 3, v) && ok;
+          word = std::uint16_t(word | (v << 8));
+          break;
+        case 'L': {
+          Operand value = op;
+          value.text = op.longValue;
+          ok = ValueIn(s, value, 0, 0xFFFF, v) && ok;
+          long_ = v;
+          break;
+        }
         default: break;
       }
     }
     if (!ok) return;
     Place(s, s.address, std::uint8_t(word >> 8));
     Place(s, s.address + 1, std::uint8_t(word & 0xFF));
+    if (long_ >= 0) {
+      Place(s, s.address + 2, std::uint8_t(long_ >> 8));
+      Place(s, s.address + 3, std::uint8_t(long_ & 0xFF));
+    }
   }
 
   bool ValueIn(const Statement& s, const Operand& op, std::int64_t low, std::int64_t high, std::int64_t& v) {

@@ -33,21 +33,31 @@ CodeMap WalkCode(std::span<const std::uint8_t> program, std::span<const int> ent
     pending.pop_back();
     while (inside(at) && inside(at + 1)) {
       const std::size_t i = std::size_t(at - kOrigin);
-      // Walked already, or overlapping an instruction found before: this path ends.
-      if (map.bytes[i] != Byte::Data || map.bytes[i + 1] != Byte::Data) break;
       const auto word = std::uint16_t((program[i] << 8) | program[i + 1]);
       const Form* form = FormOf(word, machines);
       if (!form) break;
+      // Walked already, or overlapping an instruction found before, or a LONG form whose two
+      // bytes are not all there: this path ends.
+      const int size = FormSize(*form);
+      if (!inside(at + size - 1)) break;
+      bool free = true;
+      for (int k = 0; k < size; ++k) free = free && map.bytes[i + std::size_t(k)] == Byte::Data;
+      if (!free) break;
       map.bytes[i] = Byte::Instruction;
-      map.bytes[i + 1] = Byte::Operand;
-      const int address = word & 0xFFF;
-      const bool named = std::string_view(form->operands).find('a') != std::string_view::npos;
+      for (int k = 1; k < size; ++k) map.bytes[i + std::size_t(k)] = Byte::Operand;
+      const std::string_view operands = form->operands;
+      const int address = size == 4 ? program[i + 2] << 8 | program[i + 3] : word & 0xFFF;
+      const bool named = operands.find('a') != std::string_view::npos || operands.find('L') != std::string_view::npos;
       if (named && inside(address)) targets.insert(address);
       const Flow flow = form->flow;
       if (flow == Flow::Jump || flow == Flow::Call) pending.push_back(address);
-      if (flow == Flow::Skip) pending.push_back(at + 4);
+      if (flow == Flow::Skip) {
+        // Past the next instruction: two bytes, or on XO-CHIP four over F000 NNNN.
+        const bool longNext = SkipsLongLoads(machines) && inside(at + 3) && program[i + 2] == 0xF0 && program[i + 3] == 0x00;
+        pending.push_back(at + (longNext ? 6 : 4));
+      }
       if (flow == Flow::Jump || flow == Flow::Return || flow == Flow::Computed) break;
-      at += 2;
+      at += size;
     }
   }
   map.targets.assign(targets.begin(), targets.end());
@@ -118,9 +128,9 @@ std::string DisassembleProgram(std::span<const std::uint8_t> program, const Addr
     const int address = kOrigin + int(at);
     if (const auto label = labels.find(address); label != labels.end()) out += label->second + ":\n";
     if (map.bytes[at] == Byte::Instruction) {
-      const auto word = std::uint16_t((program[at] << 8) | program[at + 1]);
-      AppendLine(out, "        " + DisassembleWord(word, &labels, machines), address, program.subspan(at, 2));
-      at += 2;
+      const Disassembled d = DisassembleAt(program.subspan(at), &labels, machines);
+      AppendLine(out, "        " + d.text, address, program.subspan(at, std::size_t(d.size)));
+      at += std::size_t(d.size);
       continue;
     }
     // Data up to the next instruction or label, eight bytes a line.

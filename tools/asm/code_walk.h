@@ -12,7 +12,7 @@
 namespace pw::asm_ {
 
 struct CodeMap {
-  enum class Byte : std::uint8_t { Data, Instruction, Operand };  // Operand: an instruction's second byte
+  enum class Byte : std::uint8_t { Data, Instruction, Operand };  // Operand: an instruction's further bytes
   std::vector<Byte> bytes;    // one per byte of the program, from 0x200
   std::vector<int> targets;   // the addresses inside the program that instructions name, sorted
   bool IsInstruction(int address) const;

@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
   if (!usable || files.size() != (disassemble ? 1u : 2u) || (machines != 0 && !disassemble)) {
     std::fprintf(stderr,
                  "usage: pixelwren-asm IN.asm OUT.ch8 [--symbols FILE]\n"
-                 "       pixelwren-asm --disassemble ROM [--symbols FILE] [--machine pixelwren|chip8|schip]\n");
+                 "       pixelwren-asm --disassemble ROM [--symbols FILE] [--machine pixelwren|chip8|schip|xochip]\n");
     return 2;
   }
   pw::RemoveTemporariesOnSignals();
