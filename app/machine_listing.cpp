@@ -9,14 +9,14 @@ namespace pw {
 std::function<std::string(std::uint8_t high, std::uint8_t low)> MachineListing(const Machine& m,
                                                                               const AddressLabels& labels) {
   return [&m, &labels](std::uint8_t high, std::uint8_t low) {
-    return asm_::DisassembleNamed(high, low, labels.byAddress(), asm_::MachineOf(m.rules.instructions));
+    return asm_::DisassembleNamed(high, low, labels.byAddress(), asm_::MachinesOf(m.rules.instructions));
   };
 }
 
 std::function<std::vector<bool>(std::span<const std::uint8_t> memory, const std::vector<std::int32_t>& entries)>
 MachineCodeWalk(const Machine& m) {
   return [&m](std::span<const std::uint8_t> memory, const std::vector<std::int32_t>& entries) {
-    return asm_::InstructionStarts(memory, entries, asm_::MachineOf(m.rules.instructions));
+    return asm_::InstructionStartsOn(memory, entries, asm_::MachinesOf(m.rules.instructions));
   };
 }
 

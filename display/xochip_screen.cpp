@@ -140,34 +140,37 @@ void DrawSprite(Machine& m) {
   for (int k = 0; k < planeCount * planeBytes; ++k) {
     if (!classic::Read(m, m.Index + k, bytes[k])) return;
   }
+  // Plane 1's bytes first when it is selected, then plane 2's; each pixel that either changes
+  // is painted once, in its new value's colour.
+  const std::uint8_t* sprite1 = bytes;
+  const std::uint8_t* sprite2 = bytes + ((planes & 1) ? planeBytes : 0);
+  const auto rowBits = [bytesPerRow](const std::uint8_t* sprite, int r) {
+    return bytesPerRow == 2 ? unsigned(sprite[2 * r] << 8 | sprite[2 * r + 1]) : unsigned(sprite[r]) << 8;
+  };
   Painter painter(m);
   Pixels& pixels = m.classic.pixels;
   bool hit = false;
-  int first = 0;  // the plane's first byte
-  for (const std::uint8_t plane : {std::uint8_t(1), std::uint8_t(2)}) {
-    if (!(planes & plane)) continue;
-    const std::uint8_t* sprite = bytes + first;
-    first += planeBytes;
-    for (int r = 0; r < rows; ++r) {
-      int y = y0 + r;
-      if (y >= mode.height) {
+  for (int r = 0; r < rows; ++r) {
+    int y = y0 + r;
+    if (y >= mode.height) {
+      if (!m.rules.wrap) break;
+      y -= mode.height;
+    }
+    const unsigned bits1 = (planes & 1) ? rowBits(sprite1, r) : 0;
+    const unsigned bits2 = (planes & 2) ? rowBits(sprite2, r) : 0;
+    for (int c = 0; c < 8 * bytesPerRow; ++c) {
+      const unsigned at = 0x8000u >> c;
+      const auto flip = std::uint8_t(((bits1 & at) ? 1 : 0) | ((bits2 & at) ? 2 : 0));
+      if (flip == 0) continue;
+      int x = x0 + c;
+      if (x >= mode.width) {
         if (!m.rules.wrap) break;
-        y -= mode.height;
+        x -= mode.width;
       }
-      const unsigned bits =
-          bytesPerRow == 2 ? unsigned(sprite[2 * r] << 8 | sprite[2 * r + 1]) : unsigned(sprite[r]) << 8;
-      for (int c = 0; c < 8 * bytesPerRow; ++c) {
-        if (!(bits & (0x8000u >> c))) continue;
-        int x = x0 + c;
-        if (x >= mode.width) {
-          if (!m.rules.wrap) break;
-          x -= mode.width;
-        }
-        std::uint8_t& p = pixels[std::size_t(y * kPlanesWidth + x)];
-        if (p & plane) hit = true;
-        p ^= plane;
-        painter.Paint(x, y, p);
-      }
+      std::uint8_t& p = pixels[std::size_t(y * kPlanesWidth + x)];
+      if (p & flip) hit = true;
+      p ^= flip;
+      painter.Paint(x, y, p);
     }
   }
   m.Reg[15] = hit ? 1 : 0;

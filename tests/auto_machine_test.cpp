@@ -10,6 +10,7 @@
 #include "frontend/auto_machine.h"
 #include "frontend/machine_choice.h"
 #include "frontend/rom_loading.h"
+#include "host/surface.h"
 #include "romdb/sha1.h"
 #include "tests/support/files.h"
 #include "tests/support/machine_run.h"
@@ -135,6 +136,34 @@ TEST_F(AutoMachine, ARomOfAPlatformNoMachineRunsIsRefusedClearly) {
   }
 }
 
+// XO-CHIP paints its four colours itself: under auto the ROM's own from the database, chosen by
+// the user the default ones.
+TEST_F(AutoMachine, AnXoChipRomIsShownInTheDatabasesFourColoursUnderAuto) {
+  const struct {
+    const char* machine;
+    Colour colours[4];
+  } cases[] = {
+      {"auto", {0x101820, 0x40C0FF, 0xFF6040, 0xF0F0A0}},
+      {"xochip", {0x000000, 0x00C8FF, 0xFFAA00, 0xFFFFFF}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.machine);
+    Rig rig;
+    rig.BeforeStart([&] { StartMachine(rig.m, c.machine, 0); });
+    rig.BeforeStart(UserEvent{Kind::File, 0, TempFile("colours.xo8", ColoursProbe())});
+    rig.Run(10);
+    ASSERT_EQ(rig.m.rules.id, "xochip");
+    const Surface& screen = rig.host.Picture1();
+    for (int v = 0; v < 4; ++v) {
+      // Machine pixels (0, 0) to (3, 0): the values 1, 2, 3, then an unlit one.
+      const int x = v < 3 ? v : 3;
+      const int value = v < 3 ? v + 1 : 0;
+      EXPECT_EQ(screen.ReadPixel(1 + 4 * x, 0), c.colours[value]) << "value " << value;
+    }
+    EXPECT_EQ(screen.ReadPixel(1 + 4 * 10, 4 * 10), c.colours[0]);  // the background, away from them
+  }
+}
+
 TEST_F(AutoMachine, AutomaticFallsBackToTheMachineChosenBeforeIt) {
   Rig rig;
   const std::string unknown = TempFile("unknown.ch8", Asm({"LD V0, 5", "end: JP end"}));
@@ -204,7 +233,7 @@ TEST_F(AutoMachine, TheScreenshotTakesTheRomsColoursUnderAuto) {
   const std::string folder = TestFolder("screenshot-colours", /*fresh=*/true).string();
   const auto shot = [&](const std::string& machine) {
     const std::string path = folder + "/" + machine + ".png";
-    const RunResult run = RunOnMachine(ColoursProbe(), machine, {"--max-instructions", "20", "--screenshot", path});
+    const RunResult run = RunOnMachine(TwoColoursProbe(), machine, {"--max-instructions", "20", "--screenshot", path});
     EXPECT_EQ(run.status, 0) << machine;
     ExpectRunState(run, "machine=modernChip8 PC=0x206");
     return ReadPng(path);

@@ -125,6 +125,35 @@ TEST(Disassembler, EachMachinesListingNamesTheInstructionsItRuns) {
   EXPECT_EQ(asm_::MachineNamed("chip9"), 0u);
 }
 
+// The debugger lists each row's instructions by its instruction set, so the CHIP-8 database's
+// further rows (modernChip8, chip48, superchip1) are listed as the set they run, not as no
+// machine at all; and its walk follows XO-CHIP's code past LD I, LONG.
+TEST(Disassembler, EveryRowIsListedByItsInstructionSet) {
+  for (const MachineRules& row : kMachines) {
+    SCOPED_TRACE(row.id);
+    const unsigned machines = asm_::MachinesOf(row.instructions);
+    ASSERT_NE(machines, 0u);
+    if (asm_::MachineNamed(row.id) != 0) {
+      EXPECT_EQ(asm_::MachineNamed(row.id), machines);
+    }
+    int named = 0;
+    for (std::uint32_t w = 0; w <= 0xFFFF; w += 7) {
+      if (asm_::DisassembleWord(std::uint16_t(w), nullptr, machines).empty()) continue;
+      ++named;
+      ASSERT_TRUE(row.Described() ? Decode(std::uint16_t(w)) != nullptr
+                                  : DecodeClassic(row.instructions, std::uint16_t(w)) != nullptr)
+          << std::hex << w;
+    }
+    EXPECT_GT(named, 4000);  // most words are instructions on every machine
+  }
+  Bytes memory(0x210, 0);
+  const Bytes code = {0xF0, 0x00, 0x02, 0x0A, 0x60, 0x01, 0x12, 0x04};  // LD I, LONG 0x20A; LD V0, 1; JP 0x204
+  std::copy(code.begin(), code.end(), memory.begin() + 0x200);
+  EXPECT_TRUE(asm_::InstructionStartsOn(memory, {0x200}, asm_::MachinesOf(InstructionSet::XoChip))[0x204]);
+  EXPECT_FALSE(asm_::InstructionStartsOn(memory, {0x200}, asm_::MachinesOf(InstructionSet::XoChip))[0x202]);
+  EXPECT_FALSE(asm_::InstructionStarts(memory, {0x200})[0x204]);  // Pixelwren's own: F000 is no form
+}
+
 // XO-CHIP's LD I, LONG is one line of four bytes in both listings; the walk steps over its two
 // bytes, and a skip before it passes all four.
 TEST(Disassembler, XoChipsLongLoadIsOneLineOfFourBytes) {

@@ -64,8 +64,12 @@ CodeMap WalkCode(std::span<const std::uint8_t> program, std::span<const int> ent
   return map;
 }
 
-std::vector<bool> InstructionStarts(std::span<const std::uint8_t> memory, const std::vector<std::int32_t>& entries,
-                                    unsigned machines) {
+std::vector<bool> InstructionStarts(std::span<const std::uint8_t> memory, const std::vector<std::int32_t>& entries) {
+  return InstructionStartsOn(memory, entries, kOnPixelwren);
+}
+
+std::vector<bool> InstructionStartsOn(std::span<const std::uint8_t> memory, const std::vector<std::int32_t>& entries,
+                                      unsigned machines) {
   std::vector<bool> starts(memory.size(), false);
   if (memory.size() <= std::size_t(kOrigin)) return starts;
   const std::vector<int> from(entries.begin(), entries.end());

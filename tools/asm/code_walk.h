@@ -24,11 +24,12 @@ struct CodeMap {
 // instruction would overlap one already found; a jump or call out of the program goes nowhere.
 CodeMap WalkCode(std::span<const std::uint8_t> program, std::span<const int> entries = {}, unsigned machines = 1);
 
-// The walk over the whole memory (address 0 first), the program from 0x200, by the instructions of
-// the machines named (MachineBits): true at every address where an instruction begins. For the
-// debugger's listing.
-std::vector<bool> InstructionStarts(std::span<const std::uint8_t> memory, const std::vector<std::int32_t>& entries,
-                                    unsigned machines = 1);
+// The walk over the whole memory (address 0 first), the program from 0x200: true at every
+// address where an instruction begins. For the debugger's listing.
+std::vector<bool> InstructionStarts(std::span<const std::uint8_t> memory, const std::vector<std::int32_t>& entries);
+// The same by the instructions of the machines named.
+std::vector<bool> InstructionStartsOn(std::span<const std::uint8_t> memory, const std::vector<std::int32_t>& entries,
+                                      unsigned machines);
 
 // A listing that Assemble turns back into the same bytes: the walk's instructions, each with its
 // address and bytes in a comment, the data between them as DB lines of up to eight bytes, and

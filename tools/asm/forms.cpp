@@ -151,12 +151,12 @@ unsigned MachineNamed(std::string_view id) {
                            : 0;
 }
 
-unsigned MachineOf(InstructionSet set) {
+unsigned MachinesOf(InstructionSet set) {
   switch (set) {
     case InstructionSet::Described: return kOnPixelwren;
     case InstructionSet::Chip8: return kOnChip8;
     case InstructionSet::SuperChip: return kOnSchip;
-    case InstructionSet::XoChip: return kOnSchip;  // SUPER-CHIP's forms; XO-CHIP's own are not listed yet
+    case InstructionSet::XoChip: return kOnXoChip;
   }
   return kOnPixelwren;
 }

@@ -65,9 +65,9 @@ inline bool SkipsLongLoads(unsigned machines) { return (machines & kOnXoChip) !=
 const Form* FormOf(std::uint16_t word, unsigned machines = kOnPixelwren);
 // The MachineBits of a machine's --machine name (pixelwren, chip8, schip, xochip), or 0 for none.
 unsigned MachineNamed(std::string_view id);
-// The MachineBits of a machine's instruction set: the forms of every row that runs it (Modern
-// CHIP-8 and CHIP-48 run CHIP-8's, SUPER-CHIP 1.0 SUPER-CHIP's).
-unsigned MachineOf(InstructionSet set);
+// The MachineBits of a row's instruction set: every row (the CHIP-8 database's further platforms
+// too) lists the instructions of the set it runs.
+unsigned MachinesOf(InstructionSet set);
 
 bool IsMnemonic(std::string_view upperMnemonic);
 // The form of this mnemonic whose operands fit, or nullptr.
