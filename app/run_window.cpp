@@ -64,6 +64,14 @@ int RunWindow(int argc, char** argv, const Options& options) {
         [&host](const UserEvent& e) { host.DeliverQueued(e); });
     debugger->SetLabels(&labels);
     debugger->disassembly()->SetCodeWalk(MachineCodeWalk(form.machine()));
+    debugger->disassembly()->SetWideInstructions(
+        [&form](std::uint8_t high, std::uint8_t low) {
+          const asm_::Form* f = asm_::FormOf(std::uint16_t(high << 8 | low), asm_::MachinesOf(form.machine().rules.instructions));
+          return f ? asm_::FormSize(*f) : 2;
+        },
+        [&labels, &form](std::span<const std::uint8_t> bytes) {
+          return asm_::DisassembleAt(bytes, &labels.byAddress(), asm_::MachinesOf(form.machine().rules.instructions)).text;
+        });
     // Every ROM loaded starts the walk afresh and, without --symbols, brings the labels of the
     // symbol file beside it, if any.
     host.SetRomListener([&labels, &debugger, fixed = !options.symbolsPath.empty()](const std::string& rom) {

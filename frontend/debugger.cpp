@@ -233,6 +233,13 @@ void SoundAndPlanes(const ClassicState& now, const ClassicState& before, std::ve
 
 }  // namespace
 
+PlanesView Debugger::Planes() const {
+  if (!m_.rules.XoChip()) return {};
+  const bool extended = m_.ExtendedScreen;
+  return {m_.classic.pixels, extended ? kPlanesWidth : kPlanesWidth / 2, extended ? kPlanesHeight : kPlanesHeight / 2,
+          kPlanesWidth};
+}
+
 std::vector<RegisterField> Debugger::Registers() const {
   const bool atTheStop = m_.Paused && m_.ProgramCounter == m_.stops.stopAddress;
   return Registers(Take(), atTheStop ? beforeStop_ : atStop_);

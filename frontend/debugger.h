@@ -95,6 +95,7 @@ class Debugger final : public DebugView {
   // The registers view: stopped, the state at the stop against the one before; running, the
   // state now against the last stop.
   std::vector<RegisterField> Registers() const override;
+  PlanesView Planes() const override;
   static std::vector<RegisterField> Registers(const MachineSnapshot& now, const MachineSnapshot& before);
 
   // DebugView

@@ -30,6 +30,13 @@ struct StopEntry {
   bool operator==(const StopEntry&) const = default;
 };
 
+// XO-CHIP's screen as its two bit planes: one byte a pixel (bit 0 plane 1, bit 1 plane 2), row r
+// from r * stride on, in the current mode's width and height; none (width 0) on other machines.
+struct PlanesView {
+  std::span<const std::uint8_t> pixels;
+  int width = 0, height = 0, stride = 0;
+};
+
 class DebugView {
  public:
   virtual ~DebugView() = default;
@@ -69,6 +76,7 @@ class DebugView {
   // have been, so that the window shows each new one once.
   virtual std::string Note() const = 0;
   virtual std::uint64_t Notes() const = 0;
+  virtual PlanesView Planes() const { return {}; }
   // Told of every stop of the debugger, once the machine is paused there.
   virtual void SetStopListener(std::function<void()> listener) = 0;
 };

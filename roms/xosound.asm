@@ -1,6 +1,6 @@
 ; XO-CHIP sound check: four sounds in turn, a second each, for ever (pixelwren --machine xochip).
-; Each sound is a pattern of 128 one-bit samples (F002 loads it from I) played at its pitch
-; (FX3A: 4000 * 2^((pitch - 64) / 48) samples a second) while the sound timer runs.
+; Each sound is a pattern of 128 one-bit samples (AUDIO, F002, loads it from I) played at its pitch
+; (PITCH VX, FX3A: 4000 * 2^((pitch - 64) / 48) samples a second) while the sound timer runs.
 ;   1  the ordinary tone: four samples on, four off, at pitch 64 -- 500 Hz
 ;   2  the same pattern at pitch 112, twice the samples a second -- 1000 Hz
 ;   3  half the pattern on, half off, at pitch 160 -- 125 Hz
@@ -9,7 +9,7 @@
 
         ld   v5, 0              ; the sound, 0..3
 next:
-        dw   0xF301             ; both planes: the clear takes all
+        plane 3                 ; both planes: the clear takes all
         cls
         ld   i, patterns        ; I = patterns + 16 * sound
         ld   v0, v5
@@ -18,27 +18,27 @@ next:
         shl  v0, v0
         shl  v0, v0
         add  i, v0
-        dw   0xF002             ; the pattern at I
+        audio                   ; the pattern at I
         ld   i, pitches
         add  i, v5
         ld   v0, [i]
-        dw   0xF03A             ; the pitch in V0
+        pitch v0
         ld   v0, v5             ; the planes of this sound: a jump into a table of 4-byte rows
         shl  v0, v0
         shl  v0, v0
         jp   v0, planes
 planes:
-        dw   0xF101             ; sound 1: plane 1
+        plane 1                 ; sound 1: plane 1
         jp   one
-        dw   0xF201             ; sound 2: plane 2
+        plane 2                 ; sound 2: plane 2
         jp   one
-        dw   0xF101             ; sound 3: both planes, one after the other (with both selected, a
+        plane 1                 ; sound 3: both planes, one after the other (with both selected, a
         jp   two                ; sprite takes its bytes for plane 1 and then as many for plane 2)
-        dw   0xF101             ; sound 4: plane 1
+        plane 1                 ; sound 4: plane 1
         jp   one
 two:
         call number
-        dw   0xF201
+        plane 2
 one:
         call number
         ld   v0, 60             ; a second of sound, then the next

@@ -7,9 +7,12 @@
 #include <QScrollBar>
 
 namespace pw {
+
 namespace {
 
 constexpr int kMargin = 0, kAddress = 1, kBytes = 2, kText = 3, kHandler = 4;
+// The widest instruction without labels: XO-CHIP's four-byte load of I.
+const QString kWidestInstruction = "LD I, LONG 0xFFFF";
 
 QString Hex(unsigned value, int digits) { return QString::number(value, 16).toUpper().rightJustified(digits, '0'); }
 
@@ -24,8 +27,9 @@ DebuggerDisassembly::DebuggerDisassembly(const DebugView& view, Disassembler dis
   horizontalHeader()->setSectionResizeMode(kMargin, QHeaderView::Fixed);
   setColumnWidth(kMargin, fontMetrics().horizontalAdvance("MM") + 8);
   setColumnWidth(kAddress, fontMetrics().horizontalAdvance("Address") + 12);
-  setColumnWidth(kBytes, fontMetrics().horizontalAdvance("00 00") + 16);
-  setColumnWidth(kText, fontMetrics().horizontalAdvance("DRW V0, V1, 15") + 24);
+  // Room for XO-CHIP's four-byte LD I, LONG.
+  setColumnWidth(kBytes, fontMetrics().horizontalAdvance("00 00 00 00") + 16);
+  setColumnWidth(kText, fontMetrics().horizontalAdvance(kWidestInstruction) + 24);
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 2);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -92,6 +96,12 @@ int DebuggerDisassembly::RowOf(std::int32_t address) const {
   return -1;
 }
 
+int DebuggerDisassembly::WideSize(std::span<const std::uint8_t> memory, std::int32_t a, const std::vector<bool>& instruction) const {
+  if (!sizeOf_ || !wide_ || a < 0 || std::size_t(a) + 1 >= memory.size() || !instruction[std::size_t(a)]) return 2;
+  const int n = sizeOf_(memory[std::size_t(a)], memory[std::size_t(a) + 1]);
+  return n > 2 && std::size_t(a) + std::size_t(n) <= memory.size() ? n : 2;
+}
+
 std::vector<std::int32_t> DebuggerDisassembly::LineStarts(std::span<const std::uint8_t> memory, std::int32_t focus,
                                                          std::vector<bool>& instruction) {
   const auto size = std::int32_t(memory.size());
@@ -109,6 +119,11 @@ std::vector<std::int32_t> DebuggerDisassembly::LineStarts(std::span<const std::u
   instruction.resize(memory.size(), false);
   for (std::int32_t a = 0; a < size;) {
     starts.push_back(a);
+    const int wide = WideSize(memory, a, instruction);
+    if (wide > 2) {  // the instruction's further bytes are no line of their own
+      a += wide;
+      continue;
+    }
     // Data: two bytes a line, one when the second begins an instruction, the focus or a label.
     const bool pair = instruction[std::size_t(a)] || (a + 1 < size && !instruction[std::size_t(a) + 1] && a + 1 != focus &&
                                                       (!labels_ || labels_->LabelAt(a + 1).empty()));
@@ -150,7 +165,10 @@ void DebuggerDisassembly::Show() {
     const bool single = next - a < 2;
     const std::uint16_t bytes = single ? memory[std::size_t(a)]
                                        : std::uint16_t((memory[std::size_t(a)] << 8) | memory[std::size_t(a) + 1]);
-    lines.push_back({a, bytes, view_.HasBreakpoint(a), isOff(a), a == pc, fault >= 0, walk_ && !instruction[std::size_t(a)], single});
+    const int wide = single ? 2 : WideSize(memory, a, instruction);
+    const auto more = std::uint16_t(wide == 4 ? memory[std::size_t(a) + 2] << 8 | memory[std::size_t(a) + 3] : 0);
+    lines.push_back({a, bytes, view_.HasBreakpoint(a), isOff(a), a == pc, fault >= 0, walk_ && !instruction[std::size_t(a)], single,
+                     more, wide});
   }
   if (lines == shown_) return;
   const std::int32_t selected = SelectedAddress();
@@ -161,13 +179,17 @@ void DebuggerDisassembly::Show() {
     const Line& l = shown_[std::size_t(row)];
     const bool single = l.single;
     const auto high = std::uint8_t(single ? l.bytes & 0xFF : l.bytes >> 8), low = std::uint8_t(l.bytes & 0xFF);
-    const QString text = single   ? "DB 0x" + Hex(high, 2)
-                         : l.data ? "DB 0x" + Hex(high, 2) + ", 0x" + Hex(low, 2)
-                                  : QString::fromStdString(disassemble_(high, low));
+    const std::uint8_t wideBytes[] = {high, low, std::uint8_t(l.more >> 8), std::uint8_t(l.more & 0xFF)};
+    const QString text = single      ? "DB 0x" + Hex(high, 2)
+                         : l.data    ? "DB 0x" + Hex(high, 2) + ", 0x" + Hex(low, 2)
+                         : l.size == 4 ? QString::fromStdString(wide_(std::span<const std::uint8_t>(wideBytes)))
+                                     : QString::fromStdString(disassemble_(high, low));
+    QString shownBytes = single ? Hex(high, 2) : Hex(high, 2) + " " + Hex(low, 2);
+    if (l.size == 4) shownBytes += " " + Hex(wideBytes[2], 2) + " " + Hex(wideBytes[3], 2);
     const QString texts[] = {
         QString(l.breakpoint ? "\u25CF" : l.off ? "\u25CB" : "") + (l.next ? (l.faulted ? "\u2716" : "\u25B6") : ""),
         Hex(unsigned(l.address), 4),
-        single ? Hex(high, 2) : Hex(high, 2) + " " + Hex(low, 2),
+        shownBytes,
         LabelPrefix(l.address) + text,
         single || l.data ? QString() : QString::fromStdString(view_.HandlerName(std::uint16_t((high << 8) | low))),
     };
@@ -204,7 +226,7 @@ void DebuggerDisassembly::SetLabels(const AddressLabels* labels) {
       if (int(name.size()) > longest.size()) longest = QString::fromStdString(name);
     }
   }
-  const QString widest = longest.isEmpty() ? "DRW V0, V1, 15" : longest + ":  CALL " + longest;
+  const QString widest = longest.isEmpty() ? kWidestInstruction : longest + ":  CALL " + longest;
   setColumnWidth(kText, std::min(fontMetrics().horizontalAdvance(widest), fontMetrics().horizontalAdvance(QString(48, 'M'))) + 24);
 }
 

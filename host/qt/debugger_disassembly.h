@@ -29,6 +29,10 @@ class DebuggerDisassembly final : public QTableWidget {
   // entries (the assembler's walk, tools/asm/code_walk.h): one flag an address.
   using CodeWalk =
       std::function<std::vector<bool>(std::span<const std::uint8_t> memory, const std::vector<std::int32_t>& entries)>;
+  // Instructions longer than two bytes (XO-CHIP's LD I, LONG NNNN): the size of the instruction
+  // that begins with these two bytes (2 for most), and the text of one given all of its bytes.
+  using SizeOf = std::function<int(std::uint8_t high, std::uint8_t low)>;
+  using WideDisassembler = std::function<std::string(std::span<const std::uint8_t> bytes)>;
   // The most addresses seen executed that the walk starts from besides 0x200.
   static constexpr std::size_t kMaxSeen = 4096;
   static constexpr int kLinesBefore = 8;
@@ -51,6 +55,13 @@ class DebuggerDisassembly final : public QTableWidget {
   // lines (DB, two bytes or one); without, a line every two bytes, keeping PC's parity.
   void SetCodeWalk(CodeWalk walk) {
     walk_ = std::move(walk);
+    shown_.clear();
+  }
+  // With these, an instruction the walk found that is longer than two bytes is one line, all of
+  // its bytes shown (without, its first two bytes are a line and the rest data).
+  void SetWideInstructions(SizeOf sizeOf, WideDisassembler disassemble) {
+    sizeOf_ = std::move(sizeOf);
+    wide_ = std::move(disassemble);
     shown_.clear();
   }
   // A new program: the addresses seen so far are no longer its own.
@@ -86,6 +97,8 @@ class DebuggerDisassembly final : public QTableWidget {
     bool faulted;
     bool data = false;    // bytes the walk did not reach as an instruction
     bool single = false;  // one byte: the last of memory, or data before an instruction
+    std::uint16_t more = 0;  // a wide instruction's bytes after the first two ...
+    int size = 2;            // ... and its size (4: LD I, LONG)
     bool operator==(const Line&) const = default;
   };
   // The addresses the lines begin at, all of memory: from the walk, or every two bytes from
@@ -93,11 +106,15 @@ class DebuggerDisassembly final : public QTableWidget {
   std::vector<std::int32_t> LineStarts(std::span<const std::uint8_t> memory, std::int32_t focus,
                                        std::vector<bool>& instruction);
 
+  // The size of the instruction the walk found at a: more than 2 only for a wide one.
+  int WideSize(std::span<const std::uint8_t> memory, std::int32_t a, const std::vector<bool>& instruction) const;
   void ScrollToFocus(std::int32_t address);
   QString LabelPrefix(std::int32_t address) const;
 
   const DebugView& view_;
   Disassembler disassemble_;
+  SizeOf sizeOf_;
+  WideDisassembler wide_;
   std::function<void(std::int32_t)> onToggle_;
   const AddressLabels* labels_ = nullptr;
   CodeWalk walk_;

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "host/qt/debugger_memory.h"
+#include "host/qt/debugger_planes.h"
 #include "host/qt/debugger_registers.h"
 #include "host/qt/debugger_stack.h"
 #include "host/qt/debugger_stop_list.h"
@@ -83,6 +84,7 @@ DebuggerWindow::DebuggerWindow(DebugView& view, DebuggerDisassembly::Disassemble
   disassembly_ = new DebuggerDisassembly(view_, std::move(disassemble), this);
   disassembly_->SetOnToggle([this](std::int32_t address) { Act(K::ToggleBreakpoint, address); });
   memory_ = new DebuggerMemory(view_, this);
+  planes_ = new DebuggerPlanes(this);
   memory_->SetOnEdit([this](std::int32_t address, const std::string& text) {
     Edit(("M" + QString::number(address, 16).toUpper()).toStdString(), text);
   });
@@ -156,6 +158,7 @@ DebuggerWindow::DebuggerWindow(DebugView& view, DebuggerDisassembly::Disassemble
   right->addWidget(Heading("Memory", this));
   right->addWidget(memory_, 2);
   right->addLayout(goToRow);
+  right->addWidget(planes_, 0, Qt::AlignLeft);  // XO-CHIP's alone
   memory_->setMinimumWidth(memory_->sizeHint().width());
   memory_->GoTo(0x200);
 
@@ -263,6 +266,7 @@ void DebuggerWindow::Refresh() {
   stops_->Show(view_.StopList());
   disassembly_->Show();
   memory_->Show();
+  planes_->Show(view_.Planes());
   const std::string status = view_.Status();
   if (!notice_.isEmpty() && status != noticeOver_) notice_.clear();
   if (view_.Notes() != notesSeen_) {

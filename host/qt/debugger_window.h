@@ -29,6 +29,7 @@ namespace pw {
 class DebuggerRegisters;
 class DebuggerStack;
 class DebuggerMemory;
+class DebuggerPlanes;
 class DebuggerStopList;
 
 class DebuggerWindow final : public QWidget {
@@ -76,6 +77,7 @@ class DebuggerWindow final : public QWidget {
   QLineEdit* goToField() const { return goToField_; }
   QLabel* status() const { return status_; }
   DebuggerRegisters* registers() const { return registers_; }
+  DebuggerPlanes* planes() const { return planes_; }
   DebuggerStack* stack() const { return stack_; }
   DebuggerDisassembly* disassembly() const { return disassembly_; }
   DebuggerMemory* memory() const { return memory_; }
@@ -135,6 +137,7 @@ class DebuggerWindow final : public QWidget {
   QLabel* status_ = nullptr;
   QLabel* counter_ = nullptr;
   DebuggerRegisters* registers_ = nullptr;
+  DebuggerPlanes* planes_ = nullptr;
   DebuggerStack* stack_ = nullptr;
   DebuggerDisassembly* disassembly_ = nullptr;
   DebuggerMemory* memory_ = nullptr;
