@@ -16,6 +16,7 @@
 #include "common/replace_file.h"
 #include "common/temporary_files.h"
 #include "common/text.h"
+#include "core/machine.h"
 
 namespace pw {
 

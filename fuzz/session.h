@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "core/classic_handlers.h"
+#include "core/machine.h"
 #include "core/snapshot.h"
 #include "core/startup.h"
 #include "frontend/auto_machine.h"
