@@ -15,6 +15,7 @@
 #include "app/standard_streams.h"
 #include "app/temporary_files.h"
 #include "common/text.h"
+#include "core/machine.h"
 
 namespace pw {
 

@@ -5,10 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "core/machine.h"
 #include "host/surface.h"
 
 namespace pw {
+
+struct Machine;  // core/machine.h
 
 // An output: a file, or standard output for "-", written through a buffer of its own. How it is
 // written is decided by what the file is, not by its name. A regular file (or a name not there

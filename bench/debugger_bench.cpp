@@ -6,6 +6,8 @@
 #include <chrono>
 #include <vector>
 
+#include "core/machine.h"
+#include "frontend/debugger.h"
 #include "frontend/form1.h"
 #include "host/headless_host.h"
 

@@ -6,6 +6,7 @@
 #include "common/text.h"
 #include "core/classic_dispatch.h"
 #include "core/dispatch.h"
+#include "core/machine.h"
 #include "frontend/state_file.h"
 
 namespace pw {
@@ -284,6 +285,20 @@ std::vector<RegisterField> Debugger::Registers(const MachineSnapshot& nowSnapsho
   word("Paused", now.Paused, before.Paused, "yes", "no");
   if (nowSnapshot.rules.XoChip()) SoundAndPlanes(nowSnapshot.classic, beforeSnapshot.classic, out);
   return out;
+}
+
+// What the model reads of the machine, out of line so that its header needs only a declaration.
+const std::vector<WatchChange>& Debugger::WatchChanges() const { return m_.stops.changes; }
+std::int32_t Debugger::ChangedBy() const { return m_.stops.changedBy; }
+MachineSnapshot Debugger::Take() const { return TakeSnapshot(m_); }
+bool Debugger::Halted() const { return m_.Paused || m_.faulted; }
+StopReason Debugger::LastReason() const { return m_.stops.reason; }
+std::int32_t Debugger::LastStopAddress() const { return m_.stops.stopAddress; }
+std::int32_t Debugger::ProgramCounter() const { return m_.ProgramCounter; }
+std::int32_t Debugger::FaultAddress() const { return m_.faulted ? m_.InstructionAddress : -1; }
+std::int64_t Debugger::IndexRegister() const { return m_.Index; }
+std::span<const std::uint8_t> Debugger::MemoryBytes() const {
+  return {m_.Memory.data(), std::size_t(std::max(kMemorySize, m_.rules.memorySize))};
 }
 
 }  // namespace pw

@@ -11,11 +11,13 @@
 #include <string_view>
 #include <vector>
 
-#include "core/machine.h"
 #include "core/snapshot.h"
+#include "core/stops.h"
 #include "host/debug_view.h"
 
 namespace pw {
+
+struct Machine;  // core/machine.h: what reads the machine itself includes it
 
 class Debugger final : public DebugView {
  public:
@@ -65,8 +67,8 @@ class Debugger final : public DebugView {
   std::string Note() const override { return note_; }
   std::uint64_t Notes() const override { return notes_; }
   // What the last watch stop saw change, and the address of the instruction that changed it.
-  const std::vector<WatchChange>& WatchChanges() const { return m_.stops.changes; }
-  std::int32_t ChangedBy() const { return m_.stops.changedBy; }
+  const std::vector<WatchChange>& WatchChanges() const;
+  std::int32_t ChangedBy() const;
   static std::string WatchText(const Watch& w);
   // The last watch stop's change, as the status says it: "0x208 changed V3 from 0x01 to 0x02".
   std::string ChangeText() const;
@@ -85,13 +87,13 @@ class Debugger final : public DebugView {
   bool RunToCursor(std::int32_t address);
 
   // The machine as it is now (the views show it as it was at the last stop and the one before).
-  MachineSnapshot Take() const { return TakeSnapshot(m_); }
+  MachineSnapshot Take() const;
   // A snapshot's return addresses, newest first.
   static std::vector<std::int16_t> ReturnStack(const MachineSnapshot& s);
   bool Stopped() const override;
-  bool Halted() const override { return m_.Paused || m_.faulted; }
-  StopReason LastReason() const { return m_.stops.reason; }
-  std::int32_t LastStopAddress() const { return m_.stops.stopAddress; }
+  bool Halted() const override;
+  StopReason LastReason() const;
+  std::int32_t LastStopAddress() const;
   // The registers view: stopped, the state at the stop against the one before; running, the
   // state now against the last stop.
   std::vector<RegisterField> Registers() const override;
@@ -100,13 +102,11 @@ class Debugger final : public DebugView {
 
   // DebugView
   std::vector<std::int16_t> ReturnStack() const override { return ReturnStack(Take()); }
-  std::int32_t ProgramCounter() const override { return m_.ProgramCounter; }
-  std::int32_t FaultAddress() const override { return m_.faulted ? m_.InstructionAddress : -1; }
-  std::int64_t IndexRegister() const override { return m_.Index; }
+  std::int32_t ProgramCounter() const override;
+  std::int32_t FaultAddress() const override;
+  std::int64_t IndexRegister() const override;
   // Pixelwren's own 8 KB and one byte, or a larger machine's whole memory.
-  std::span<const std::uint8_t> MemoryBytes() const override {
-    return {m_.Memory.data(), std::size_t(std::max(kMemorySize, m_.rules.memorySize))};
-  }
+  std::span<const std::uint8_t> MemoryBytes() const override;
   std::string HandlerName(std::uint16_t instruction) const override;
   std::string Status() const override;
   std::uint64_t InstructionsSinceStop() const override;

@@ -1,5 +1,6 @@
 // The debugger's edits of the paused machine (frontend/debugger.h).
 #include "common/text.h"
+#include "core/machine.h"
 #include "frontend/debugger.h"
 #include "frontend/typed_number.h"
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "common/text.h"
+#include "core/machine.h"
 #include "frontend/debugger.h"
 #include "frontend/typed_number.h"
 

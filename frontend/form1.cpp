@@ -1,16 +1,26 @@
 #include "frontend/form1.h"
 
 #include "core/frame_loop.h"
+#include "core/machine.h"
 #include "core/run_loop.h"
 #include "core/startup.h"
 #include "frontend/auto_machine.h"
+#include "frontend/debugger.h"
 #include "frontend/keyboard.h"
 #include "frontend/machine_choice.h"
 #include "frontend/rom_loading.h"
 
 namespace pw {
 
-Form1::Form1(Host& host) : m_(host) { host.Connect(this, &m_.gate); }
+Form1::Form1(Host& host)
+    : machine_(std::make_unique<Machine>(host)),
+      debuggerModel_(std::make_unique<Debugger>(*machine_)),
+      m_(*machine_),
+      debugger_(*debuggerModel_) {
+  host.Connect(this, &m_.gate);
+}
+
+Form1::~Form1() = default;
 
 void Form1::Handle(const UserEvent& event) {
   using K = UserEvent::Kind;

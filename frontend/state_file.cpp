@@ -5,6 +5,7 @@
 
 #include "common/replace_file.h"
 #include "core/classic_handlers.h"
+#include "core/machine.h"
 #include "core/run_loop.h"
 #include "frontend/machine_choice.h"
 #include "host/host.h"

@@ -21,10 +21,14 @@
 #include <string>
 #include <vector>
 
-#include "core/machine.h"
+#include "common/machine_rules.h"
+#include "core/classic_state.h"
+#include "core/machine_state.h"
 #include "host/surface.h"
 
 namespace pw {
+
+struct Machine;  // core/machine.h
 
 inline constexpr std::uint32_t kStateVersion = 2;       // the newest this program reads
 inline constexpr std::uint32_t kStateMachineKind = 0;  // the machine this program describes (version 1)

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "core/classic_handlers.h"
+#include "core/machine.h"
 #include "core/snapshot.h"
 #include "core/startup.h"
 #include "frontend/form1.h"

@@ -23,7 +23,6 @@
 
 #include "tests/support/process.h"
 #include "tests/support/program.h"
-#include "tests/support/rig.h"
 
 extern char** environ;
 

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "host/surface.h"
 #include "tests/support/png_file.h"
 #include "tests/support/process.h"
 #include "tests/support/program.h"
-#include "tests/support/rig.h"
 
 namespace pw::test {
 namespace {

@@ -7,7 +7,6 @@
 #include "tests/support/process.h"
 #include "tests/support/program.h"
 #include "tests/support/recursive_program.h"
-#include "tests/support/rig.h"
 
 namespace pw::test {
 namespace {

@@ -10,7 +10,6 @@
 #include "core/classic_dispatch.h"
 #include "core/dispatch.h"
 #include "tests/support/process.h"
-#include "tests/support/rig.h"
 #include "tests/support/files.h"
 #include "tools/asm/assembler.h"
 #include "tools/asm/code_walk.h"

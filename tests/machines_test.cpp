@@ -5,6 +5,7 @@
 
 #include "tests/support/machine_run.h"
 #include "app/options.h"
+#include "frontend/debugger.h"
 #include "frontend/laptop_keys.h"
 #include "frontend/machine_choice.h"
 #include "tests/support/program.h"

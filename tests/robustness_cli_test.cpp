@@ -15,7 +15,6 @@
 
 #include "tests/support/process.h"
 #include "tests/support/program.h"
-#include "tests/support/rig.h"
 
 namespace pw::test {
 namespace {

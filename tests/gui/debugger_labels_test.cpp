@@ -5,6 +5,8 @@
 #include <QLineEdit>
 
 #include "common/address_labels.h"
+#include "core/machine.h"
+#include "frontend/debugger.h"
 #include "host/qt/debugger_stack.h"
 #include "host/qt/debugger_window.h"
 #include "tests/gui/window_rig.h"

@@ -10,6 +10,8 @@
 #include <QScrollBar>
 
 #include "host/qt/debugger_memory.h"
+#include "core/machine.h"
+#include "frontend/debugger.h"
 #include "host/qt/debugger_registers.h"
 #include "host/qt/debugger_stack.h"
 #include "host/qt/debugger_stop_list.h"

@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include "host/qt/trace_box.h"
+#include "core/machine.h"
 #include "tests/gui/window_rig.h"
 #include "tests/support/files.h"
 #include "tests/support/program.h"

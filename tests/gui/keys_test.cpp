@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "host/qt/key_codes.h"
+#include "core/machine.h"
 #include "tests/gui/window_rig.h"
 
 namespace pw::test {

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "common/keypad.h"
+#include "core/machine.h"
 #include "frontend/laptop_keys.h"
 #include "tests/gui/window_rig.h"
 

@@ -2,6 +2,7 @@
 // the ROM last loaded, and the title says which machine runs when it is not Pixelwren's own (and,
 // under Automatic, which ROM).
 #include "frontend/auto_machine.h"
+#include "core/machine.h"
 #include "host/qt/picture_box.h"
 #include "tests/gui/window_rig.h"
 #include "tests/support/files.h"

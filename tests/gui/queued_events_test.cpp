@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "host/qt/debugger_window.h"
+#include "core/machine.h"
+#include "frontend/debugger.h"
 #include "tests/gui/window_rig.h"
 #include "tests/support/files.h"
 #include "tests/support/program.h"

@@ -10,6 +10,7 @@
 #include "app/run_outputs.h"
 #include "app/script.h"
 #include "common/replace_file.h"
+#include "core/machine.h"
 #include "tests/gui/window_rig.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 
 #include "host/qt/picture_box.h"
+#include "core/machine.h"
 #include "host/qt/trace_box.h"
 #include "tests/gui/window_rig.h"
 #include "tests/support/files.h"

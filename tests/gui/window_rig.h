@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/machine.h"  // the window tests read and set the machine through the rig
+#include "frontend/debugger.h"
 #include "frontend/form1.h"
 #include "host/qt/main_window.h"
 #include "host/qt/qt_host.h"

@@ -14,6 +14,7 @@
 
 #include "common/keypad.h"
 #include "common/machine_rules.h"
+#include "core/machine.h"
 #include "frontend/machine_choice.h"
 #include "host/qt/picture_box.h"
 #include "host/qt/trace_box.h"
