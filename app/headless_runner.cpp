@@ -78,8 +78,9 @@ struct Ending {
 };
 
 bool GoesOn(const ScriptEvent& e) {
-  return e.event.kind == UserEvent::Kind::Step || e.event.kind == UserEvent::Kind::StepOut ||
-         e.event.kind == UserEvent::Kind::Continue;
+  const UserEvent::Kind k = e.event.kind;
+  return k == UserEvent::Kind::Step || k == UserEvent::Kind::StepOut || k == UserEvent::Kind::Continue ||
+         k == UserEvent::Kind::StepBack || k == UserEvent::Kind::RunBack;
 }
 
 // Start-up, the settings, the ROM through File > Open ROM, and the script until a stop condition.
@@ -102,6 +103,10 @@ Ending Run(HeadlessHost& host, Form1& form, const Options& options, const Inputs
   Debugger& debugger = form.debugger();
   for (std::int32_t address : options.breakpoints) debugger.SetBreakpoint(address, true);
   for (const Watch& w : options.watches) debugger.AddWatch(w);
+  // A script that steps back has the run recorded for it; any other run pays nothing for it.
+  debugger.KeepHistory(std::any_of(in.events.begin(), in.events.end(), [](const ScriptEvent& e) {
+    return !e.isRandom && (e.event.kind == UserEvent::Kind::StepBack || e.event.kind == UserEvent::Kind::RunBack);
+  }));
   std::size_t stepsToCome = std::size_t(std::count_if(in.events.begin(), in.events.end(), GoesOn));
   bool stoppedThere = false;
   debugger.SetStopListener([&] {
@@ -182,6 +187,7 @@ Ending Run(HeadlessHost& host, Form1& form, const Options& options, const Inputs
       case StopReason::Step: run.stop = "step"; break;
       case StopReason::Cursor: run.stop = "cursor"; break;
       case StopReason::Watch: run.stop = "watch"; break;
+      case StopReason::Back: run.stop = "back"; break;
       default: run.stop = "break"; break;
     }
     run.stopAt = debugger.LastStopAddress();

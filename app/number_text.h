@@ -1,5 +1,6 @@
 // Numbers as the command line and the script take them: digits only, nothing around them.
 #pragma once
+#include <cctype>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -32,6 +33,26 @@ inline bool ParseHex(std::string_view text, std::uint64_t& out) {
     v = v * 16 + std::uint64_t(d);
   }
   out = v;
+  return true;
+}
+
+// An address: decimal digits, or 0x and hexadecimal digits; at most max.
+inline bool ParseAddress(std::string_view text, std::uint64_t max, std::uint64_t& out) {
+  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  std::uint64_t v = 0;
+  if (!(hex ? ParseHex(text.substr(2), v) : ParseNumber(text, 0, UINT64_MAX, v)) || v > max) return false;
+  out = v;
+  return true;
+}
+
+// A label's name as the assembler writes it: a letter, '_' or '.', then letters, digits, '_' and '.'.
+inline bool IsLabelName(std::string_view text) {
+  if (text.empty() || !(std::isalpha(static_cast<unsigned char>(text[0])) || text[0] == '_' || text[0] == '.')) {
+    return false;
+  }
+  for (char c : text) {
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.')) return false;
+  }
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include "common/machine_rules.h"
 #include "common/text.h"
 #include "frontend/debugger.h"
+#include "tools/asm/symbols.h"
 
 namespace pw {
 namespace {
@@ -63,9 +64,10 @@ const OptionRow kOptions[] = {
      .help = "the debugger's window beside it: registers, stack, disassembly,\n"
              "breakpoints, memory, Break, Continue, Step, Step over, Step out, Run to cursor",
      .set = SetTrue<&Options::debugger>},
-    {.name = "--symbols", .takes = Takes::File, .where = For::Window, .shown = "FILE", .example = "game.sym",
-     .help = "with --debugger: the labels to show (written by pixelwren-asm --symbols);\n"
-             "by default those of the ROM's name with .sym, when that file is there",
+    {.name = "--symbols", .takes = Takes::File, .where = For::Both, .shown = "FILE", .example = "game.sym",
+     .help = "the labels (written by pixelwren-asm --symbols) for --break LABEL and, with\n"
+             "--debugger, to show; by default those of the ROM's name with .sym, when that\n"
+             "file is there",
      .set = SetText<&Options::symbolsPath>},
     // Both
     {.name = "--machine", .takes = Takes::Word, .where = For::Both, .shown = "M", .words = "pixelwren|chip8|schip|modernChip8|chip48|superchip1|xochip|originalChip8|hybridVIP|superchip|auto",
@@ -106,13 +108,29 @@ const OptionRow kOptions[] = {
        o.debug = false;
        return true;
      }},
-    {.name = "--break", .takes = Takes::Address, .where = For::Both, .shown = "ADDR", .max = 0x2000, .example = "0x200",
-     .help = "a breakpoint at ADDR (0x hexadecimal or decimal, repeatable): in the window\n"
-             "with --debugger; headless, the run stops when the program reaches it, before\n"
-             "its instruction runs, and the outputs are written then, with \"stop\":\"break\";\n"
-             "a later step, stepout or continue event goes on",
-     .set = [](Options& o, const OptionValue& v, std::string&) {
-       o.breakpoints.push_back(std::int32_t(v.number));
+    {.name = "--break", .takes = Takes::Text, .where = For::Both, .shown = "ADDR|LABEL", .max = 0x2000, .example = "0x200",
+     .help = "a breakpoint at ADDR (0x hexadecimal or decimal, repeatable), or at a label of\n"
+             "--symbols FILE (else of the ROM's name with .sym): in the window with --debugger;\n"
+             "headless, the run stops when the program reaches it, before its instruction\n"
+             "runs, and the outputs are written then, with \"stop\":\"break\"; a later step,\n"
+             "stepout or continue event goes on",
+     .set = [](Options& o, const OptionValue& v, std::string& error) {
+       const std::string& t = v.text;
+       if (!t.empty() && !std::isdigit(static_cast<unsigned char>(t[0]))) {
+         if (!IsLabelName(t)) {
+           error = "--break needs an address from 0 to 0x2000 (decimal or 0x hexadecimal) or a label, not '" + t + "'";
+           return false;
+         }
+         o.breakLabels.push_back(t);
+         return true;
+       }
+       std::uint64_t number = 0;
+       std::string why;
+       if (!ParseAddress(t, 0x2000, number)) {
+         error = "--break needs an address from 0 to 0x2000 (decimal or 0x hexadecimal) or a label, not '" + t + "'";
+         return false;
+       }
+       o.breakpoints.push_back(std::int32_t(number));
        return true;
      }},
     {.name = "--watch", .takes = Takes::Text, .where = For::Both, .shown = "ADDR[:LEN]|VX|I", .example = "0x300:4",
@@ -331,6 +349,36 @@ bool ReadScripts(Options& options, std::string& error) {
   return true;
 }
 
+// Each --break LABEL becomes a breakpoint at its address, found in --symbols FILE or else in the
+// symbol file beside the ROM. A label not there, or no such file, is refused; a file that
+// cannot be read ends with status 1.
+bool FindBreakLabels(Options& options, std::string& error) {
+  if (options.breakLabels.empty()) return true;
+  const bool given = !options.symbolsPath.empty();
+  if (!given && options.rom.empty()) {
+    error = "--break " + options.breakLabels.front() + " is a label: give --symbols FILE to find it in";
+    return false;
+  }
+  const std::string path = given ? options.symbolsPath : asm_::SymbolFileBeside(options.rom);
+  AddressLabels labels;
+  std::string why;
+  if (!asm_::ReadLabels(path, labels, why) && labels.empty()) {
+    error = "--break " + options.breakLabels.front() + " is a label, but the symbols cannot be read: " + why +
+            (given ? "" : " (or give --symbols FILE)");
+    options.refusedStatus = 1;
+    return false;
+  }
+  for (const std::string& name : options.breakLabels) {
+    const std::int32_t address = labels.AddressOf(name);
+    if (address < 0 || address > 0x2000) {
+      error = "--break " + name + ": '" + path + "' has no label of that name";
+      return false;
+    }
+    options.breakpoints.push_back(address);
+  }
+  return true;
+}
+
 // The value of one option, checked as its row says.
 bool TakeValue(const OptionRow& row, const std::string& name, const std::string& v, std::uint64_t& number,
                std::string& error) {
@@ -347,11 +395,7 @@ bool TakeValue(const OptionRow& row, const std::string& name, const std::string&
       error = name + " needs " + WordsText(row.words) + ", not '" + v + "'";
       return false;
     case Takes::Address: {
-      const bool hex = v.size() > 2 && v[0] == '0' && (v[1] == 'x' || v[1] == 'X');
-      if ((hex ? ParseHex(std::string_view(v).substr(2), number) : ParseNumber(v, 0, kNoMax, number)) &&
-          number <= row.max) {
-        return true;
-      }
+      if (ParseAddress(v, row.max, number)) return true;
       std::string max;
       AppendHex(max, row.max, 1);
       error = name + " needs an address from 0 to 0x" + max + " (decimal or 0x hexadecimal), not '" + v + "'";
@@ -471,13 +515,13 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     // Under auto the ROM decides, and a state the machine it holds (app/headless_runner.cpp).
     if (!options.speed && !automatic && options.loadStatePath.empty()) options.speed = framePaced ? 500 : 0;
     if (!ReadScripts(options, error)) return false;
-    return CheckOutputs(options, error);
+    return CheckOutputs(options, error) && FindBreakLabels(options, error);
   }
   if (!firstHeadlessOnly.empty()) {
     error = firstHeadlessOnly + " is an option of the headless runner: add --headless";
     return false;
   }
-  if (!options.breakpoints.empty() && !options.debugger) {
+  if ((!options.breakpoints.empty() || !options.breakLabels.empty()) && !options.debugger) {
     error = "--break needs --headless or --debugger";
     return false;
   }
@@ -489,7 +533,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     error = "--symbols needs --debugger";
     return false;
   }
-  return options.recordPath.empty() || CheckOutputs(options, error);
+  return (options.recordPath.empty() || CheckOutputs(options, error)) && FindBreakLabels(options, error);
 }
 
 }  // namespace pw

@@ -24,14 +24,15 @@ struct Options {
   int ipf = 0;                        // --ipf: the frame-paced machines' instructions a frame; 0: theirs
   std::optional<int> speed;   // the Speed bar's start; when not given the window's own (500), headless 0
   bool debug = true;          // Debug ticked at the start
-  std::vector<std::int32_t> breakpoints;  // --break
+  std::vector<std::int32_t> breakpoints;  // --break ADDR, and each --break LABEL once found
+  std::vector<std::string> breakLabels;   // --break LABEL, found in --symbols or the ROM's .sym
   std::vector<Watch> watches;             // --watch
+  std::string symbolsPath;      // --symbols: the labels (else the ROM's .sym beside it)
   // The window
   std::string keys = "keypad";  // or "laptop"
   int scale = 0;                // 0: the layout's own size; 1..4: that many times larger
   bool debugger = false;        // the debugger's window beside the main window
   std::string recordPath;       // --record: the session written as a script ("" for none)
-  std::string symbolsPath;      // --symbols: the debugger's labels (else the ROM's .sym beside it)
   // The headless runner
   std::uint64_t maxInstructions = 10000000;
   std::uint64_t tickEvery = 0;

@@ -73,6 +73,8 @@ void Recording::Event(std::uint64_t clock, const UserEvent& e) {
     case K::Continue:
     case K::Step:
     case K::StepOut:
+    case K::StepBack:
+    case K::RunBack:
     case K::Break:
     case K::StepOver:
     case K::RunToCursor:

@@ -58,6 +58,7 @@ int RunWindow(int argc, char** argv, const Options& options) {
     }
     for (std::int32_t address : options.breakpoints) form.debugger().SetBreakpoint(address, true);
     for (const Watch& w : options.watches) form.debugger().AddWatch(w);
+    form.debugger().KeepHistory(true);  // Step back and Run back
     debugger = std::make_unique<DebuggerWindow>(
         form.debugger(),
         // The listing of the machine that runs (it may change with CPU > Machine), by its

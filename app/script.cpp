@@ -39,6 +39,8 @@ constexpr EventWord kEventWords[] = {
     {"step", UserEvent::Kind::Step},
     {"stepout", UserEvent::Kind::StepOut},
     {"continue", UserEvent::Kind::Continue},
+    {"back", UserEvent::Kind::StepBack},
+    {"runback", UserEvent::Kind::RunBack},
     // What a recording of the window holds besides: the timer's ticks, the numbers drawn, the window's closing.
     {"tick", UserEvent::Kind::Tick},
     {"random", UserEvent::Kind::Tick, Takes::Random, 0, kRandomScale - 1, "V"},

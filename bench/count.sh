@@ -29,6 +29,8 @@ per_instruction() {  # label n1 n2 [options...]
 }
 
 per_instruction "register loop, Debug off" 1000000 3000000 --no-debug
+per_instruction "register loop, Debug off, the step-back record kept" 1000000 3000000 --no-debug \
+  --event 999999999999:back
 per_instruction "register loop, traced to a file" 200000 600000 --trace "$work/trace.txt"
 echo "start-up and 100 instructions of a 2-byte ROM: $(counted "$work/two.ch8" 100) host instructions"
 # The wall time of that run, the median of 20.

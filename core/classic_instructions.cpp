@@ -108,7 +108,7 @@ void ShiftRegLeft(Machine& m) {
 void LoadIndexWithConstant(Machine& m) { m.Index = NNN(m); }
 
 void CreateRandomNumber(Machine& m) {
-  const double scaled = 256.0 * m.host.Rnd();  // one draw per instruction
+  const double scaled = 256.0 * m.Random();  // one draw per instruction
   const int b = scaled >= 256.0 ? 255 : scaled > 0.0 ? int(scaled) : 0;
   VX(m) = std::uint8_t(b & NN(m));
 }

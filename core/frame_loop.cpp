@@ -81,6 +81,8 @@ bool NextDraws(const Machine& m) {
 void RunFrame(Machine& m) {
   const std::uint64_t count = FrameInstructions(m);
   for (std::uint64_t i = 0; i < count; ++i) {
+    // The record of the run takes the machine here when its count has come (core/history.h).
+    if (m.gate.executed >= m.gate.ownDue && m.stops.history.hooks) m.stops.history.hooks->PassStart(m);
     if (m.stops.armed && m.stops.Due(m.ProgramCounter, m.Paused)) {
       StopTest(m);  // may pause the machine before the instruction at ProgramCounter
       m.RefreshMarks();
@@ -129,10 +131,12 @@ void FrameTick(Machine& m) {
 }
 
 bool WaitOneFrame(Machine& m) {
+  m.HostBegins();
   const bool over = AwaitFrame(m, PumpKind::Wait);
-  if (m.restartPending || m.ending) return false;
-  if (over) FrameTick(m);
-  return true;
+  const bool abandoned = m.restartPending || m.ending;
+  if (over && !abandoned) FrameTick(m);
+  m.HostEnds(HostCall::Wait);
+  return !abandoned;
 }
 
 void RunFrames(Machine& m) {
@@ -147,15 +151,24 @@ void RunFrames(Machine& m) {
     if (m.Abandoned() || m.classic.exited) continue;
     // Every frame's end reaches the host, whatever its gate says: the window's clock decides
     // when the frame is over.
+    m.HostBegins();
     const bool over = AwaitFrame(m, m.Paused ? PumpKind::Wait : PumpKind::Pass);
-    if (m.restartPending || m.ending) continue;
-    if (over) FrameTick(m);
+    const bool abandoned = m.restartPending || m.ending;
+    if (over && !abandoned) FrameTick(m);
+    m.HostEnds(HostCall::Between);
+    if (abandoned) continue;
   }
   if (m.classic.toneOn) {
     m.classic.toneOn = false;
     m.host.SetTone(false);
   }
   if (m.classic.exited) m.host.SetLabel1("Ended by 00FD.");  // as short as "Waiting for key...", to fit the label
+}
+
+void ReplayFrameInstruction(Machine& m) {
+  const bool draws = m.rules.vblank && NextDraws(m);
+  Execute(m);
+  if (draws) m.classic.drewInFrame = true;
 }
 
 void StartAfresh(Machine& m) {
@@ -197,7 +210,9 @@ void StartAfresh(Machine& m) {
 }
 
 WaitChanges FrameWaitChanges(const Machine& m) {
-  if (m.Paused) return WaitChanges::Nothing;  // a paused machine's timers stand still
+  if (m.Paused) {  // a paused machine's timers stand still, but its next frame may have work to do
+    return m.stops.passStartPending ? WaitChanges::EveryPass : WaitChanges::Nothing;
+  }
   return m.DelayTimer > 0 || m.SoundTimer > 0 ? WaitChanges::EveryPass : WaitChanges::Nothing;
 }
 

@@ -32,4 +32,7 @@ bool WaitOneFrame(Machine& m);
 // frame, while they run and the machine is not paused.
 WaitChanges FrameWaitChanges(const Machine& m);
 
+// One instruction as a frame runs it, the display wait's mark included (ReplayInstruction).
+void ReplayFrameInstruction(Machine& m);
+
 }  // namespace pw

@@ -8,9 +8,21 @@ namespace pw {
 Machine::Machine(Host& h) : host(h), picture1(h.Picture1()) {}
 
 bool Machine::PumpEvents(PumpKind kind) {
+  // The gate may stand open for the machine's own record alone: the host did not ask for this call.
+  if (kind != PumpKind::Wait && !gate.HostOpen()) return !(restartPending || ending);
+  HostBegins();
   host.DoEvents(kind);
   RefreshMarks();
+  HostEnds(kind == PumpKind::Handler                            ? HostCall::Handler
+           : kind == PumpKind::Pass || stops.history.betweenPumps ? HostCall::Between
+                                                                  : HostCall::Wait);
   return !(restartPending || ending);
+}
+
+double Machine::Random() {
+  const double r = host.Rnd();
+  if (stops.history.hooks) stops.history.hooks->Random(*this, r);
+  return r;
 }
 
 void Machine::Fault(std::string_view what) {

@@ -67,6 +67,19 @@ struct Machine : MachineState {
   // The host's pump, then the marks brought up to date with whatever the events changed.
   bool PumpEvents(PumpKind kind);
 
+  // A call to the host that may change the machine (a pump, a keep-alive, a frame's wait), told
+  // to the record of the run when one is kept: only the outermost of calls nested in each other.
+  void HostBegins() {
+    HistoryLink& h = stops.history;
+    if (h.hooks && h.depth++ == 0) h.hooks->HostBegins(*this);
+  }
+  void HostEnds(HostCall where) {
+    HistoryLink& h = stops.history;
+    if (h.hooks && h.depth > 0 && --h.depth == 0) h.hooks->HostEnds(*this, where);
+  }
+  // The host's next random number (0 <= r < 1), which the record of the run keeps.
+  double Random();
+
   // Sets one of the three unwind marks, and the gate's marks at once: a caller may be anywhere
   // (the end can come from a trace output that fails in the middle of an instruction).
   void MarkRestart() {

@@ -27,22 +27,40 @@ struct PumpGate final : GateControls {
   static constexpr std::uint32_t kMachineMarks = kUnwind | kPaused | kStops | kDelay;
 
   std::uint64_t executed = 0;  // instructions executed since start-up
-  std::uint64_t due = 0;
+  std::uint64_t due = 0;       // the nearer of the two below
+  std::uint64_t hostDue = 0;   // the host's (SetDue)
+  std::uint64_t ownDue = UINT64_MAX;  // the machine's own: a pass start its record of the run wants
   std::uint32_t marks = kOpen;
 
   void SetMark(std::uint32_t bits, bool on) { marks = on ? marks | bits : marks & ~bits; }
   void CountExecuted() {
     if (++executed >= due) marks |= kOpen;
   }
+  // Whether a pump call now is one the host asked for (the gate may be open for the machine alone).
+  bool HostOpen() const { return executed >= hostDue; }
+  void SetOwnDue(std::uint64_t value) {
+    ownDue = value;
+    Recompute();
+  }
+  void SetExecuted(std::uint64_t value) {
+    executed = value;
+    Recompute();
+  }
 
   // GateControls
   std::uint64_t Executed() const override { return executed; }
   void SetDue(std::uint64_t value) override {
-    due = value;
-    SetMark(kOpen, executed >= due);
+    hostDue = value;
+    Recompute();
   }
   void SetTracing(bool on) override { SetMark(kTracing, on); }
   void SetSpeed(bool on) override { SetMark(kSpeed, on); }
+
+ private:
+  void Recompute() {
+    due = hostDue < ownDue ? hostDue : ownDue;
+    SetMark(kOpen, executed >= due);
+  }
 };
 
 }  // namespace pw

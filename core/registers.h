@@ -41,7 +41,7 @@ inline void XorRegWithReg(Machine& m) {
 
 inline void CreateRandomNumber(Machine& m) {
   if (!m.Pump()) return;
-  const double scaled = 256.0 * m.host.Rnd();  // exactly one draw per instruction
+  const double scaled = 256.0 * m.Random();  // exactly one draw per instruction
   // A host number outside [0, 1) (or NaN) is kept in range rather than converted blindly.
   int b = 0;
   if (scaled >= 256.0) {

@@ -15,11 +15,18 @@ namespace {
 // run on.
 void PumpAfterPass(Machine& m) {
   PumpGate& gate = m.gate;
+  // These calls come between two instructions, a paused pass's waits too.
+  HistoryLink& history = m.stops.history;
+  const bool between = history.betweenPumps;
+  history.betweenPumps = true;
   if (!(gate.marks & PumpGate::kSpeed)) {
-    if (m.Paused || (gate.marks & PumpGate::kOpen)) {
+    if (m.Paused || gate.HostOpen()) {
+      m.HostBegins();
       m.host.KeepAlive(m.Paused);
       m.RefreshMarks();
+      m.HostEnds(HostCall::Between);
     }
+    history.betweenPumps = between;
     return;
   }
   const int s = m.host.HScroll1();
@@ -27,9 +34,10 @@ void PumpAfterPass(Machine& m) {
     const bool paused = m.Paused;
     // Running with the gate closed, the calls left would all do nothing: the gate opens, and
     // a Pause comes, only in a pump call that reaches the host.
-    if (!paused && !(gate.marks & PumpGate::kOpen)) break;
+    if (!paused && !gate.HostOpen()) break;
     if (!m.Pump(paused ? PumpKind::Wait : PumpKind::Pass)) break;
   }
+  history.betweenPumps = between;
 }
 
 // A pass with something marked, by every rule of the loop. False when the loop ends.
@@ -42,6 +50,10 @@ void PumpAfterPass(Machine& m) {
       m.restartPending = false;  // a pass always starts from the state the last Reset left
       m.RefreshMarks();
     }
+  }
+  // The record of the run takes the machine here when its count has come (core/history.h).
+  if (gate.executed >= gate.ownDue && m.stops.history.hooks) m.stops.history.hooks->PassStart(m);
+  if (gate.marks & PumpGate::kStops) {
     if (m.stops.armed && m.stops.Due(m.ProgramCounter, m.Paused)) {
       StopTest(m);  // may pause the machine before the instruction at ProgramCounter
       m.RefreshMarks();
@@ -109,6 +121,7 @@ void start_cpu(Machine& m) {
   m.running = true;
   ++m.runDepth;
   m.RefreshMarks();
+  if (m.stops.history.hooks) m.stops.history.hooks->RunStart(m);
   // Each machine's own loop; a Reset under another machine's rules (CPU > Machine) leaves one
   // loop with the restart still pending, and the other begins from that Reset.
   for (;;) {
@@ -126,11 +139,20 @@ void start_cpu(Machine& m) {
   m.RefreshMarks();
 }
 
+void ReplayInstruction(Machine& m) {
+  if (m.rules.FramePaced()) {
+    ReplayFrameInstruction(m);
+    return;
+  }
+  if (m.DelayTimer > 1) --m.DelayTimer;
+  Interpret(m);
+}
+
 WaitChanges WhatAWaitChanges(const Machine& m) {
   // A wait pump call with the machine not paused is FX0A's or a rebinding's: no pass comes
   // until it ends. While paused it may be a pass's own.
-  if (m.Paused && (m.DelayTimer > 1 || m.stops.breakPending || m.stops.stepTaken)) {
-    return WaitChanges::EveryPass;  // the next pass steps the delay timer or reports a stop
+  if (m.Paused && (m.DelayTimer > 1 || m.stops.breakPending || m.stops.stepTaken || m.stops.passStartPending)) {
+    return WaitChanges::EveryPass;  // the next pass steps the delay timer, reports a stop or has work to do
   }
   if (m.DelayTimer > 0 || m.SoundTimer > 0) return WaitChanges::AtTicks;
   return WaitChanges::Nothing;

@@ -16,4 +16,9 @@ void Timer1_Timer(Machine& m);
 // The CPU menu's Pause item.
 void pausex_Click(Machine& m);
 
+// One instruction as a pass that is not paused runs it, without the stop test before it and the
+// pump calls after it (the described machine's delay-timer step first; a frame-paced machine's
+// display wait kept): what a replay of a record of the run repeats (frontend/history.cpp).
+void ReplayInstruction(Machine& m);
+
 }  // namespace pw

@@ -29,6 +29,8 @@ void Stop(Machine& m, StopReason reason) {
 
 }  // namespace
 
+void StopHere(Machine& m, StopReason reason) { Stop(m, reason); }
+
 void SeeWatched(Machine& m) {
   StopMarks& s = m.stops;
   std::copy_n(m.Memory.begin(), s.seenMemory.size(), s.seenMemory.begin());

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/history.h"
 #include "core/machine_state.h"
 
 namespace pw {
@@ -15,7 +16,8 @@ struct Machine;
 
 // Step covers Step, Step over and Step out; Cursor is Run to cursor reaching its line; Watch an
 // instruction that changed what a watchpoint watches.
-enum class StopReason : std::uint8_t { None, Break, Breakpoint, Step, Cursor, Watch };
+// Back is a step back or a run back arriving.
+enum class StopReason : std::uint8_t { None, Break, Breakpoint, Step, Cursor, Watch, Back };
 
 // A watchpoint: bytes of memory, a register V0..VF, or I.
 struct Watch {
@@ -73,6 +75,9 @@ struct StopMarks {
   std::vector<WatchChange> changes;  // at the last watch stop
   std::int32_t changedBy = -1;       // the address of the instruction that made them
 
+  // The record of the run for stepping back, when one is kept (core/history.h).
+  HistoryLink history;
+
   // Work for the start of the next pass, between two instructions (the debugger's Save state).
   bool passStartPending = false;
   std::function<void()> atPassStart;
@@ -99,5 +104,7 @@ void WatchBefore(Machine& m);
 void WatchAfter(Machine& m);
 // Takes what the machine holds now as seen (the debugger's edits, a loaded state).
 void SeeWatched(Machine& m);
+// Pauses the machine here and reports a stop for this reason, as a breakpoint does.
+void StopHere(Machine& m, StopReason reason);
 
 }  // namespace pw

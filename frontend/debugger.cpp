@@ -14,6 +14,12 @@ namespace pw {
 Debugger::Debugger(Machine& m) : m_(m) {
   m_.stops.onStop = [this] { OnStop(); };
   m_.stops.atPassStart = [this] {
+    if (backPending_ != Back::None) {
+      const Back kind = backPending_;
+      backPending_ = Back::None;
+      GoBack(kind);
+    }
+    if (savePath_.empty()) return;
     const std::string path = std::move(savePath_);
     savePath_.clear();
     WriteState(path);
@@ -57,7 +63,45 @@ void Debugger::LoadState(const std::string& path) {
   ++notes_;
 }
 
+void Debugger::StepBack() { AskBack(Back::Step, "step back"); }
+void Debugger::RunBack() { AskBack(Back::Run, "run back"); }
+void Debugger::GoBackTo(std::uint64_t executed) {
+  backTarget_ = executed;
+  AskBack(Back::To, "go back");
+}
+
+void Debugger::AskBack(Back kind, const char* what) {
+  if (!m_.running || m_.faulted || !m_.Paused) {
+    m_.host.MessageBox(std::string("Pixelwren cannot ") + what + ": the machine is not paused.", "Pixelwren");
+    return;
+  }
+  backPending_ = kind;  // the latest asked for
+  m_.stops.passStartPending = true;
+  m_.stops.Rearm();
+}
+
+void Debugger::GoBack(Back kind) {
+  const std::uint64_t now = m_.gate.executed;
+  std::uint64_t target = kind == Back::To ? backTarget_ : now == 0 ? 0 : now - 1;
+  std::string why;
+  bool ok = true;
+  if (kind == Back::Run && !history_.StopBefore(now, target)) {
+    ok = false;
+    why = history_.on() ? "there is no earlier stop that the record reaches" : "no record of the run is kept";
+  }
+  if (ok) ok = history_.GoBack(target, why);
+  if (!ok) {
+    const char* what = kind == Back::Run ? "run back" : kind == Back::Step ? "step back" : "go back";
+    m_.host.MessageBox(std::string("Pixelwren cannot ") + what + ": " + why + ".", "Pixelwren");
+    return;
+  }
+  SeeWatched(m_);
+  if (m_.stops.executedAtStop > m_.gate.executed) m_.stops.executedAtStop = m_.gate.executed;
+  StopHere(m_, StopReason::Back);
+}
+
 void Debugger::OnStop() {
+  history_.NoteStop(m_.stops.executedAtStop);
   beforeStop_ = std::move(atStop_);
   atStop_ = Take();
   if (listener_) listener_();
@@ -181,6 +225,7 @@ std::string Debugger::MachineStatus() const {
     case StopReason::Step: return "Stopped after a step, at " + at;
     case StopReason::Cursor: return "Stopped at the cursor, at " + at;
     case StopReason::Watch: return "Stopped at " + at + ": " + ChangeText();
+    case StopReason::Back: return "Went back to " + at + ", instruction " + std::to_string(m_.gate.executed);
     case StopReason::Break:
     case StopReason::None: break;
   }

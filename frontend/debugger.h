@@ -13,6 +13,7 @@
 
 #include "core/snapshot.h"
 #include "core/stops.h"
+#include "frontend/history.h"
 #include "host/debug_view.h"
 
 namespace pw {
@@ -86,6 +87,19 @@ class Debugger final : public DebugView {
   bool StepOut();
   bool RunToCursor(std::int32_t address);
 
+  // Step back and Run back, while the machine is paused: the machine as it stood before the
+  // last instruction ran, or at the last stop before this one, over the record of the run
+  // (frontend/history.h), done at the start of the next pass. Refused with why in the box
+  // "Pixelwren", nothing changed, when it is not paused, at the start of the run, or further back
+  // than the record reaches. The record is kept only while it is on (the window's debugger, a
+  // script that steps back), so that a run without it pays nothing.
+  void StepBack();
+  void RunBack();
+  // The same to the start of the pass of the instruction counted `executed` (the pump gate's count).
+  void GoBackTo(std::uint64_t executed);
+  void KeepHistory(bool on) { history_.SetOn(on); }
+  const History& history() const { return history_; }
+
   // The machine as it is now (the views show it as it was at the last stop and the one before).
   MachineSnapshot Take() const;
   // A snapshot's return addresses, newest first.
@@ -128,6 +142,12 @@ class Debugger final : public DebugView {
   std::map<std::int32_t, bool> breakpoints_;  // every breakpoint, and whether it is on
   int nextWatch_ = 1;
   std::string savePath_;  // a Save state waiting for the next pass
+  enum class Back : std::uint8_t { None, Step, Run, To };
+  Back backPending_ = Back::None;  // waiting for the next pass
+  std::uint64_t backTarget_ = 0;   // of Back::To
+  void AskBack(Back kind, const char* what);
+  void GoBack(Back kind);
+  History history_{m_};
   std::string note_;
   std::uint64_t notes_ = 0;
 };

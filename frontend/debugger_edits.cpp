@@ -84,6 +84,7 @@ bool Debugger::Edit(const std::string& target, const std::string& value, std::st
   }
   m_.stops.Rearm();
   SeeWatched(m_);  // an edit is no instruction's change
+  history_.MachineChanged();  // memory is not in the record's changes: the next pass keeps it whole
   return true;
 }
 

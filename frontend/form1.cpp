@@ -44,6 +44,8 @@ void Form1::Handle(const UserEvent& event) {
     case K::Step: debugger_.Step(); break;
     case K::StepOver: debugger_.StepOver(); break;
     case K::StepOut: debugger_.StepOut(); break;
+    case K::StepBack: debugger_.StepBack(); break;
+    case K::RunBack: debugger_.RunBack(); break;
     case K::RunToCursor: debugger_.RunToCursor(event.value); break;
     case K::ToggleBreakpoint: debugger_.ToggleBreakpoint(event.value); break;
     case K::Machine:

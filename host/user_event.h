@@ -39,6 +39,8 @@ struct UserEvent {
     Edit,              // path: TARGET=VALUE, an edit of the paused machine (Debugger::Edit)
     SaveState,         // path: the file to write the whole machine to
     LoadState,         // path: the state file to load
+    StepBack,          // Step back: the machine as it was before the last instruction
+    RunBack,           // Run back: the machine as it was at the last stop before this one
   };
   Kind kind = Kind::Tick;
   int value = 0;

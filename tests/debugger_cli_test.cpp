@@ -38,6 +38,57 @@ TEST(DebuggerCli, BreakStopsTheRunWithTheStateAtThatMoment) {
   EXPECT_TRUE(Has(ReadAll(state), "\"stop\":\"limit\",\"stopAt\":null,"));
 }
 
+TEST(DebuggerCli, BreakTakesALabelOfTheSymbolFile) {
+  const auto dir = TestFolder("", true);
+  const std::string rom = TempFile("program.ch8", Asm(kRecursiveProgram));
+  const auto text = [](const char* t) { return std::vector<std::uint8_t>(t, t + std::char_traits<char>::length(t)); };
+  TempFile("program.sym", text("# beside the ROM\nlabel sub 0x208\nlabel end 0x206\n"));
+  const std::string other = TempFile("other.sym", text("label far_away 0x20E\nlabel end 0x204\n"));
+  const std::string state = (dir / "state.json").string();
+  const struct {
+    std::vector<std::string> args;
+    const char* stop;  // where the run stopped
+  } cases[] = {
+      {{"--break", "sub"}, "\"stop\":\"break\",\"stopAt\":520,"},
+      {{"--break", "end"}, "\"stop\":\"break\",\"stopAt\":518,"},
+      // Labels and addresses together: the first reached stops the run.
+      {{"--break", "0x20E", "--break", "sub"}, "\"stop\":\"break\",\"stopAt\":520,"},
+      // --symbols names the file instead of the one beside the ROM.
+      {{"--symbols", other, "--break", "end"}, "\"stop\":\"break\",\"stopAt\":516,"},
+      {{"--symbols", other, "--break", "far_away"}, "\"stop\":\"break\",\"stopAt\":526,"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"--headless", rom, "--state", state};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ProcessResult r = RunPixelwren(args, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(ReadAll(state), c.stop)) << c.args.back() << ": " << ReadAll(state);
+  }
+
+  // A label that is not there, a ROM without a symbol file beside it, and no ROM at all.
+  const std::string bare = TempFile("bare.ch8", Asm(kRecursiveProgram));
+  const std::string saved = (dir / "saved.state").string();
+  ASSERT_EQ(RunPixelwren({"--headless", rom, "--max-instructions", "3", "--save-state", saved}, dir).status, 0);
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    const char* says;
+  } refusals[] = {
+      {{"--headless", rom, "--break", "nowhere"}, 64, "--break nowhere: '"},
+      {{"--headless", rom, "--symbols", other, "--break", "sub"}, 64, "other.sym' has no label of that name"},
+      {{"--headless", bare, "--break", "sub"}, 1, "bare.sym"},
+      {{"--headless", bare, "--break", "sub"}, 1, "(or give --symbols FILE)"},
+      {{"--headless", "--load-state", saved, "--break", "sub"}, 64, "give --symbols FILE"},
+      {{"--headless", rom, "--break", "a-b"}, 64, "or a label, not 'a-b'"},
+      {{"--break", "sub", rom}, 64, "--break needs --headless or --debugger"},
+  };
+  for (const auto& c : refusals) {
+    const ProcessResult r = RunPixelwren(c.args, dir);
+    EXPECT_EQ(r.status, c.status) << c.says << ": " << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+}
+
 TEST(DebuggerCli, StepAndContinueEventsActAsTheButtons) {
   const auto dir = TestFolder("", true);
   const std::string rom = TempFile("program.ch8", Asm(kRecursiveProgram));
@@ -55,6 +106,13 @@ TEST(DebuggerCli, StepAndContinueEventsActAsTheButtons) {
       {{"--event", "1:pause", "--event", "10:step"}, "\"instructions\":2,\"clock\":11,\"stop\":\"step\",\"stopAt\":520,"},
       // Stepped into the subroutine, then out of it and of all its levels: after the first call.
       {{"--event", "1:pause", "--event", "10:step", "--event", "20:stepout"}, "\"PC\":516,\"I\":0,\"SP\":0,\"V\":[0,"},
+      // Step back after the step: the stop again, as it stood (V0 still 3: the ADD undone).
+      {{"--break", "0x208", "--event", "10:step", "--event", "20:back"}, "\"PC\":520,\"I\":0,\"SP\":1,\"V\":[3,"},
+      {{"--break", "0x208", "--event", "10:step", "--event", "20:back"}, "\"stop\":\"back\",\"stopAt\":520,"},
+      // Run back from the second level's stop to the first's.
+      {{"--break", "0x208", "--event", "10:continue", "--event", "20:runback"}, "\"PC\":520,\"I\":0,\"SP\":1,\"V\":[3,"},
+      // Not paused: refused (said on standard error), and the run goes on to its first stop.
+      {{"--event", "1:back", "--break", "0x208"}, "\"stop\":\"break\",\"stopAt\":520,"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"--headless", rom, "--state", state};

@@ -219,7 +219,7 @@ TEST(Options, EveryBadUsageIsRefusedWithItsReason) {
       {{"--keys", "dvorak"}, "'dvorak'"},
       {{"--symbols", "labels.sym", rom}, "--symbols needs --debugger"},
       {{"--debugger", "--symbols=", rom}, "--symbols needs a file name"},
-      {h({"--symbols", "labels.sym"}), "--symbols is an option of the window"},
+      {h({"--symbols", path("no such.sym"), "--break", "draw"}), "the symbols cannot be read"},
       {{"--trace", "t.txt", rom}, "add --headless"},
       {{rom, rom}, "more than one ROM"},
       {{"--identify"}, "--identify needs a ROM"},

@@ -55,6 +55,8 @@ DebuggerWindow::DebuggerWindow(DebugView& view, DebuggerDisassembly::Disassemble
   stepOut_ = button("Step out", "Run until the subroutine at the top of the return stack returns (Ctrl+F11)",
                     [this] { StepOut(); });
   runToCursor_ = button("Run to cursor", "Run until the instruction selected in the disassembly", [this] { RunToCursor(); });
+  button("Step back", "Undo the last instruction, while paused (Shift+F11)", [this] { Act(K::StepBack); });
+  button("Run back", "Go back to the stop before this one, while paused", [this] { Act(K::RunBack); });
   buttons->addStretch();
   choose_ = [this](bool save) {
     const QString filter = "Pixelwren states (*.pwstate);;All files (*)";
@@ -299,6 +301,10 @@ void DebuggerWindow::keyPressEvent(QKeyEvent* event) {
   }
   if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_F11) {
     StepOut();
+    return;
+  }
+  if (event->modifiers() == Qt::ShiftModifier && event->key() == Qt::Key_F11) {
+    Act(K::StepBack);
     return;
   }
   QWidget::keyPressEvent(event);

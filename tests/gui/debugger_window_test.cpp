@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScrollBar>
 
 #include "host/qt/debugger_memory.h"
@@ -209,6 +210,56 @@ TEST(DebuggerWindow, StepOutAndTheInstructionCounter) {
   EXPECT_EQ(refused, "Step out needs a subroutine to return from: the return stack is empty");
   EXPECT_TRUE(running.endsWith(" instructions since the last stop")) << running.toStdString();
   EXPECT_EQ(r.m.StackPointer, 0);
+}
+
+// Run back (its button) returns from the second stop at a breakpoint to the first, as the machine
+// stood there; Step back (Shift+F11) then undoes the instruction before it.
+TEST(DebuggerWindow, RunBackAndStepBack) {
+  DebuggerRig r;
+  r.form.debugger().KeepHistory(true);
+  const std::string rom = RomFile();
+  QPushButton* runBack = nullptr;
+  for (QPushButton* b : r.dbg.findChildren<QPushButton*>()) {
+    if (b->text() == "Run back") runBack = b;
+  }
+  ASSERT_NE(runBack, nullptr);
+  QString atFirst, wentBack, steppedBack;
+  std::int32_t spAtFirst = -1, spBack = -1, pcStepped = -1;
+  std::uint8_t v0AtFirst = 0, v0Back = 0;
+  r.Run({
+      Do([&] { r.Type(r.dbg.breakpointField(), "208"); }),
+      Do([&] { r.host.DeliverQueued({UserEvent::Kind::File, 0, rom}); }),
+      [&] { return r.StoppedAt(0x208) && r.m.gate.executed == 2; },
+      Do([&] {
+        atFirst = r.dbg.status()->text();
+        spAtFirst = r.m.StackPointer;
+        v0AtFirst = r.m.Reg[0];
+        r.DebugKey(Qt::Key_F5);
+      }),
+      [&] { return r.StoppedAt(0x208) && r.m.gate.executed > 2; },
+      Do([&] { runBack->click(); }),
+      [&] { return r.StoppedAt(0x208) && r.m.gate.executed == 2; },
+      Do([&] {
+        r.dbg.Refresh();
+        wentBack = r.dbg.status()->text();
+        spBack = r.m.StackPointer;
+        v0Back = r.m.Reg[0];
+        QKeyEvent e(QEvent::KeyPress, Qt::Key_F11, Qt::ShiftModifier);
+        QApplication::sendEvent(r.dbg.disassembly(), &e);
+      }),
+      [&] { return r.form.debugger().Stopped() && r.m.gate.executed == 1; },
+      Do([&] {
+        r.dbg.Refresh();
+        steppedBack = r.dbg.status()->text();
+        pcStepped = r.m.ProgramCounter;
+      }),
+  });
+  EXPECT_EQ(atFirst, "Stopped at the breakpoint at 0x208");
+  EXPECT_EQ(wentBack, "Went back to 0x208, instruction 2");
+  EXPECT_EQ(spBack, spAtFirst);
+  EXPECT_EQ(v0Back, v0AtFirst);
+  EXPECT_EQ(steppedBack, "Went back to 0x202, instruction 1");
+  EXPECT_EQ(pcStepped, 0x202);
 }
 
 // A watch typed in its field stops the machine after the instruction that changed it, with what
