@@ -218,16 +218,19 @@ int WriteOutputs(Outputs& out, const Ending& end, const Machine& m, const Surfac
   if (out.stream[Outputs::kScreenshot].is_open()) {
     std::string png;
     const std::string machine(m.rules.id);  // a classic machine is named in the picture
-    if (EncodePng(screen, png, error, m.rules.Described() ? nullptr : machine.c_str())) {
+    // In the colours the window shows it in.
+    const PngColours own{m.romFacts.foreground, m.romFacts.background};
+    if (EncodePng(screen, png, error, m.rules.Described() ? nullptr : machine.c_str(),
+                  ScreenInRomColours(m) ? &own : nullptr)) {
       write(out.stream[Outputs::kScreenshot], png);
     } else {
       fail("cannot write '" + *out.path[Outputs::kScreenshot] + "': " + error);
     }
   }
   write(out.stream[Outputs::kState], StateJson(m, end.summary));
-  // Pixelwren's own 8 KB and one byte, or a larger machine's whole memory.
-  const std::size_t memory = std::size_t(std::max(kMemorySize, m.rules.memorySize));
-  write(out.stream[Outputs::kMemory], std::string_view(reinterpret_cast<const char*>(m.Memory.data()), memory));
+  // The running machine's memory: Pixelwren's own 8 KB and one byte, the classic machines' 4 KB.
+  write(out.stream[Outputs::kMemory],
+        std::string_view(reinterpret_cast<const char*>(m.Memory.data()), std::size_t(m.rules.memorySize)));
   if (out.stream[Outputs::kSaveState].is_open()) {
     const std::vector<std::uint8_t> state = EncodeState(m, end.abandoned);
     write(out.stream[Outputs::kSaveState], std::string_view(reinterpret_cast<const char*>(state.data()), state.size()));

@@ -4,7 +4,7 @@
 #include "app/identify.h"
 #include "app/options.h"
 #include "app/standard_streams.h"
-#include "app/temporary_files.h"
+#include "common/temporary_files.h"
 #ifdef PIXELWREN_WINDOW_PROGRAM
 #include "app/window_program.h"
 #endif

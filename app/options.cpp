@@ -182,7 +182,7 @@ const OptionRow kOptions[] = {
     {.name = "--state", .takes = Takes::Output, .where = For::Runner, .shown = "FILE|-", .example = "s.json",
      .help = "the machine at the end as JSON", .set = SetText<&Options::statePath>},
     {.name = "--memory", .takes = Takes::FileOnly, .where = For::Runner, .shown = "FILE", .example = "m.bin",
-     .help = "the 8193 bytes of memory at the end", .set = SetText<&Options::memoryPath>},
+     .help = "the machine's memory at the end (8193 bytes; 4096 on the classic machines)", .set = SetText<&Options::memoryPath>},
     {.name = "--save-state", .takes = Takes::Output, .where = For::Runner, .shown = "FILE|-", .example = "s.pwstate",
      .help = "the whole machine at the end as a state file (the debugger's Save state)",
      .set = SetText<&Options::saveStatePath>},

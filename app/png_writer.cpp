@@ -77,15 +77,17 @@ bool Encode(Sink& sink, png_bytepp rows, png_uint_32 width, png_uint_32 height, 
 
 }  // namespace
 
-bool EncodePng(const Surface& surface, std::string& png, std::string& error, const char* machine) {
+bool EncodePng(const Surface& surface, std::string& png, std::string& error, const char* machine,
+               const PngColours* colours) {
   const auto width = std::size_t(surface.width()), height = std::size_t(surface.height());
   std::vector<png_byte> rgb(width * height * 3);
   std::vector<png_bytep> rows(height);
   const Colour* pixels = surface.pixels();
   for (std::size_t i = 0; i < width * height; ++i) {
-    rgb[3 * i] = png_byte(pixels[i] >> 16);
-    rgb[3 * i + 1] = png_byte(pixels[i] >> 8);
-    rgb[3 * i + 2] = png_byte(pixels[i]);
+    const Colour c = colours == nullptr ? pixels[i] : pixels[i] == 0 ? colours->dark : colours->lit;
+    rgb[3 * i] = png_byte(c >> 16);
+    rgb[3 * i + 1] = png_byte(c >> 8);
+    rgb[3 * i + 2] = png_byte(c);
   }
   for (std::size_t y = 0; y < height; ++y) rows[y] = rgb.data() + y * width * 3;
   png.clear();

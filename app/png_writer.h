@@ -9,6 +9,11 @@ namespace pw {
 // The surface as an 8-bit RGB PNG, one image pixel per surface pixel, into `png`. False with
 // libpng's reason in `error` when it could not be encoded.
 // With a machine's name, a text chunk "Machine" says which machine drew it (the classic ones).
-bool EncodePng(const Surface& surface, std::string& png, std::string& error, const char* machine = nullptr);
+// With colours, every lit pixel is `lit` and every dark one `dark` (a ROM's own colours).
+struct PngColours {
+  Colour lit, dark;
+};
+bool EncodePng(const Surface& surface, std::string& png, std::string& error, const char* machine = nullptr,
+               const PngColours* colours = nullptr);
 
 }  // namespace pw

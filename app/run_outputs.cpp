@@ -13,7 +13,8 @@
 #include <system_error>
 
 #include "app/standard_streams.h"
-#include "app/temporary_files.h"
+#include "common/replace_file.h"
+#include "common/temporary_files.h"
 #include "common/text.h"
 #include "core/machine.h"
 
@@ -44,18 +45,6 @@ std::string TargetOf(const std::string& path) {
 bool SameFile(const struct stat& a, int fd) {
   struct stat b {};
   return ::fstat(fd, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// A hidden file beside the target; when the target's name is too long for that, a short name.
-int MakeTemporary(const std::filesystem::path& target, std::string& made) {
-  std::string name = target.filename().string();
-  name.insert(0, 1, '.');
-  name.append(".XXXXXX");
-  made = (target.parent_path() / name).string();
-  const int fd = ::mkstemp(made.data());
-  if (fd >= 0 || errno != ENAMETOOLONG) return fd;
-  made = (target.parent_path() / ".pixelwren.XXXXXX").string();
-  return ::mkstemp(made.data());
 }
 
 }  // namespace
@@ -100,17 +89,12 @@ bool OutputStream::Open(const std::string& path, std::string& error) {
     return false;
   }
   target_ = TargetOf(path);
-  int fd = -1;
-  {
-    const SignalsHeld held;  // made and noted at once, so that a signal cannot leave it behind
-    std::string made;
-    fd = MakeTemporary(target_, made);
-    if (fd < 0) {
-      error = Reason(path, errno);
-      return false;
-    }
-    temporary_ = made;
-    slot_ = KeepTemporary(temporary_);
+  // A hidden file beside the target, noted for removal on a signal (common/replace_file.h).
+  const int fd = MakeTemporaryBeside(target_, temporary_, slot_);
+  if (fd < 0) {
+    temporary_.clear();
+    error = Reason(path, errno);
+    return false;
   }
   // The permissions a new file would get, or those the target has.
   mode_t mode = 0;

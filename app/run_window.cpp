@@ -9,6 +9,7 @@
 
 #include <cstdio>
 
+#include "app/machine_listing.h"
 #include "app/options.h"
 #include "app/record_window.h"
 #include "common/replace_file.h"
@@ -61,17 +62,11 @@ int RunWindow(int argc, char** argv, const Options& options) {
     form.debugger().KeepHistory(true);  // Step back and Run back
     debugger = std::make_unique<DebuggerWindow>(
         form.debugger(),
-        // The listing of the machine that runs (it may change with CPU > Machine), by its
-        // instruction set: the database's further rows have the instructions of theirs.
-        [&labels, &form](std::uint8_t high, std::uint8_t low) {
-          return asm_::DisassembleNamed(high, low, labels.byAddress(), asm_::MachinesOf(form.machine().rules.instructions));
-        },
+        // The listing of the machine that runs (it may change with CPU > Machine).
+        MachineListing(form.machine(), labels),
         [&host](const UserEvent& e) { host.DeliverQueued(e); });
     debugger->SetLabels(&labels);
-    debugger->disassembly()->SetCodeWalk(
-        [&form](std::span<const std::uint8_t> memory, const std::vector<std::int32_t>& entries) {
-          return asm_::InstructionStartsOn(memory, entries, asm_::MachinesOf(form.machine().rules.instructions));
-        });
+    debugger->disassembly()->SetCodeWalk(MachineCodeWalk(form.machine()));
     debugger->disassembly()->SetWideInstructions(
         [&form](std::uint8_t high, std::uint8_t low) {
           const asm_::Form* f = asm_::FormOf(std::uint16_t(high << 8 | low), asm_::MachinesOf(form.machine().rules.instructions));

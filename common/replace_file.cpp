@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "common/file_identity.h"
+#include "common/temporary_files.h"
 
 namespace pw {
 namespace {
@@ -34,20 +35,22 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-// A temporary file in the target's folder, named after it; a name too long for the file system
-// with the prefix and suffix falls back to a short one. The descriptor, or -1 with errno set.
-int MakeTemporaryBeside(const std::filesystem::path& target, std::string& name) {
+}  // namespace
+
+int MakeTemporaryBeside(const std::filesystem::path& target, std::string& name, int& slot) {
+  const SignalsHeld held;  // made and noted at once, so that a signal cannot leave it behind
   std::string base = target.filename().string();
   base.insert(0, 1, '.');
   base.append(".XXXXXX");
   name = (target.parent_path() / base).string();
-  const int fd = ::mkstemp(name.data());
-  if (fd >= 0 || errno != ENAMETOOLONG) return fd;
-  name = (target.parent_path() / ".tmp.XXXXXX").string();
-  return ::mkstemp(name.data());
+  int fd = ::mkstemp(name.data());
+  if (fd < 0 && errno == ENAMETOOLONG) {
+    name = (target.parent_path() / ".pixelwren.XXXXXX").string();
+    fd = ::mkstemp(name.data());
+  }
+  if (fd >= 0) slot = KeepTemporary(name);
+  return fd;
 }
-
-}  // namespace
 
 bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& error) {
   PendingFile file;
@@ -56,12 +59,15 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& e
 
 PendingFile::~PendingFile() {
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  ForgetTemporary(slot_);
 }
 
 bool PendingFile::Commit(std::string& error) {
   if (temporary_.empty()) return true;
   if (std::rename(temporary_.c_str(), target_.c_str()) != 0) return Fail(path_, errno, error);
   temporary_.clear();
+  ForgetTemporary(slot_);
+  slot_ = -1;
   return true;
 }
 
@@ -99,7 +105,8 @@ bool PendingFile::Write(const std::string& path, std::string_view bytes, std::st
   const std::filesystem::path target = exists ? std::filesystem::canonical(path, ec) : std::filesystem::path(path);
   if (ec) return Fail(path, ec.value(), error);
   std::string temporary;
-  const int fd = MakeTemporaryBeside(target, temporary);
+  int slot = -1;
+  const int fd = MakeTemporaryBeside(target, temporary, slot);
   if (fd < 0) return Fail(path, errno, error);
   mode_t mode = 0;
   if (exists) {
@@ -117,9 +124,11 @@ bool PendingFile::Write(const std::string& path, std::string_view bytes, std::st
   }
   if (!ok) {
     ::unlink(temporary.c_str());
+    ForgetTemporary(slot);
     return Fail(path, failure, error);
   }
   temporary_ = temporary;
+  slot_ = slot;
   target_ = target.string();
   return true;
 }

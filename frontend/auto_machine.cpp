@@ -16,8 +16,7 @@ const romdb::RomDatabase* g_database = nullptr;
 void ShowFacts(Machine& m) {
   const RomFacts& f = m.romFacts;
   m.host.ShowRom(RomLine(m), f.automatic);
-  // XO-CHIP paints its four colours itself (display/xochip_screen.cpp).
-  const bool colours = f.automatic && f.known && f.hasColours && !m.rules.XoChip();
+  const bool colours = ScreenInRomColours(m);
   m.host.ShowScreenColours(colours, colours ? f.foreground : 0, colours ? f.background : 0);
 }
 
@@ -139,6 +138,11 @@ void SwitchToRow(Machine& m, const MachineRules& rules) {
   }
   SwitchMachine(m, rules);
   ShowFacts(m);
+}
+
+bool ScreenInRomColours(const Machine& m) {
+  const RomFacts& f = m.romFacts;
+  return f.automatic && f.known && f.hasColours && !m.rules.XoChip();
 }
 
 std::string RomLine(const Machine& m) {

@@ -342,7 +342,7 @@ std::int32_t Debugger::LastStopAddress() const { return m_.stops.stopAddress; }
 std::int32_t Debugger::ProgramCounter() const { return m_.ProgramCounter; }
 std::int32_t Debugger::FaultAddress() const { return m_.faulted ? m_.InstructionAddress : -1; }
 std::int64_t Debugger::IndexRegister() const { return m_.Index; }
-std::int32_t Debugger::MemoryEnd() const { return std::max(kMemorySize, m_.rules.memorySize); }
+std::int32_t Debugger::MemoryEnd() const { return m_.rules.memorySize; }
 
 std::span<const std::uint8_t> Debugger::MemoryBytes() const {
   return {m_.Memory.data(), std::size_t(MemoryEnd())};

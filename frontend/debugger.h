@@ -119,7 +119,7 @@ class Debugger final : public DebugView {
   std::int32_t ProgramCounter() const override;
   std::int32_t FaultAddress() const override;
   std::int64_t IndexRegister() const override;
-  // Pixelwren's own 8 KB and one byte, or a larger machine's whole memory.
+  // The running machine's memory (rules.memorySize).
   std::span<const std::uint8_t> MemoryBytes() const override;
   // The bytes there are: breakpoints, Run to cursor and the edits take addresses below it.
   std::int32_t MemoryEnd() const;

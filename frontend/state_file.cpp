@@ -1,5 +1,6 @@
 #include "frontend/state_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -7,6 +8,7 @@
 #include "core/classic_handlers.h"
 #include "core/machine.h"
 #include "core/run_loop.h"
+#include "frontend/auto_machine.h"
 #include "frontend/machine_choice.h"
 #include "host/host.h"
 
@@ -16,6 +18,7 @@ namespace {
 constexpr char kMagic[8] = {'P', 'W', 'S', 'T', 'A', 'T', 'E', '\n'};
 constexpr std::size_t kHeader = 8 + 4 + 4 + 4;
 constexpr std::size_t kMaxFaultMessage = 4096;
+constexpr std::size_t kMaxRom = 1 << 16;  // longer than a ROM of any machine
 
 std::uint32_t Crc32(std::span<const std::uint8_t> bytes) {
   static const std::array<std::uint32_t, 256> table = [] {
@@ -64,6 +67,7 @@ struct Reader {
       ok = false;
       return;
     }
+    if (b.empty()) return;  // an empty ROM: no bytes, and no place to copy them to
     std::memcpy(b.data(), in.data() + at, b.size());
     at += b.size();
   }
@@ -154,11 +158,15 @@ std::vector<std::uint8_t> EncodeState(const Machine& m, bool abandoned) {
     p.Bytes(m.romBytes);
   } else {
     WriteScreen(p, m.host.Picture1());
+    // The ROM last loaded (XO-CHIP's state holds it above), from version 2 on.
+    const std::size_t romSize = std::min(m.romBytes.size(), kMaxRom);
+    p.U(romSize, 4);
+    p.Bytes(std::span(m.romBytes).first(romSize));
   }
 
   Writer f;
   f.Bytes({reinterpret_cast<const std::uint8_t*>(kMagic), sizeof kMagic});
-  f.U(xo ? 2 : 1, 4);  // Pixelwren's own machine's states stay readable by a Pixelwren that reads version 1
+  f.U(kStateVersion, 4);
   f.U(xo ? kXoChipStateKind : kStateMachineKind, 4);
   f.U(p.out.size(), 4);
   f.Bytes(p.out);
@@ -253,6 +261,16 @@ bool DecodeState(std::span<const std::uint8_t> bytes, SavedState& out, std::stri
     }
     screenWhole = out.screen.size() == width * height;
   }
+  if (!xo) {
+    // The ROM last loaded, from version 2 on; a state of version 1 holds none.
+    out.romBytes.clear();
+    if (version >= 2) {
+      const std::uint64_t romSize = r.U(4);
+      if (romSize > kMaxRom) r.ok = false;
+      out.romBytes.assign(r.ok ? std::size_t(romSize) : 0, 0);
+      r.Bytes(out.romBytes);
+    }
+  }
   // Values the machine could never hold are damage too: nothing loaded may crash it.
   const bool sound = r.ok && r.at == r.in.size() && screenWhole && s.ProgramCounter >= 0 &&
                      s.ProgramCounter <= memory && s.Index >= 0 && s.Index <= (std::int64_t(1) << 62) &&
@@ -301,6 +319,12 @@ void PutState(Machine& m, const SavedState& s) {
 }
 
 void LoadState(Machine& m, const SavedState& s) {
+  // The ROM it was taken from, and the database's word on it, before the state itself (a
+  // machine chosen under auto brings its own key binding, which the state's replaces).
+  m.romBytes = s.romBytes;
+  RomPlan plan = PlanRom(m, "", m.romBytes);
+  if (!plan.refusal.empty()) plan.rules.reset();  // a platform no machine here runs: the machine stays
+  TakePlan(m, plan);
   PutState(m, s);
   // As a Reset: every wait abandoned, a request of the old run cancelled.
   ++m.restarts;

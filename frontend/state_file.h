@@ -5,11 +5,12 @@
 //
 // Layout (numbers little-endian): "PWSTATE\n", u32 version, u32 machine kind, u32 payload length,
 // the payload, u32 CRC-32 of all before it.
-// Kind 0, the machine Pixelwren describes (version 1): memory (8193 bytes), stack, V0..VF, key
-// map, PC, I, the last key code, the nibbles, SP, the key pressed, DT, ST, the sprite fields, the
-// on colour, Paused, the screen mode, the address and word of the instruction under way, the fault
-// mark and message, and the screen (width, height, then runs of one colour: u32 colour, u32
-// length).
+// Kind 0, the machine Pixelwren describes: memory (8193 bytes), stack, V0..VF, key map, PC, I,
+// the last key code, the nibbles, SP, the key pressed, DT, ST, the sprite fields, the on colour,
+// Paused, the screen mode, the address and word of the instruction under way, the fault mark and
+// message, the screen (width, height, then runs of one colour: u32 colour, u32 length), and from
+// version 2 on the ROM last loaded (u32 length, its bytes), by which a load finds again what the
+// CHIP-8 database says of it. A state of version 1 still loads, as one of no ROM it knows.
 // Kind 1, XO-CHIP (version 2): the same up to the fault's message with all 64 KB of memory; then
 // the machine's rules (u32 instructions a frame, the seven rules a byte each), the sixteen flags,
 // the planes selected, the pitch, the sound pattern (16 bytes), the planes' pixels (128 x 64
@@ -30,8 +31,8 @@ namespace pw {
 
 struct Machine;  // core/machine.h
 
-inline constexpr std::uint32_t kStateVersion = 2;       // the newest this program reads
-inline constexpr std::uint32_t kStateMachineKind = 0;  // the machine this program describes (version 1)
+inline constexpr std::uint32_t kStateVersion = 2;       // the newest this program reads and writes
+inline constexpr std::uint32_t kStateMachineKind = 0;  // the machine this program describes
 inline constexpr std::uint32_t kXoChipStateKind = 1;   // XO-CHIP (version 2)
 inline constexpr std::size_t kMaxStateBytes = 1 << 20;
 
@@ -46,7 +47,7 @@ struct SavedState {
   // Kind 1: the row the machine ran (its id and name are XO-CHIP's), and its own state.
   MachineRules rules = kXoChipMachine;
   ClassicState classic;  // its flags, planes, pitch, pattern, pixels and end mark
-  std::vector<std::uint8_t> romBytes;
+  std::vector<std::uint8_t> romBytes;  // the ROM last loaded (none in a state of version 1)
 };
 
 // The rules a state runs under: the saved row for XO-CHIP's, else the machine's own.
@@ -65,6 +66,8 @@ bool DecodeState(std::span<const std::uint8_t> bytes, SavedState& out, std::stri
 void PutState(Machine& m, const SavedState& s);
 // Puts the state in place of the machine's own, as a Reset does its steps: running, the
 // loop starts a new pass from it (the instruction under way is abandoned); idle, it runs.
+// The state's ROM becomes the ROM last loaded, with what the database says of it (its title,
+// controls and colours; under auto also the machine it runs under), as when it was loaded.
 void LoadState(Machine& m, const SavedState& s);
 
 // The file at `path`, written the careful way (a temporary renamed over it); false with why.

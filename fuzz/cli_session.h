@@ -119,7 +119,7 @@ class Session {
 
     // Which existing files the outputs name, before the run changes anything.
     const std::string* outputs[] = {&options.tracePath, &options.screenshotPath, &options.statePath,
-                                    &options.memoryPath};
+                                    &options.memoryPath, &options.saveStatePath};
     std::vector<Id> targets;
     for (const std::string* o : outputs) {
       if (!o->empty()) targets.push_back(IdOf(*o == "-" ? "/dev/stdout" : *o));

@@ -15,6 +15,13 @@ seed() {
   hex=$(printf '%02x%02x%02x' "$settings" $((len >> 8)) $((len & 255)))$rom$(IFS=; echo "$*")
   printf '%s' "$hex" | sed 's/../\\x&/g' | xargs -0 printf '%b' > "$name"
 }
+# on MACHINE seed ...: the same, run on a machine of its own ("PWM" and the byte: the row of
+# kMachines, 0xFF for --machine auto).
+on() {
+  local machine=$1; shift 2
+  seed "$@"
+  { printf 'PWM'; printf '%b' "\\x$(printf '%02x' "$machine")"; cat "$1"; } > "$1.tmp" && mv "$1.tmp" "$1"
+}
 # Actions: 0 KeyDown 1 KeyDownBound 2 KeyUp 3 Reset 4 Pause 5 Button 6 Debug 7 Speed 8 Tick
 #          9 OpenRom 10 OpenOther 11 DropFile 12 About 13 Exit/KeyUp 14 Unload/Tick 15 OpenCancel
 # Modes: 0 any pump, 1 handler pump, 2 wait pump, 3 the host's script (clock steps)
@@ -59,3 +66,16 @@ seed sprite-at-end $((2 << 4)) 00FF60FFAFFF6110F01E71FF310012086001D120D12FF01E1
 walk=$(printf '60FFBFFF%*s' $(( (0x10FE - 0x204) * 2 )) '' | tr ' ' '0')
 while [ $(( ${#walk} / 2 )) -lt 7681 ]; do walk+=30FF; done
 seed walk-off-the-end 0 "${walk:0:15362}" "$(ev 8 3 255 0)" "$(ev 8 3 255 0)" "$(ev 8 3 255 0)" "$(ev 3 3 255 0)"
+# The same programs on the frame-paced machines: digits and key waits on CHIP-8, the 128x64 mode
+# and its scrolls on SUPER-CHIP, memory's edge at the top of the classic 4 KB, the timers on Modern
+# CHIP-8, XO-CHIP's planes and long loads, and a ROM opened under --machine auto.
+on 1 seed chip8-draw-and-wait $((1 | 2 << 4)) 00E06005610300006A02F029D015F20A7001A21212081208 \
+  "$(ev 1 2 3 4)" "$(ev 2 0 2 0)" "$(ev 1 2 1 9)" "$(ev 3 1 0 0)" "$(ev 1 2 5 0)" "$(ev 13 0 40 0)"
+on 2 seed schip-scroll-frames $((8 | 1 << 4)) 00FFA2186010611CD01000FB00FC00C300C100FED01512020000FFFF8181818181818181818181818181FFFF \
+  "$(ev 8 0 10 0)" "$(ev 3 3 30 0)" "$(ev 6 0 5 0)" "$(ev 7 0 20 11)"
+on 1 seed chip8-memory-edge $((3 << 4)) AFF060FF6103F033F1551FFEAFFEF065F11EF01EF233 "$(ev 3 3 40 0)" "$(ev 11 0 3 9)"
+on 3 seed modern-timers $((1 << 4 | 1)) 6020F0156105F118F1073100120612 "$(ev 8 0 3 0)" "$(ev 14 0 50 0)" "$(ev 4 2 4 0)"
+# XO-CHIP: both planes selected, I loaded long (F000 NNNN) near the top of its 64 KB, a sprite
+# drawn from there on both planes, a skip over the long load.
+on 6 seed xochip-planes $((1 << 4)) F301F000FFF0D01F3000F000FFFFD0111208 "$(ev 3 3 40 0)" "$(ev 1 0 5 3)"
+on 255 seed auto-open $((8 | 2 << 4)) F10AF20A1200 "$(ev 9 2 5 0)" "$(ev 0 0 9 103)" "$(ev 2 0 2 0)" "$(ev 11 0 3 9)"

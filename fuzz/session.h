@@ -3,7 +3,9 @@
 // The libFuzzer target (fuzz/fuzz_target.cpp) and a normal test (tests/robustness_fuzz_test.cpp,
 // which replays the seed corpus and every kept finding) share it.
 //
-// An input that begins "PWSTATE\n" is a state file instead (fuzz/state_session.h).
+// An input that begins "PWSTATE\n" is a state file instead (fuzz/state_session.h). One that
+// begins "PWM" and a byte runs on a machine chosen by that byte (0xFF: --machine auto, else the row
+// kMachines[byte % rows]), the rest as below; any other runs on Pixelwren's own.
 // Input layout:
 //   byte 0      settings: bits 0-1 starting Speed (0, 1, 2, 7); bit 2 Debug unticked at start;
 //               bit 3 start with File > Open ROM of the ROM file (else copy to 0x200 and Reset);
@@ -37,6 +39,7 @@
 #include "core/machine.h"
 #include "core/snapshot.h"
 #include "core/startup.h"
+#include "frontend/auto_machine.h"
 #include "frontend/form1.h"
 #include "fuzz/state_session.h"
 #include "host/headless_host.h"
@@ -143,12 +146,19 @@ class Session {
     host.SetTickEvery(tickEvery_ == 0 ? (std::uint64_t(1) << 62) : tickEvery_);
     host.SetHScroll1(speed_);
     host.SetPumpHook([this](PumpKind kind) { OnPump(kind); });
+    if (!machine_.empty()) host.AtCall(0, [&] { StartMachine(m, machine_, 0); });
     if (!debug_) host.AtCall(0, [&] { host.SetCheck1(false); });
     if (paused_) host.At(0, UserEvent::Kind::Pause);
     if (openFirst_) {
       host.AtOpen(0, files_.rom());
     } else {
-      host.AtCall(0, [&] { std::copy(rom_.begin(), rom_.end(), m.Memory.begin() + kProgramStart); });
+      host.AtCall(0, [&] {
+        std::copy(rom_.begin(), rom_.end(), m.Memory.begin() + kProgramStart);
+        // A frame-paced machine's Reset starts afresh from the ROM's bytes, as much as it holds.
+        if (!m.rules.Described()) {
+          m.romBytes.assign(rom_.begin(), rom_.begin() + std::ptrdiff_t(std::min(rom_.size(), std::size_t(m.rules.ProgramSpace()))));
+        }
+      });
       host.At(0, UserEvent::Kind::Reset);
     }
     std::uint64_t clock = 0;
@@ -178,6 +188,11 @@ class Session {
 
  private:
   void Parse(const std::uint8_t* data, std::size_t size) {
+    if (size >= 4 && std::memcmp(data, "PWM", 3) == 0) {
+      machine_ = data[3] == 0xFF ? "auto" : std::string(kMachines[data[3] % std::size(kMachines)].id);
+      data += 4;
+      size -= 4;
+    }
     if (size == 0) return;
     const std::uint8_t settings = data[0];
     static const int kSpeeds[4] = {0, 1, 2, 7};
@@ -395,6 +410,7 @@ class Session {
   }
 
   Files& files_;
+  std::string machine_;  // "" for Pixelwren's own, untouched
   std::vector<std::uint8_t> rom_;
   int speed_ = 0;
   bool debug_ = true;

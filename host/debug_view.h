@@ -49,7 +49,7 @@ class DebugView {
   // Where the instruction that stopped the program with a fault stands, or -1 with no fault.
   virtual std::int32_t FaultAddress() const = 0;
   virtual std::int64_t IndexRegister() const = 0;
-  // All of memory, 0 to 0x2000.
+  // All of the running machine's memory: 0 to 0x2000 on Pixelwren's own, 0 to 0xFFF on the classic ones.
   virtual std::span<const std::uint8_t> MemoryBytes() const = 0;
   // A breakpoint that is on at the address.
   virtual bool HasBreakpoint(std::int32_t address) const = 0;

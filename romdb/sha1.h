@@ -1,4 +1,4 @@
-// The SHA-1 of a ROM's bytes, the key of the CHIP-8 database, computed by OpenSSL's libcrypto.
+// The SHA-1 of a ROM's bytes, the key of the CHIP-8 database.
 #pragma once
 #include <cstdint>
 #include <span>

@@ -1,7 +1,12 @@
 // pixelwren-asm's files, through its own process: it never replaces its source, reports a source it
 // cannot read and a ROM it cannot write with status 1 and leaves the output as it was, and keeps
 // its messages bounded and free of control characters whatever the source holds.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -113,6 +118,41 @@ TEST(AsmFiles, AWriteThatFailsLeavesTheOldRomAndNoTemporaryFile) {
   r = f.Asm({(f.files / "prog.asm").string(), "/dev/full"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("cannot write '/dev/full': No space left on device"), std::string::npos) << r.err;
+}
+
+// Ctrl+C, kill, logout, Ctrl+\ and a broken pipe while the ROM waits in its temporary file (the
+// symbol file, a pipe nobody reads, holds the run up): it ends by the signal, the old ROM as it
+// was and the temporary file gone.
+TEST(AsmFiles, ASignalLeavesTheOldRomAndNoTemporaryFile) {
+  const Folders f;
+  std::string source;
+  for (int i = 0; i < 3000; ++i) source += "NAME_OF_A_CONSTANT_LONG_ENOUGH_TO_FILL_A_PIPE_" + std::to_string(i) + " EQU 1\n";
+  Write(f.files / "prog.asm", source + kSource);  // a symbol file of some 200 KB, a pipe holds 64 KB
+  const fs::path pipe = f.files / "symbols";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
+    SCOPED_TRACE(strsignal(signal));
+    Write(f.files / "out.ch8", kOldRom);
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // there, never reading
+    ASSERT_GE(reader, 0);
+    const int inotify = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(inotify, 0);
+    ASSERT_GE(::inotify_add_watch(inotify, f.files.c_str(), IN_CLOSE_WRITE), 0);
+    const pid_t pid = StartWithDefaultSignals(
+        PIXELWREN_ASM_BINARY, {(f.files / "prog.asm").string(), (f.files / "out.ch8").string(), "--symbols", pipe.string()},
+        f.run);
+    ASSERT_GT(pid, 0);
+    const bool written = WaitForAWriteTo(inotify, ".out.ch8.");  // the ROM complete in its temporary file
+    ::close(inotify);
+    ::kill(pid, written ? signal : SIGKILL);
+    int wstatus = 0;
+    ASSERT_EQ(::waitpid(pid, &wstatus, 0), pid);
+    ::close(reader);
+    ASSERT_TRUE(written) << "the ROM was never written";
+    EXPECT_TRUE(WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == signal) << wstatus << "\n" << ReadAll(f.run / "stderr");
+    EXPECT_EQ(ReadAll(f.files / "out.ch8"), kOldRom);
+    EXPECT_EQ(Names(f.files), (std::vector<std::string>{"out.ch8", "prog.asm", "symbols"}));
+  }
 }
 
 TEST(AsmFiles, TheRomReplacesTheOutputKeepingItsModeAndLinksAndLeavingNothingElse) {

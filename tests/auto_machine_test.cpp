@@ -14,6 +14,7 @@
 #include "romdb/sha1.h"
 #include "tests/support/files.h"
 #include "tests/support/machine_run.h"
+#include "tests/support/png_file.h"
 #include "tests/support/program.h"
 #include "tests/support/rig.h"
 #include "tests/support/rom_table.h"
@@ -224,6 +225,31 @@ TEST_F(AutoMachine, TheArrowKeysZAndXDriveTheControlsTheDatabaseNames) {
                                          "--event", "20:keydown:40", "--event", "30:keyup:40", "--event", "40:keydown:88",
                                          "--event", "50:keyup:88"});
   ExpectRunState(keypad, "V0=5 V1=8 V2=4");
+}
+
+// --screenshot shows the screen as the window does: in the ROM's colours under auto, pixel for
+// pixel where the same machine chosen by the user shows light blue on black.
+TEST_F(AutoMachine, TheScreenshotTakesTheRomsColoursUnderAuto) {
+  const std::string folder = TestFolder("screenshot-colours", /*fresh=*/true).string();
+  const auto shot = [&](const std::string& machine) {
+    const std::string path = folder + "/" + machine + ".png";
+    const RunResult run = RunOnMachine(TwoColoursProbe(), machine, {"--max-instructions", "20", "--screenshot", path});
+    EXPECT_EQ(run.status, 0) << machine;
+    ExpectRunState(run, "machine=modernChip8 PC=0x206");
+    return ReadPng(path);
+  };
+  const PngPicture own = shot("auto"), plain = shot("modernChip8");
+  ASSERT_TRUE(own.ok()) << own.error;
+  ASSERT_TRUE(plain.ok()) << plain.error;
+  ASSERT_EQ(own.rgb.size(), plain.rgb.size());
+  std::size_t lit = 0, wrong = 0, firstWrong = 0;
+  for (std::size_t i = 0; i < plain.rgb.size(); ++i) {
+    ASSERT_TRUE(plain.rgb[i] == 0 || plain.rgb[i] == 0x00C8FF) << i;
+    lit += plain.rgb[i] != 0;
+    if (own.rgb[i] != (plain.rgb[i] == 0 ? 0x102030u : 0xF0E0D0u) && wrong++ == 0) firstWrong = i;
+  }
+  EXPECT_GT(lit, 0u);  // the digit is there to be coloured
+  EXPECT_EQ(wrong, 0u) << "the first at pixel " << firstWrong << ": " << std::hex << own.rgb[firstWrong];
 }
 
 // The rows agree with the database: each platform Pixelwren runs has a row with its seven rules

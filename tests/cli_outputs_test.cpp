@@ -217,52 +217,6 @@ TEST_F(CliOutputs, TheHelpOrVersionThatCannotBeWrittenIsStatus1) {
   }
 }
 
-// Starts pixelwren as a shell would start it in the foreground: every signal at its default and
-// none blocked, and no core file (SIGQUIT would leave one in the folder).
-pid_t StartWithDefaultSignals(const std::vector<std::string>& args, const fs::path& dir) {
-  std::vector<std::string> all = {PIXELWREN_BINARY};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const struct rlimit noCore {0, 0};
-  ::setrlimit(RLIMIT_CORE, &noCore);
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t all_signals, none;
-  sigfillset(&all_signals);
-  sigemptyset(&none);
-  posix_spawnattr_setsigdefault(&attr, &all_signals);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = -1;
-  const int spawned = ::posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attr);
-  return spawned == 0 ? pid : -1;
-}
-
-// Waits (at most 30 s) until a file whose name starts with `prefix` has been written in the folder.
-bool WaitForAWriteTo(int inotify, const std::string& prefix) {
-  alignas(struct inotify_event) char buffer[4096];
-  for (;;) {
-    pollfd p{inotify, POLLIN, 0};
-    if (::poll(&p, 1, 30000) <= 0) return false;
-    const ssize_t n = ::read(inotify, buffer, sizeof buffer);
-    if (n <= 0) return false;
-    for (ssize_t at = 0; at < n;) {
-      const auto* e = reinterpret_cast<const struct inotify_event*>(buffer + at);
-      if (e->len > 0 && std::string(e->name).rfind(prefix, 0) == 0) return true;
-      at += ssize_t(sizeof(struct inotify_event) + e->len);
-    }
-  }
-}
-
 // Ctrl+C, kill, logout, Ctrl+\ and a broken pipe end a traced run with the signal's own status,
 // every target as it was and none of the temporary files left behind.
 TEST_F(CliOutputs, ASignalEndsTheRunLeavingTheTargetsAsTheyWereAndNoTemporaryFile) {
@@ -278,7 +232,7 @@ TEST_F(CliOutputs, ASignalEndsTheRunLeavingTheTargetsAsTheyWereAndNoTemporaryFil
     ASSERT_GE(inotify, 0);
     ASSERT_GE(::inotify_add_watch(inotify, out.c_str(), IN_MODIFY), 0);
     const pid_t pid = StartWithDefaultSignals(
-        {"--headless", rom, "--max-instructions", "18446744073709551615", "--trace", (out / names[0]).string(),
+        PIXELWREN_BINARY, {"--headless", rom, "--max-instructions", "18446744073709551615", "--trace", (out / names[0]).string(),
          "--memory", (out / names[1]).string(), "--state", (out / names[2]).string(), "--screenshot",
          (out / names[3]).string()},
         dir_);

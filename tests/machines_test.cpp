@@ -463,5 +463,35 @@ TEST(Machines, AScreenshotSaysWhichClassicMachineDrewIt) {
   }
 }
 
+// --memory and the debugger's memory hold the running machine's memory, no more: a classic
+// machine's 4 KB, with the bytes it wrote, and no byte past them to look at or edit.
+TEST(Machines, TheMemoryOutputAndTheDebuggersMemoryAreTheMachinesOwn) {
+  const std::vector<std::uint8_t> rom = Asm({"LD V0, 0xAB", "LD I, 0xFFF", "LD [I], V0", "end: JP end"});
+  const struct {
+    const MachineRules& rules;
+    std::size_t size;
+  } cases[] = {{kPixelwrenMachine, 8193}, {kChip8Machine, 4096}, {kSchipMachine, 4096}, {kXoChipMachine, 65536}};
+  for (const auto& c : cases) {
+    const std::string machine(c.rules.id);
+    SCOPED_TRACE(machine);
+    const RunResult run = RunOnMachine(rom, machine, {"--max-instructions", "10"});
+    EXPECT_EQ(run.status, 0);
+    ASSERT_EQ(run.memory.size(), c.size);
+    EXPECT_EQ(run.memory[0xFFF], 0xAB);
+    Rig r;
+    if (c.rules.Described()) {
+      r.Program(rom);  // the bytes at 0x200, then the Reset
+    } else {
+      StartOn(r, c.rules, rom);
+    }
+    r.Run(10);
+    const Debugger& dbg = r.form.debugger();
+    ASSERT_EQ(dbg.MemoryBytes().size(), c.size);
+    EXPECT_EQ(dbg.MemoryBytes()[0xFFF], 0xAB);
+    EXPECT_EQ(dbg.CheckEdit("MFFF", "1"), "");
+    EXPECT_EQ(dbg.CheckEdit("M1000", "1"), c.size > 0x1000 ? "" : "there is no byte 1000 in memory");
+  }
+}
+
 }  // namespace
 }  // namespace pw::test

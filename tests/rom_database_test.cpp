@@ -1,6 +1,6 @@
 // The CHIP-8 database in the program: the generated tables hold every fact of their JSON files,
 // the shipped files are the shared data's (where ../shared/data is beside the repository), the
-// SHA-1 is libcrypto's, and a ROM's platform, pace and rules are chosen as the database says.
+// SHA-1 is the standard one, and a ROM's platform, pace and rules are chosen as the database says.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -136,6 +136,12 @@ TEST(RomDatabase, TheBuiltInTableAgreesWithTheSharedData) {
   EXPECT_EQ(ReadAll(kShippedData / "LICENSE.md"), ReadAll(kSharedData / "LICENSE.md"));
 }
 
+std::string EveryByteValue(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = char(i & 0xFF);
+  return bytes;
+}
+
 TEST(RomDatabase, Sha1IsTheStandardOne) {
   const struct {
     std::string bytes;
@@ -145,6 +151,17 @@ TEST(RomDatabase, Sha1IsTheStandardOne) {
       {"abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
       {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq", "84983e441c3bd26ebaae4aa1f95129e5e54670f1"},
       {std::string(1000000, 'a'), "34aa973cd4c4daa4f61eeb2bdbad27316534016f"},
+      // Around the edges of a 64-byte block, where the padding takes one block or two.
+      {std::string(55, 'a'), "c1c8bbdc22796e28c0e15163d20899b65621d65a"},
+      {std::string(56, 'a'), "c2db330f6083854c99d4b5bfb6e8f29f201be699"},
+      {std::string(63, 'a'), "03f09f5b158a7a8cdad920bddc29b81c18a551f5"},
+      {std::string(64, 'a'), "0098ba824b5c16427bd7a1122a5a442a25ec644d"},
+      {std::string(65, 'a'), "11655326c708d70319be2610e8a57d9a5b959d3b"},
+      {std::string(119, 'a'), "ee971065aaa017e0632a8ca6c77bb3bf8b1dfc56"},
+      {std::string(120, 'a'), "f34c1488385346a55709ba056ddd08280dd4c6d6"},
+      {std::string(128, 'a'), "ad5b3fdbcb526778c2839d2f151ea753995e26a0"},
+      // The largest ROM, every byte value in turn (the high ones included).
+      {EveryByteValue(7681), "d78b13f32d501a3487b7c6add15fcbe97da8f0be"},
   };
   for (const auto& c : cases) {
     const auto* data = reinterpret_cast<const std::uint8_t*>(c.bytes.data());
@@ -223,7 +240,7 @@ TEST(RomDatabase, ChoosesPlatformPaceAndRulesAsTheDatabaseSays) {
     }
     EXPECT_EQ(rulesTrue, c.rulesTrue) << c.what;
   }
-  // A probe's bytes are what the test table was written for: the assembler's bytes, libcrypto's hash.
+  // A probe's bytes are what the test table was written for: the assembler's bytes, the standard hash.
   for (int tag = 1; tag <= 9; ++tag) {
     EXPECT_NE(kTestRomDatabase.Find(romdb::Sha1Of(RulesProbe(tag))), nullptr) << "probe " << tag;
   }

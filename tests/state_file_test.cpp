@@ -7,12 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include "frontend/auto_machine.h"
 #include "frontend/machine_choice.h"
 #include "frontend/state_file.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
 #include "tests/support/program.h"
 #include "tests/support/rig.h"
+#include "tests/support/rom_table.h"
 #include "tests/support/screen_text.h"
 
 namespace pw::test {
@@ -122,8 +124,14 @@ TEST(StateFile, WhatIsNoSoundStateIsRefusedAndNothingChanges) {
       {"a ROM", Asm(kCounting), "is not a Pixelwren state"},
       {"text", Bytes("PWSTATE"), "is not a Pixelwren state"},
       {"version 0", changed(8, 0, true), "is not a Pixelwren state"},
-      {"newer", changed(8, 3, true), "is a state of a newer Pixelwren (version 3; this one reads version 2)"},
-      {"XO-CHIP's kind in a version 1 file", changed(12, 1, true), "is a state of another kind of machine (1)"},
+      {"newer", changed(8, kStateVersion + 1, true), "is a state of a newer Pixelwren (version 3; this one reads version 2)"},
+      {"XO-CHIP's kind in a version 1 file", [&] {
+         auto f = changed(8, 1, false);
+         f[12] = 1;
+         Reseal(f);
+         return f;
+       }(),
+       "is a state of another kind of machine (1)"},
       {"another machine", changed(12, 3, true), "is a state of another kind of machine (3)"},
       {"a byte changed", changed(kPayload + 0x300, 0x5A, false), "is damaged: its check does not match"},
       {"cut short", {good.begin(), good.begin() + std::ptrdiff_t(good.size() / 2)}, "is damaged"},
@@ -140,7 +148,7 @@ TEST(StateFile, WhatIsNoSoundStateIsRefusedAndNothingChanges) {
 
   // Through the runner: refused with the reason, status 1, no output written.
   const auto dir = TestFolder("", true);
-  const std::string newer = TempFile("newer.pwstate", changed(8, 3, true));
+  const std::string newer = TempFile("newer.pwstate", changed(8, kStateVersion + 1, true));
   const std::string out = (dir / "state.json").string();
   const ProcessResult p = RunPixelwren({"--headless", "--load-state", newer, "--state", out}, dir);
   EXPECT_EQ(p.status, 1);
@@ -170,6 +178,69 @@ TEST(StateFile, ASavedStateLoadsBackToTheSameMachine) {
   ASSERT_TRUE(DecodeState(saved, s, why)) << why;
   LoadState(other.m, s);  // idle: it runs from the state until the host ends it at once
   EXPECT_EQ(EncodeState(other.m), saved);
+}
+
+// A state brings back the ROM it was taken from and what the CHIP-8 database says of it (here
+// the tests' own table): its title, its colours, and under auto the machine it runs under,
+// whatever ROM was loaded before. A state of version 1 holds no ROM: nothing is said of one.
+TEST(StateFile, AStateBringsBackItsRomAndWhatTheDatabaseSaysOfIt) {
+  struct TestTable {
+    TestTable() { UseRomDatabase(&kTestRomDatabase); }
+    ~TestTable() { UseRomDatabase(nullptr); }
+  } table;
+  const std::string known = TempFile("probe5.ch8", RulesProbe(5));
+  const std::string unknown = TempFile("unknown.ch8", Asm({"LD V9, 9", "end: JP end"}));
+  const auto loaded = [](Rig& r, const std::string& machine, const std::string& rom) {
+    r.BeforeStart([&r, machine] { StartMachine(r.m, machine, 0); });
+    r.BeforeStart(UserEvent{UserEvent::Kind::File, 0, rom});
+    r.Run(40);
+  };
+  Rig from;
+  loaded(from, "auto", known);
+  ASSERT_EQ(from.m.rules.id, "modernChip8");
+  const std::vector<std::uint8_t> saved = EncodeState(from.m);
+  SavedState s;
+  std::string why;
+  ASSERT_TRUE(DecodeState(saved, s, why)) << why;
+  EXPECT_EQ(s.romBytes, RulesProbe(5));
+
+  const struct {
+    const char* machine;  // chosen before the load
+    const char* runsAs;   // after it
+    const char* line;     // the window's line for the ROM
+  } cases[] = {{"auto", "modernChip8", "Probe Five (1999)"}, {"pixelwren", "pixelwren", ""}, {"schip", "schip", "Probe Five (1999)"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.machine);
+    Rig to;
+    loaded(to, c.machine, unknown);
+    LoadState(to.m, s);
+    EXPECT_EQ(to.m.rules.id, c.runsAs);
+    EXPECT_EQ(to.m.romBytes, RulesProbe(5));
+    EXPECT_TRUE(to.m.romFacts.known);
+    EXPECT_EQ(to.m.romFacts.title, "Probe Five");
+    EXPECT_EQ(ScreenInRomColours(to.m), std::string(c.machine) == "auto");
+    EXPECT_EQ(RomLine(to.m), c.line);
+    EXPECT_EQ(to.m.ProgramCounter, from.m.ProgramCounter);
+  }
+
+  // Version 1: the same without the ROM's part.
+  std::vector<std::uint8_t> old(saved.begin(), saved.end() - 4 - 4 - std::ptrdiff_t(RulesProbe(5).size()));
+  old[8] = 1;
+  const std::uint32_t payload = std::uint32_t(old.size() - 20);
+  for (int i = 0; i < 4; ++i) old[16 + std::size_t(i)] = std::uint8_t(payload >> (8 * i));
+  old.resize(old.size() + 4);
+  Reseal(old);
+  ASSERT_TRUE(DecodeState(old, s, why)) << why;
+  EXPECT_TRUE(s.romBytes.empty());
+  Rig to;
+  loaded(to, "auto", known);
+  ASSERT_TRUE(to.m.romFacts.known);
+  LoadState(to.m, s);
+  EXPECT_FALSE(to.m.romFacts.known);
+  EXPECT_EQ(to.m.romFacts.title, "");
+  EXPECT_TRUE(to.m.romBytes.empty());
+  EXPECT_EQ(RomLine(to.m), "");
+  EXPECT_EQ(to.m.ProgramCounter, from.m.ProgramCounter);
 }
 
 // XO-CHIP's states: the whole 64 KB, the planes, the pattern and pitch, the flags and the rules.

@@ -74,7 +74,7 @@ if [ -f CMakeLists.txt ]; then
   fi
   while read -r target links; do
     for link in $links; do
-      case $link in pixelwren_*) ;; *) continue ;; esac   # a library from outside (OpenSSL::Crypto)
+      case $link in pixelwren_*) ;; *) continue ;; esac   # a library from outside (PNG::PNG)
       if [ "$(rank "$link")" -lt 0 ] || [ "$(rank "$link")" -ge "$(rank "$target")" ]; then
         echo "CMakeLists.txt: $target links $link, which is not below it" >&2
         failures=$((failures + 1))

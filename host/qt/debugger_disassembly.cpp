@@ -55,12 +55,12 @@ void DebuggerDisassembly::keyPressEvent(QKeyEvent* event) {
 
 void DebuggerDisassembly::enterEvent(QEnterEvent* event) {
   pointerInside_ = true;
-  pointerMoved_ = std::chrono::steady_clock::now();
+  pointerMoved_ = now_();
   QTableWidget::enterEvent(event);
 }
 
 void DebuggerDisassembly::mouseMoveEvent(QMouseEvent* event) {
-  pointerMoved_ = std::chrono::steady_clock::now();
+  pointerMoved_ = now_();
   QTableWidget::mouseMoveEvent(event);
 }
 
@@ -77,7 +77,7 @@ std::int32_t DebuggerDisassembly::SelectedAddress() const {
 void DebuggerDisassembly::Reveal(std::int32_t address) {
   reveal_ = address;
   revealPc_ = view_.ProgramCounter();
-  revealedAt_ = std::chrono::steady_clock::now();
+  revealedAt_ = now_();
   Show();
   ScrollToFocus(address);
 }
@@ -140,7 +140,7 @@ void DebuggerDisassembly::Show() {
   const std::int32_t pc = fault >= 0 ? fault : view_.ProgramCounter();
   // The lines keep PC's parity, so that the instruction at PC is one of them, wherever it is;
   // but they hold still under a moving pointer, unless the machine has stopped.
-  const auto now = std::chrono::steady_clock::now();
+  const auto now = now_();
   const bool hold = pointerInside_ && now - pointerMoved_ < kHoldAfterMove && !view_.Stopped() && !shown_.empty();
   // A revealed line stays in focus while PC stands still, or for a moment while it runs.
   if (reveal_ >= 0 && view_.ProgramCounter() != revealPc_ && now - revealedAt_ >= kHoldAfterMove) reveal_ = -1;

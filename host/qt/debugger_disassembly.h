@@ -41,6 +41,10 @@ class DebuggerDisassembly final : public QTableWidget {
 
   DebuggerDisassembly(const DebugView& view, Disassembler disassemble, QWidget* parent);
 
+  // The clock the holds are timed by: the steady clock, unless a test steps its own.
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
+  void SetClock(Clock now) { now_ = std::move(now); }
+
   // Told of the address whose breakpoint the user toggles.
   void SetOnToggle(std::function<void(std::int32_t)> onToggle) { onToggle_ = std::move(onToggle); }
   // The program's labels: a labelled line's instruction begins with its label ("draw_score:").
@@ -121,6 +125,7 @@ class DebuggerDisassembly final : public QTableWidget {
   std::chrono::steady_clock::time_point revealedAt_;
   bool pointerInside_ = false;
   std::chrono::steady_clock::time_point pointerMoved_;
+  Clock now_ = [] { return std::chrono::steady_clock::now(); };
 };
 
 }  // namespace pw

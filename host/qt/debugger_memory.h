@@ -1,4 +1,4 @@
-// The debugger's memory view: all 8193 bytes, sixteen a line in hexadecimal and as characters,
+// The debugger's memory view: all of the running machine's memory, sixteen bytes a line in hexadecimal and as characters,
 // with the byte at I and the two bytes at PC marked. Only the lines in sight are painted. A
 // double-click on a byte opens a field over it: the hexadecimal typed and Enter is handed on
 // (Escape or a click elsewhere closes it).

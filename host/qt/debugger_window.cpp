@@ -205,7 +205,7 @@ QLineEdit* DebuggerWindow::AddressField(const QString& placeholder, const QStrin
     const std::int32_t a = labelled >= 0 && labelled < size ? labelled : ParseAddress(field->text(), size);
     if (a < 0) {
       Notice("\"" + field->text() + "\" is not " + (labels_ && !labels_->empty() ? "a label or " : "") +
-             "an address from 0 to 2000");
+             "an address from 0 to " + QString::number(size - 1, 16).toUpper());
       return;
     }
     notice_.clear();
@@ -328,6 +328,7 @@ void DebuggerWindow::hideEvent(QHideEvent* event) {
 }
 
 void DebuggerWindow::WatchWhileClosed() {
+  ++looks_;
   const bool halted = view_.Halted();
   const bool newly = halted && !haltedWhenLooked_;
   haltedWhenLooked_ = halted;

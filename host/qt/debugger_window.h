@@ -58,6 +58,8 @@ class DebuggerWindow final : public QWidget {
   // Brings every view up to date now.
   void Refresh();
   std::uint64_t refreshes() const { return refreshes_; }
+  // How often, closed, it has looked whether the machine has newly halted (each kRefreshMs).
+  std::uint64_t looksWhileClosed() const { return looks_; }
 
   QPushButton* breakButton() const { return break_; }
   QPushButton* continueButton() const { return continue_; }
@@ -121,6 +123,7 @@ class DebuggerWindow final : public QWidget {
   QString notice_;
   std::string noticeOver_;  // the machine's status the notice was given over
   std::uint64_t refreshes_ = 0;
+  std::uint64_t looks_ = 0;
   QPushButton* break_ = nullptr;
   QPushButton* continue_ = nullptr;
   QPushButton* step_ = nullptr;

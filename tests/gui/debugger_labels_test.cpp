@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "app/machine_listing.h"
 #include "common/address_labels.h"
 #include "core/machine.h"
 #include "frontend/debugger.h"
@@ -115,7 +116,7 @@ TEST(DebuggerLabels, TheListingFollowsTheCodeAndAddsWhereTheMachineWasSeen) {
   LabelsRig r;
   r.labels.Clear();
   r.dbg.SetLabels(&r.labels);
-  r.dbg.disassembly()->SetCodeWalk(asm_::InstructionStarts);
+  r.dbg.disassembly()->SetCodeWalk(MachineCodeWalk(r.m));  // the window's own walk
   const std::vector<std::uint8_t> program = {
       0x12, 0x05,        // 200: JP 0x205
       0xA2, 0x13, 0x00,  // 202: data
@@ -161,6 +162,51 @@ TEST(DebuggerLabels, TheListingFollowsTheCodeAndAddsWhereTheMachineWasSeen) {
                                          "LD V0, 0x00 | LoadRegWithConstant", "JP V0, 0x20B | JumpToAddressPlusReg0",
                                          "DB 0xFF, 0xFF | ", "ADD V1, 0x01 | AddConstantToReg",
                                          "JP 0x20B | JumpToAddress"}));
+}
+
+// The listing and its walk are the machine's that runs, as CPU > Machine changes it: what one
+// machine runs as instructions another lists as data.
+TEST(DebuggerLabels, TheListingIsTheRunningMachines) {
+  WindowRig r;
+  AddressLabels labels;
+  DebuggerWindow dbg{r.form.debugger(), MachineListing(r.m, labels), [&r](const UserEvent& e) { r.host.DeliverQueued(e); }};
+  dbg.disassembly()->SetCodeWalk(MachineCodeWalk(r.m));
+  dbg.ShowBeside(r.w);
+  const std::string rom = TempFile("forms.ch8", std::vector<std::uint8_t>{
+                                                    0x60, 0x05,  // 200: LD V0, 5 on every machine
+                                                    0x00, 0xFB,  // 202: SCR, not on CHIP-8
+                                                    0xF1, 0x30,  // 204: LD HF, V1, SUPER-CHIP's alone
+                                                    0x00, 0xFD,  // 206: EXIT, SUPER-CHIP's alone: the walk ends
+                                                    0x60, 0x06,  // 208
+                                                });
+  const auto line = [&](std::int32_t address) {
+    const int row = dbg.disassembly()->RowOf(address);
+    return row < 0 ? QString("(not shown)") : dbg.disassembly()->item(row, 3)->text();
+  };
+  std::vector<std::string> seen;  // a machine's five lines, joined
+  const auto look = [&] {
+    dbg.Refresh();
+    QStringList lines;
+    for (std::int32_t a = 0x200; a <= 0x208; a += 2) lines << line(a);
+    seen.push_back(lines.join(" | ").toStdString());
+  };
+  const std::size_t rows[] = {1, 2, 3, 5};  // chip8, schip, modernChip8, superchip1
+  std::vector<WindowRig::Step> steps = {
+      Do([&] { r.host.DeliverQueued({UserEvent::Kind::Pause, 0, {}}); }),  // paused at 0x200
+      Do([&] { r.host.DeliverQueued({UserEvent::Kind::File, 0, rom}); }),
+      [&] { return r.m.running && r.m.Paused && r.m.ProgramCounter == 0x200 && r.m.Memory[0x202] == 0x00; },
+      Do(look),
+  };
+  for (const std::size_t row : rows) {
+    steps.push_back(Do([&r, row] { r.w.machine(int(row))->trigger(); }));
+    steps.push_back([&r, row] { return r.m.rules.id == kMachines[row].id && r.m.Paused && r.m.ProgramCounter == 0x200; });
+    steps.push_back(Do(look));
+  }
+  r.Run(steps);
+  const std::string plain = "LD V0, 0x05 | SCR | DB 0xF1, 0x30 | DB 0x00, 0xFD | DB 0x60, 0x06";
+  const std::string chip8 = "LD V0, 0x05 | DB 0x00, 0xFB | DB 0xF1, 0x30 | DB 0x00, 0xFD | DB 0x60, 0x06";
+  const std::string schip = "LD V0, 0x05 | SCR | LD HF, V1 | EXIT | DB 0x60, 0x06";
+  EXPECT_EQ(seen, (std::vector<std::string>{plain, chip8, schip, chip8, schip}));
 }
 
 }  // namespace

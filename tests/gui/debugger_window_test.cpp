@@ -486,16 +486,17 @@ TEST(DebuggerWindow, TheLinesHoldStillUnderAMovingPointer) {
     }
   };
   bool followedWhileResting = false, held = false, clickedAimed = false, followedAfterLeave = false;
-  std::chrono::steady_clock::time_point entered;
+  // The view's own clock, stepped by the script: the pointer's rest lasts as long as it says.
+  auto now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+  d.SetClock([&now] { return now; });
   r.Run({
       Do([&] { r.host.DeliverQueued({UserEvent::Kind::Pause, 0, {}}); }),  // start paused at 0x200
       Do([&] { r.host.DeliverQueued({UserEvent::Kind::File, 0, rom}); }),
       [&] { return r.m.running && r.m.Paused && d.RowOf(0x200) >= 0; },
       Do([&] {
         pointer(true);
-        entered = std::chrono::steady_clock::now();
+        now += DebuggerDisassembly::kHoldAfterMove + std::chrono::milliseconds(1);  // at rest since
       }),
-      [&] { return std::chrono::steady_clock::now() - entered > DebuggerDisassembly::kHoldAfterMove; },
       Do([&] { r.w.pausex()->trigger(); }),  // runs on, to the loop at 0x400
       [&] { return !r.m.Paused && r.m.ProgramCounter == 0x400; },
       Do([&] {
@@ -594,6 +595,35 @@ TEST(DebuggerWindow, MemoryMarksAndGoTo) {
   EXPECT_EQ(DebuggerWindow::ParseAddress("12345", 8193), -1);
 }
 
+// On a classic machine the memory view holds its 4 KB: 256 lines, and Go to past them refused.
+TEST(DebuggerWindow, TheMemoryViewHoldsTheRunningMachinesMemory) {
+  DebuggerRig r;
+  const std::string rom = RomFile();
+  int linesBefore = 0, linesAfter = 0, firstLine = -1;
+  QString lastLine, status;
+  r.Run({
+      Do([&] {
+        linesBefore = r.dbg.memory()->LineCount();
+        r.w.machine(1)->trigger();  // CPU > Machine > CHIP-8
+      }),
+      [&] { return r.m.rules.id == "chip8"; },
+      Do([&] {
+        r.dbg.Refresh();
+        linesAfter = r.dbg.memory()->LineCount();
+        lastLine = r.dbg.memory()->LineText(linesAfter - 1);
+        r.Type(r.dbg.goToField(), "800");
+        firstLine = r.dbg.memory()->FirstLine();
+        r.Type(r.dbg.goToField(), "1000");
+        status = r.dbg.status()->text();
+      }),
+  });
+  EXPECT_EQ(linesBefore, 513);
+  EXPECT_EQ(linesAfter, 256);
+  EXPECT_TRUE(lastLine.startsWith("0FF0  ")) << lastLine.toStdString();
+  EXPECT_EQ(firstLine, 0x80);
+  EXPECT_EQ(status, "\"1000\" is not an address from 0 to FFF");
+}
+
 TEST(DebuggerWindow, AFaultShowsItsMessageAsBeforeAndTheDebuggerTheStateAtIt) {
   DebuggerRig r;
   const std::string rom = TempFile("fault.ch8", asm_::Assemble("LD V5, 7\nCALL sub\nsub: RET\nRET"));
@@ -630,24 +660,25 @@ TEST(DebuggerWindow, OnceClosedItShowsItselfAgainAtTheNextHalt) {
   const std::string faulty = TempFile("fault.ch8", asm_::Assemble("RET"));
   bool backAtPause = false, backWhilePaused = true, backAtBreakpoint = false, backAtFault = false;
   QString statusAtPause, statusAtBreakpoint, statusAtFault;
-  std::chrono::steady_clock::time_point closedAt;
-  const auto closedFor = [&](int ms) { return std::chrono::steady_clock::now() - closedAt > std::chrono::milliseconds(ms); };
+  // Counted in the window's own looks while closed, not in time, however slowly they come.
+  std::uint64_t looks = 0;
+  const auto looked = [&](std::uint64_t n) { return r.dbg.looksWhileClosed() >= looks + n; };
   r.Run({
       Do([&] { r.host.DeliverQueued({UserEvent::Kind::File, 0, rom}); }),
       [&] { return r.m.gate.executed > 1000; },
       Do([&] {
         r.dbg.close();
-        closedAt = std::chrono::steady_clock::now();
+        looks = r.dbg.looksWhileClosed();
       }),
       Do([&] { r.w.pausex()->trigger(); }),  // CPU > Pause
-      [&] { return r.dbg.isVisible() || closedFor(5000); },
+      [&] { return r.dbg.isVisible() || looked(5); },
       Do([&] {
         backAtPause = r.dbg.isVisible();
         statusAtPause = r.dbg.status()->text();
         r.dbg.close();  // while paused: it stays closed
-        closedAt = std::chrono::steady_clock::now();
+        looks = r.dbg.looksWhileClosed();
       }),
-      [&] { return closedFor(3 * DebuggerWindow::kRefreshMs); },
+      [&] { return looked(3); },
       Do([&] {
         backWhilePaused = r.dbg.isVisible();
         r.host.DeliverQueued({UserEvent::Kind::ToggleBreakpoint, 0x206, {}});
@@ -713,33 +744,41 @@ TEST(DebuggerWindow, SurvivesAnyClicksHoweverOften) {
   EXPECT_FALSE(r.m.faulted);
 }
 
+// Measured against a timer of the test's own that ticks ten times a second: a late timer fires
+// once, not once for each tick it missed, so on a loaded machine both come late together and the
+// comparison holds however slowly the ticks come.
 TEST(DebuggerWindow, RefreshesAtMostTenTimesASecondAndOnlyWhileShown) {
   DebuggerRig r;
   const std::string rom = RomFile();
-  std::uint64_t before = 0, whileHidden = 0, atStart = 0;
-  std::chrono::steady_clock::time_point start;
-  double seconds = 0;
+  int ticks = 0;
+  QTimer tenASecond;
+  tenASecond.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&tenASecond, &QTimer::timeout, [&ticks] { ++ticks; });
+  std::uint64_t atStart = 0, before = 0, whileHidden = 0, looks = 0;
+  int ticksAtStart = 0, ticksShown = 0;
   r.Run({
       Do([&] { r.host.DeliverQueued({UserEvent::Kind::File, 0, rom}); }),
       [&] { return r.m.gate.executed > 1000; },
       Do([&] {
-        start = std::chrono::steady_clock::now();
+        tenASecond.start(100);
+        ticksAtStart = ticks;
         atStart = r.dbg.refreshes();
       }),
-      // Running for a third of a second of the machine's own time.
-      [&] { return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(350); },
+      // Five refreshes of the running machine, and the test's ticks meanwhile.
+      [&] { return r.dbg.refreshes() >= atStart + 5; },
       Do([&] {
-        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ticksShown = ticks - ticksAtStart;
         before = r.dbg.refreshes();
         r.dbg.hide();
-        start = std::chrono::steady_clock::now();
+        looks = r.dbg.looksWhileClosed();
       }),
-      [&] { return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(250); },
+      // Hidden for three of its looks (each as long as a refresh's interval).
+      [&] { return r.dbg.looksWhileClosed() >= looks + 3; },
       Do([&] { whileHidden = r.dbg.refreshes() - before; }),
   });
-  const std::uint64_t shown = before - atStart;
-  EXPECT_GE(shown, 1u);
-  EXPECT_LE(double(shown), seconds * 10 + 1);
+  // Five refreshes at most ten a second take four tenths of a second: four ticks, one spared for
+  // the timers' slack.
+  EXPECT_GE(ticksShown, 3);
   EXPECT_EQ(whileHidden, 0u);
 }
 

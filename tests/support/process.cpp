@@ -1,8 +1,13 @@
 #include "tests/support/process.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/inotify.h>
+#include <sys/poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +74,50 @@ ProcessResult RunProgram(const std::string& binary, const std::vector<std::strin
 
 ProcessResult RunPixelwren(const std::vector<std::string>& args, const std::filesystem::path& dir) {
   return RunProgram(PIXELWREN_BINARY, args, dir);
+}
+
+pid_t StartWithDefaultSignals(const std::string& binary, const std::vector<std::string>& args,
+                              const std::filesystem::path& dir) {
+  std::vector<std::string> all = {binary};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const struct rlimit noCore {0, 0};
+  ::setrlimit(RLIMIT_CORE, &noCore);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t all_signals, none;
+  sigfillset(&all_signals);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attr, &all_signals);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = -1;
+  const int spawned = ::posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  return spawned == 0 ? pid : -1;
+}
+
+bool WaitForAWriteTo(int inotify, const std::string& prefix) {
+  alignas(struct inotify_event) char buffer[4096];
+  for (;;) {
+    pollfd p{inotify, POLLIN, 0};
+    if (::poll(&p, 1, 30000) <= 0) return false;
+    const ssize_t n = ::read(inotify, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    for (ssize_t at = 0; at < n;) {
+      const auto* e = reinterpret_cast<const struct inotify_event*>(buffer + at);
+      if (e->len > 0 && std::string(e->name).rfind(prefix, 0) == 0) return true;
+      at += ssize_t(sizeof(struct inotify_event) + e->len);
+    }
+  }
 }
 
 }  // namespace pw::test

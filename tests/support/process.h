@@ -35,6 +35,15 @@ ProcessResult RunProgram(const std::string& binary, const std::vector<std::strin
                          const std::filesystem::path& dir);
 // The same for pixelwren.
 ProcessResult RunPixelwren(const std::vector<std::string>& args, const std::filesystem::path& dir);
+// Starts a built program as a shell would start it in the foreground: every signal at its
+// default and none blocked, no core file (SIGQUIT would leave one), standard input and output
+// /dev/null and standard error in dir/stderr; returns its process id, or -1.
+pid_t StartWithDefaultSignals(const std::string& binary, const std::vector<std::string>& args,
+                              const std::filesystem::path& dir);
+// Waits (at most 30 s, without polling) until a file whose name starts with `prefix` has had one
+// of the events `inotify` watches for; false when none came.
+bool WaitForAWriteTo(int inotify, const std::string& prefix);
+
 // The argument list that runs a built program under `timeout` with this many seconds.
 std::vector<std::string> UnderTimeout(const std::string& binary, const std::vector<std::string>& args,
                                       int seconds = 60);

@@ -18,6 +18,8 @@ namespace pw::test {
 
 std::vector<std::uint8_t> KeysProbe() { return Asm({"LD V0, K", "LD V1, K", "LD V2, K", "stop: JP stop"}); }
 
+std::vector<std::uint8_t> TwoColoursProbe() { return Asm({"LD V0, 0", "LD F, V0", "DRW V0, V0, 5", "stop: JP stop"}); }
+
 }  // namespace pw::test
 
 namespace pw::test {

@@ -19,6 +19,9 @@ std::vector<std::uint8_t> RulesProbe(int tag);
 // Three FX0As into V0, V1 and V2, then a loop at 0x206: the table gives its controls' keys
 // (up 5, down 8, left 7, right 9, a 6, b 4).
 std::vector<std::uint8_t> KeysProbe();
+// The digit 0 drawn at the top left, then a loop at 0x206: the table gives its two colours
+// (dark 0x102030, lit 0xF0E0D0).
+std::vector<std::uint8_t> TwoColoursProbe();
 // XO-CHIP's pixels of the values 1, 2 and 3 at (0, 0), (1, 0) and (2, 0), then a loop at 0x206:
 // the table gives its four colours (background #101820, plane 1 #40c0ff, plane 2 #ff6040, both
 // #f0f0a0).

@@ -6,7 +6,7 @@
 // It writes as the runner does: the source is read whole before anything is written, an output
 // that is the source (by identity: a hard link, a symbolic link, /dev/stdout) is refused, and the
 // ROM goes to a temporary file renamed over OUT only once it is complete, so that a failed run
-// leaves OUT as it was.
+// leaves OUT as it was; Ctrl+C, kill, logout, Ctrl+\ or a broken pipe remove that file first.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -16,6 +16,7 @@
 
 #include "common/file_identity.h"
 #include "common/replace_file.h"
+#include "common/temporary_files.h"
 #include "tools/asm/assembler.h"
 #include "tools/asm/code_walk.h"
 #include "tools/asm/forms.h"
@@ -151,6 +152,7 @@ int main(int argc, char** argv) {
                  "       pixelwren-asm --disassemble ROM [--symbols FILE] [--machine pixelwren|chip8|schip|xochip]\n");
     return 2;
   }
+  pw::RemoveTemporariesOnSignals();
   return disassemble ? DisassembleFile(files[0], symbols, machines == 0 ? unsigned(pw::asm_::kOnPixelwren) : machines)
                      : AssembleFile(files[0], files[1], symbols);
 }

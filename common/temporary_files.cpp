@@ -1,4 +1,4 @@
-#include "app/temporary_files.h"
+#include "common/temporary_files.h"
 
 #include <limits.h>
 #include <signal.h>
@@ -14,7 +14,7 @@ namespace {
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 
 // A fixed list, so that the handler reads it without allocating or locking. A run has one
-// temporary file per output.
+// temporary file per output at a time.
 struct Slot {
   std::atomic<bool> used{false};
   char path[PATH_MAX + 1];

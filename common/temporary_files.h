@@ -1,6 +1,7 @@
-// The temporary files the headless runner's outputs are written to, kept where a signal handler
-// can reach them: a run ended by Ctrl+C, kill, logout, Ctrl+\ or a broken pipe removes them
-// before it ends as the signal would have ended it.
+// The temporary files a program's outputs are written to (the headless runner's, pixelwren-asm's,
+// every file written by replace_file.h), kept where a signal handler can reach them: once
+// RemoveTemporariesOnSignals has been called, a run ended by Ctrl+C, kill, logout, Ctrl+\ or a
+// broken pipe removes them before it ends as the signal would have ended it.
 #pragma once
 #include <signal.h>
 
