@@ -78,15 +78,16 @@ struct Reader {
   }
 };
 
-// The rules as the XO-CHIP state holds them.
+// The rules as the states of the frame-paced machines hold them: the pace and the seven rules
+// (a ROM's overrides change them); the other frame-paced machines' states name their row first.
 void WriteRules(Writer& p, const MachineRules& r) {
   p.U(std::uint32_t(r.instructionsPerFrame), 4);
   for (const bool rule : {r.shift, r.memoryIncrementByX, r.memoryLeaveIUnchanged, r.wrap, r.jump, r.vblank, r.logic}) {
     p.U(rule, 1);
   }
 }
-void ReadRules(Reader& r, MachineRules& rules) {
-  rules = kXoChipMachine;
+void ReadRules(Reader& r, MachineRules& rules, const MachineRules& row) {
+  rules = row;
   rules.instructionsPerFrame = int(r.U(4));
   for (bool* rule : {&rules.shift, &rules.memoryIncrementByX, &rules.memoryLeaveIUnchanged, &rules.wrap, &rules.jump,
                      &rules.vblank, &rules.logic}) {
@@ -123,6 +124,7 @@ std::vector<std::uint8_t> EncodeState(const Machine& m, bool abandoned) {
   MachineState s = m;
   if (abandoned) s.ProgramCounter = m.InstructionAddress;
   const bool xo = m.rules.XoChip();
+  const bool framePaced = !xo && m.rules.FramePaced();
   p.Bytes(std::span(s.Memory).first(std::size_t(xo ? kLargestMemory : kMemorySize)));
   for (std::int16_t v : s.Stack) p.U(std::uint16_t(v), 2);
   p.Bytes(s.Reg);
@@ -157,6 +159,14 @@ std::vector<std::uint8_t> EncodeState(const Machine& m, bool abandoned) {
     p.U(m.romBytes.size(), 4);
     p.Bytes(m.romBytes);
   } else {
+    if (framePaced) {
+      // The row by its id, then its pace and rules, the flags and 00FD's end; the screen follows.
+      p.U(m.rules.id.size(), 1);
+      p.Bytes({reinterpret_cast<const std::uint8_t*>(m.rules.id.data()), m.rules.id.size()});
+      WriteRules(p, m.rules);
+      p.Bytes(m.classic.flags);
+      p.U(m.classic.exited, 1);
+    }
     WriteScreen(p, m.host.Picture1());
     // The ROM last loaded (XO-CHIP's state holds it above), from version 2 on.
     const std::size_t romSize = std::min(m.romBytes.size(), kMaxRom);
@@ -167,7 +177,7 @@ std::vector<std::uint8_t> EncodeState(const Machine& m, bool abandoned) {
   Writer f;
   f.Bytes({reinterpret_cast<const std::uint8_t*>(kMagic), sizeof kMagic});
   f.U(kStateVersion, 4);
-  f.U(xo ? kXoChipStateKind : kStateMachineKind, 4);
+  f.U(xo ? kXoChipStateKind : framePaced ? kFramePacedStateKind : kStateMachineKind, 4);
   f.U(p.out.size(), 4);
   f.Bytes(p.out);
   f.U(Crc32(f.out), 4);
@@ -191,7 +201,7 @@ bool DecodeState(std::span<const std::uint8_t> bytes, SavedState& out, std::stri
     why = "is not a Pixelwren state";
     return false;
   }
-  if (kind != kStateMachineKind && !(kind == kXoChipStateKind && version >= 2)) {
+  if (kind != kStateMachineKind && !((kind == kXoChipStateKind || kind == kFramePacedStateKind) && version >= 2)) {
     why = "is a state of another kind of machine (" + std::to_string(kind) + ")";
     return false;
   }
@@ -204,7 +214,7 @@ bool DecodeState(std::span<const std::uint8_t> bytes, SavedState& out, std::stri
   MachineState& s = out.state;
   out.kind = std::uint32_t(kind);
   const bool xo = kind == kXoChipStateKind;
-  const std::int32_t memory = xo ? kLargestMemory : kMemorySize;
+  const std::int32_t memory = xo ? kLargestMemory : kMemorySize;  // the array as a state holds it
   r.Bytes(std::span(s.Memory).first(std::size_t(memory)));
   for (std::int16_t& v : s.Stack) v = std::int16_t(r.S(2));
   r.Bytes(s.Reg);
@@ -230,7 +240,7 @@ bool DecodeState(std::span<const std::uint8_t> bytes, SavedState& out, std::stri
   bool screenWhole = true;
   if (xo) {
     ClassicState& c = out.classic;
-    ReadRules(r, out.rules);
+    ReadRules(r, out.rules, kXoChipMachine);
     r.Bytes(c.flags);
     c.planes = std::uint8_t(r.U(1));
     c.pitch = std::uint8_t(r.U(1));
@@ -246,6 +256,24 @@ bool DecodeState(std::span<const std::uint8_t> bytes, SavedState& out, std::stri
     const int ipf = out.rules.instructionsPerFrame;
     if (!pixelsSound || ipf < 1 || ipf > 100000) r.ok = false;
   } else {
+    if (kind == kFramePacedStateKind) {
+      // The row must be a frame-paced machine of this program other than XO-CHIP.
+      std::string id(std::size_t(r.U(1)), '\0');
+      r.Bytes({reinterpret_cast<std::uint8_t*>(id.data()), id.size()});
+      const MachineRules* row = nullptr;
+      for (const MachineRules& candidate : kMachines) {
+        if (candidate.id == id && candidate.FramePaced() && !candidate.XoChip()) row = &candidate;
+      }
+      if (row == nullptr) {
+        r.ok = false;
+      } else {
+        ReadRules(r, out.rules, *row);
+        r.Bytes(out.classic.flags);
+        out.classic.exited = r.Flag();
+        const int ipf = out.rules.instructionsPerFrame;
+        if (ipf < 1 || ipf > 100000) r.ok = false;
+      }
+    }
     const std::uint64_t width = r.U(2), height = r.U(2), runs = r.U(4);
     if (width != std::uint64_t(kSurfaceWidth) || height != std::uint64_t(kSurfaceHeight) || runs > width * height) {
       r.ok = false;
@@ -287,8 +315,9 @@ bool DecodeState(std::span<const std::uint8_t> bytes, SavedState& out, std::stri
 
 void PutState(Machine& m, const SavedState& s) {
   const bool xo = s.kind == kXoChipStateKind;
-  if (xo && m.rules != s.rules) ChooseMachine(m, s.rules);
-  if (!xo && m.rules.XoChip()) ChooseMachine(m, kPixelwrenMachine);
+  const bool framePaced = s.kind == kFramePacedStateKind;
+  if ((xo || framePaced) && m.rules != s.rules) ChooseMachine(m, s.rules);
+  if (!xo && !framePaced && !m.rules.Described()) ChooseMachine(m, kPixelwrenMachine);
   static_cast<MachineState&>(m) = s.state;
   m.InstructionAddress = s.instructionAddress;
   m.opcode = s.opcode;
@@ -307,6 +336,11 @@ void PutState(Machine& m, const SavedState& s) {
     m.host.SetSoundPattern(c.pattern, c.pitch);
     xochip::PaintPlanes(m);
     return;
+  }
+  if (framePaced) {
+    m.classic.flags = s.classic.flags;
+    m.classic.exited = s.classic.exited;
+    m.classic.waitingForKey = false;
   }
   Surface& screen = m.host.Picture1();
   std::size_t i = 0;

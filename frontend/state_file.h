@@ -34,6 +34,7 @@ struct Machine;  // core/machine.h
 inline constexpr std::uint32_t kStateVersion = 2;       // the newest this program reads and writes
 inline constexpr std::uint32_t kStateMachineKind = 0;  // the machine this program describes
 inline constexpr std::uint32_t kXoChipStateKind = 1;   // XO-CHIP (version 2)
+inline constexpr std::uint32_t kFramePacedStateKind = 2;  // the other frame-paced machines (version 2)
 inline constexpr std::size_t kMaxStateBytes = 1 << 20;
 
 struct SavedState {
@@ -44,7 +45,8 @@ struct SavedState {
   bool faulted = false;
   std::string faultMessage;
   std::vector<Colour> screen;  // kind 0: kSurfaceWidth x kSurfaceHeight, row by row
-  // Kind 1: the row the machine ran (its id and name are XO-CHIP's), and its own state.
+  // Kinds 1 and 2: the row the machine ran (kind 1: XO-CHIP; kind 2: the row its id names, with
+  // the pace and rules it ran under), and its own state (kind 2: the flags and the end mark).
   MachineRules rules = kXoChipMachine;
   ClassicState classic;  // its flags, planes, pitch, pattern, pixels and end mark
   std::vector<std::uint8_t> romBytes;  // the ROM last loaded (none in a state of version 1)
@@ -52,7 +54,7 @@ struct SavedState {
 
 // The rules a state runs under: the saved row for XO-CHIP's, else the machine's own.
 inline const MachineRules& RulesOfState(const SavedState& s, const MachineRules& running) {
-  return s.kind == kXoChipStateKind ? s.rules : running;
+  return s.kind == kXoChipStateKind || s.kind == kFramePacedStateKind ? s.rules : running;
 }
 
 // With `abandoned`, the instruction at InstructionAddress was left in its first pump call (the
@@ -60,9 +62,9 @@ inline const MachineRules& RulesOfState(const SavedState& s, const MachineRules&
 std::vector<std::uint8_t> EncodeState(const Machine& m, bool abandoned = false);
 // False with why ("is not a Pixelwren state", ...), `out` then unspecified.
 bool DecodeState(std::span<const std::uint8_t> bytes, SavedState& out, std::string& why);
-// Puts the state in place of the machine's own, and no more: an XO-CHIP state makes the machine
-// XO-CHIP (with its saved rules), a state of Pixelwren's own machine loaded on XO-CHIP makes it
-// Pixelwren's own.
+// Puts the state in place of the machine's own, and no more: a state of a frame-paced machine makes
+// the machine its own (with its saved rules), a state of Pixelwren's own machine loaded on another
+// makes it Pixelwren's own.
 void PutState(Machine& m, const SavedState& s);
 // Puts the state in place of the machine's own, as a Reset does its steps: running, the
 // loop starts a new pass from it (the instruction under way is abandoned); idle, it runs.

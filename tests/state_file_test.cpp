@@ -182,7 +182,8 @@ TEST(StateFile, ASavedStateLoadsBackToTheSameMachine) {
 
 // A state brings back the ROM it was taken from and what the CHIP-8 database says of it (here
 // the tests' own table): its title, its colours, and under auto the machine it runs under,
-// whatever ROM was loaded before. A state of version 1 holds no ROM: nothing is said of one.
+// whatever ROM was loaded before; the machine it was taken on comes back with it, whatever
+// machine runs. A state of version 1 holds no ROM: nothing is said of one.
 TEST(StateFile, AStateBringsBackItsRomAndWhatTheDatabaseSaysOfIt) {
   struct TestTable {
     TestTable() { UseRomDatabase(&kTestRomDatabase); }
@@ -208,7 +209,9 @@ TEST(StateFile, AStateBringsBackItsRomAndWhatTheDatabaseSaysOfIt) {
     const char* machine;  // chosen before the load
     const char* runsAs;   // after it
     const char* line;     // the window's line for the ROM
-  } cases[] = {{"auto", "modernChip8", "Probe Five (1999)"}, {"pixelwren", "pixelwren", ""}, {"schip", "schip", "Probe Five (1999)"}};
+  } cases[] = {{"auto", "modernChip8", "Probe Five (1999)"},
+               {"pixelwren", "modernChip8", "Probe Five (1999)"},
+               {"schip", "modernChip8", "Probe Five (1999)"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.machine);
     Rig to;
@@ -223,8 +226,11 @@ TEST(StateFile, AStateBringsBackItsRomAndWhatTheDatabaseSaysOfIt) {
     EXPECT_EQ(to.m.ProgramCounter, from.m.ProgramCounter);
   }
 
-  // Version 1: the same without the ROM's part.
-  std::vector<std::uint8_t> old(saved.begin(), saved.end() - 4 - 4 - std::ptrdiff_t(RulesProbe(5).size()));
+  // Version 1 (Pixelwren's own machine only): the same without the ROM's part.
+  Rig fromOwn;
+  loaded(fromOwn, "pixelwren", known);
+  const std::vector<std::uint8_t> savedOwn = EncodeState(fromOwn.m);
+  std::vector<std::uint8_t> old(savedOwn.begin(), savedOwn.end() - 4 - 4 - std::ptrdiff_t(RulesProbe(5).size()));
   old[8] = 1;
   const std::uint32_t payload = std::uint32_t(old.size() - 20);
   for (int i = 0; i < 4; ++i) old[16 + std::size_t(i)] = std::uint8_t(payload >> (8 * i));
@@ -240,7 +246,8 @@ TEST(StateFile, AStateBringsBackItsRomAndWhatTheDatabaseSaysOfIt) {
   EXPECT_EQ(to.m.romFacts.title, "");
   EXPECT_TRUE(to.m.romBytes.empty());
   EXPECT_EQ(RomLine(to.m), "");
-  EXPECT_EQ(to.m.ProgramCounter, from.m.ProgramCounter);
+  EXPECT_EQ(to.m.rules.id, "pixelwren");
+  EXPECT_EQ(to.m.ProgramCounter, fromOwn.m.ProgramCounter);
 }
 
 // XO-CHIP's states: the whole 64 KB, the planes, the pattern and pitch, the flags and the rules.
@@ -258,6 +265,86 @@ std::string WithoutTheTimer(const std::string& json) {
   for (int k = 0; k < 4; ++k) v4 = t.find(',', v4) + 1;
   t.erase(v4, t.find(',', v4) - v4);
   return t;
+}
+
+// The other frame-paced machines' states hold their row, pace, rules, flags and screen: a run
+// cut in two ends as the whole run on the machine it was saved on, whatever the load names, and
+// a state loaded while another machine runs brings its own back.
+TEST(StateFile, AFramePacedRunCutInTwoEndsAsTheWholeRunOnItsOwnMachine) {
+  const auto dir = TestFolder("", true);
+  const std::string rom = TempFile("count8.ch8", Asm(kCounting));
+  const auto path = [&](const std::string& name) { return (dir / name).string(); };
+  constexpr int kWhole = 3000;
+  for (const char* machine : {"chip8", "schip", "chip48"}) {
+    SCOPED_TRACE(machine);
+    ProcessResult r = RunPixelwren({"--headless", rom, "--machine", machine, "--ipf", "23", "--max-instructions",
+                                    std::to_string(kWhole), "--screenshot", path("whole.png"), "--memory",
+                                    path("whole.bin"), "--state", path("whole.json")},
+                                   dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (int cut : {1, 1234, kWhole - 1}) {
+      SCOPED_TRACE("cut after " + std::to_string(cut));
+      r = RunPixelwren({"--headless", rom, "--machine", machine, "--ipf", "23", "--max-instructions",
+                        std::to_string(cut), "--save-state", path("cut.pwstate")},
+                       dir);
+      ASSERT_EQ(r.status, 0) << r.err;
+      r = RunPixelwren({"--headless", "--load-state", path("cut.pwstate"), "--max-instructions",
+                        std::to_string(kWhole - cut), "--screenshot", path("rest.png"), "--memory", path("rest.bin"),
+                        "--state", path("rest.json")},
+                       dir);
+      ASSERT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(ReadAll(path("rest.png")), ReadAll(path("whole.png")));
+      EXPECT_EQ(ReadAll(path("rest.bin")), ReadAll(path("whole.bin")));
+      EXPECT_EQ(WithoutTheTimer(ReadAll(path("rest.json"))), WithoutTheTimer(ReadAll(path("whole.json"))));
+      EXPECT_NE(ReadAll(path("rest.json")).find(std::string("\"machine\":\"") + machine + "\""), std::string::npos)
+          << ReadAll(path("rest.json"));
+    }
+  }
+}
+
+TEST(StateFile, AFramePacedStateLoadsBackToItsOwnMachineOnAnyMachine) {
+  Rig r;
+  r.BeforeStart([&r] {
+    MachineRules rules = kSchipMachine;
+    rules.instructionsPerFrame = 41;
+    rules.wrap = true;
+    ChooseMachine(r.m, rules);
+    r.m.romBytes = Asm({"LD V0, 0x5A", "LD V1, 0x33", "DW 0xF175", "LD F, V0", "LD V3, 10", "DRW V3, V3, 5",
+                        "end: JP end"});
+  });
+  r.Start();
+  r.Run(400);
+  ASSERT_FALSE(r.m.faulted) << r.m.faultMessage;
+  ASSERT_EQ(r.m.classic.flags[1], 0x33);
+  const std::vector<std::uint8_t> saved = EncodeState(r.m);
+  for (const MachineRules& before : {kPixelwrenMachine, kChip8Machine, kXoChipMachine}) {
+    SCOPED_TRACE(before.id);
+    Rig other;
+    other.BeforeStart([&] { ChooseMachine(other.m, before); });
+    other.Program(Asm("LD V9, 9\nJP 0x202"));
+    other.Run(10);
+    SavedState s;
+    std::string why;
+    ASSERT_TRUE(DecodeState(saved, s, why)) << why;
+    LoadState(other.m, s);
+    EXPECT_EQ(other.m.rules.id, "schip");
+    EXPECT_EQ(other.m.rules.instructionsPerFrame, 41);
+    EXPECT_TRUE(other.m.rules.wrap);
+    EXPECT_EQ(other.m.classic.flags[1], 0x33);
+    EXPECT_EQ(Pixels(other.host.Picture1()), Pixels(r.host.Picture1()));
+    EXPECT_EQ(EncodeState(other.m), saved);
+  }
+  // A state of Pixelwren's own machine, loaded while SUPER-CHIP runs, brings Pixelwren's back.
+  Rig own;
+  own.Program(Asm(kCounting));
+  own.Run(300);
+  const std::vector<std::uint8_t> ownSaved = EncodeState(own.m);
+  SavedState s;
+  std::string why;
+  ASSERT_TRUE(DecodeState(ownSaved, s, why)) << why;
+  LoadState(r.m, s);
+  EXPECT_EQ(r.m.rules.id, "pixelwren");
+  EXPECT_EQ(EncodeState(r.m), ownSaved);
 }
 
 TEST(StateFile, AnXoChipRunCutInTwoEndsAsTheWholeRun) {
