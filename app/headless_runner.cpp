@@ -37,7 +37,7 @@ Inputs ReadInputs(Host& host, const Options& options) {
   // The host delivers its script in order, so events given out of order are sorted by time.
   in.events = options.events;
   std::stable_sort(in.events.begin(), in.events.end(),
-                   [](const ScriptEvent& a, const ScriptEvent& b) { return a.at < b.at; });
+                   [](const ScriptEvent& a, const ScriptEvent& b) { return a.at < b.at || (a.at == b.at && a.pump < b.pump); });
   for (const ScriptEvent& e : in.events) {
     if (e.event.kind == UserEvent::Kind::File) in.opened.push_back(ReadRom(host, e.event.path));
   }
@@ -151,22 +151,22 @@ Ending Run(HeadlessHost& host, Form1& form, const Options& options, const Inputs
   std::size_t nextOpen = 0;
   for (const ScriptEvent& e : in.events) {
     if (e.isRandom) {
-      host.AtCall(e.at, [&host, value = RandomValue(e.random)] { host.QueueRandom(value); });
+      host.AtPumpCall(e.at, e.pump, [&host, value = RandomValue(e.random)] { host.QueueRandom(value); });
       continue;
     }
     if (GoesOn(e)) {
-      host.AtCall(e.at, [&form, &stepsToCome, event = e.event] {
+      host.AtPumpCall(e.at, e.pump, [&form, &stepsToCome, event = e.event] {
         --stepsToCome;
         form.Handle(event);
       });
       continue;
     }
     if (e.event.kind != UserEvent::Kind::File) {
-      host.At(e.at, e.event);
+      host.AtPump(e.at, e.pump, e.event);
       continue;
     }
     // As File > Open ROM with this file; one that is refused ends the run.
-    host.AtCall(e.at, [&m, &form, &end, &file = in.opened[nextOpen++], path = e.event.path] {
+    host.AtPumpCall(e.at, e.pump, [&m, &form, &end, &file = in.opened[nextOpen++], path = e.event.path] {
       if (!LoadRead(m, path, file)) {
         end.badOpen = true;
         form.Handle(UserEvent::Kind::Exit);

@@ -15,23 +15,27 @@ bool Writable(const std::string& path) {
 }  // namespace
 
 void Recording::Start(int speed, bool debugTicked) {
-  if (speed != 0) {
-    spedUp_ = true;
-    Line(0, "speed:" + std::to_string(speed));
-  }
-  if (!debugTicked) Line(0, "debug");
+  if (speed != 0) Line(0, 0, "speed:" + std::to_string(speed));
+  if (!debugTicked) Line(0, 0, "debug");
 }
 
-void Recording::Line(std::uint64_t clock, const std::string& what) {
+void Recording::Line(std::uint64_t clock, std::uint64_t pump, const std::string& what) {
   lastClock_ = clock;
-  lines_ += std::to_string(clock) + ":" + what + "\n";
+  lines_ += std::to_string(clock);
+  if (pump != 0) {
+    lines_ += '.';
+    lines_ += std::to_string(pump);
+  }
+  lines_ += ':';
+  lines_ += what;
+  lines_ += '\n';
 }
 
 void Recording::Note(std::uint64_t clock, const std::string& what) {
   lines_ += "# " + std::to_string(clock) + ": " + what + "\n";
 }
 
-void Recording::Event(std::uint64_t clock, const UserEvent& e) {
+void Recording::Event(std::uint64_t clock, std::uint64_t pump, const UserEvent& e) {
   using K = UserEvent::Kind;
   if (e.kind == K::Load) return;
   if (!started_) {
@@ -43,29 +47,28 @@ void Recording::Event(std::uint64_t clock, const UserEvent& e) {
     case K::KeyDown:
     case K::KeyUp:
       if (e.value >= 1 && e.value <= 255) {
-        Line(clock, std::string(e.kind == K::KeyDown ? "keydown:" : "keyup:") + std::to_string(e.value));
+        Line(clock, pump, std::string(e.kind == K::KeyDown ? "keydown:" : "keyup:") + std::to_string(e.value));
       } else {
         Note(clock, "a key with no code from 1 to 255 (not recorded)");
       }
       return;
-    case K::Reset: Line(clock, "reset"); return;
-    case K::Pause: Line(clock, "pause"); return;
-    case K::Button: Line(clock, "button:" + std::to_string(e.value)); return;
-    case K::Debug: Line(clock, "debug"); return;
+    case K::Reset: Line(clock, pump, "reset"); return;
+    case K::Pause: Line(clock, pump, "pause"); return;
+    case K::Button: Line(clock, pump, "button:" + std::to_string(e.value)); return;
+    case K::Debug: Line(clock, pump, "debug"); return;
     case K::Speed:
-      if (e.value != 0) spedUp_ = true;
-      Line(clock, "speed:" + std::to_string(e.value));
+      Line(clock, pump, "speed:" + std::to_string(e.value));
       return;
-    case K::Tick: Line(clock, "tick"); return;
+    case K::Tick: Line(clock, pump, "tick"); return;
     case K::File:
       if (Writable(e.path)) {
-        Line(clock, "open:" + e.path);
+        Line(clock, pump, "open:" + e.path);
       } else {
         Note(clock, "a file whose name holds a line end was opened (not recorded)");
       }
       return;
     case K::Exit:
-    case K::Unload: Line(clock, "close"); return;
+    case K::Unload: Line(clock, pump, "close"); return;
     case K::OpenROM: return;  // the file the dialog gives comes through Opened
     case K::About: return;    // a message box: the machine sees nothing of it
     // The runner's stops end its run, and its breakpoints come from the command line alone: a
@@ -91,16 +94,16 @@ void Recording::Event(std::uint64_t clock, const UserEvent& e) {
   }
 }
 
-void Recording::Opened(std::uint64_t clock, const std::string& path) {
+void Recording::Opened(std::uint64_t clock, std::uint64_t pump, const std::string& path) {
   if (!started_) return;
-  Event(clock, UserEvent{UserEvent::Kind::File, 0, path});
+  Event(clock, pump, UserEvent{UserEvent::Kind::File, 0, path});
 }
 
-void Recording::Random(std::uint64_t clock, double value) {
+void Recording::Random(std::uint64_t clock, std::uint64_t pump, double value) {
   if (!started_) return;
   const double scaled = std::floor(value * double(kRandomScale));
   const std::uint64_t v = scaled >= 0 && scaled < double(kRandomScale) ? std::uint64_t(scaled) : 0;
-  Line(clock, "random:" + std::to_string(v));
+  Line(clock, pump, "random:" + std::to_string(v));
 }
 
 std::string Recording::Text() const {
@@ -108,10 +111,6 @@ std::string Recording::Text() const {
       "# A session of the Pixelwren window, as a script of the headless runner. Replay it with\n"
       "#   pixelwren --headless ROM --script FILE --max-instructions " +
       std::to_string(lastClock_ + 1) + "\n";
-  if (spedUp_) {
-    text += "# Speed was above 0: an event may then come at another pump call of its pass, and the replay\n"
-            "# may differ (the README, Recording a session).\n";
-  }
   return text + lines_;
 }
 

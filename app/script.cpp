@@ -85,8 +85,17 @@ bool ParseScriptEvent(std::string_view text, ScriptEvent& e, std::string& why) {
   };
   const std::size_t colon = text.find(':');
   if (colon == std::string_view::npos) return fail("expected N:WHAT");
-  if (!ParseNumber(text.substr(0, colon), 0, kNoMax, e.at)) {
-    return fail("the clock value " + Quoted(text.substr(0, colon)) + " is not " + RangeText(0, kNoMax));
+  std::string_view clock = text.substr(0, colon);
+  const std::size_t dot = clock.find('.');
+  e.pump = 0;
+  if (dot != std::string_view::npos) {
+    if (!ParseNumber(clock.substr(dot + 1), 0, kNoMax, e.pump)) {
+      return fail("the pump call " + Quoted(clock.substr(dot + 1)) + " is not " + RangeText(0, kNoMax));
+    }
+    clock = clock.substr(0, dot);
+  }
+  if (!ParseNumber(clock, 0, kNoMax, e.at)) {
+    return fail("the clock value " + Quoted(clock) + " is not " + RangeText(0, kNoMax));
   }
   const std::string_view rest = text.substr(colon + 1);
   const std::size_t colon2 = rest.find(':');

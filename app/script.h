@@ -1,5 +1,8 @@
 // The headless runner's script: user actions at the clock they arrive at, each written N:WHAT,
-// on the command line (--event N:WHAT) or one a line in a file (--script FILE).
+// on the command line (--event N:WHAT) or one a line in a file (--script FILE). N.P:WHAT places
+// an action at the clock's pump call P (counting from 0; N:WHAT is N.0:WHAT): above Speed 0 a
+// pass ends with Speed pump calls at one clock, and a recording of the window says in which
+// of them an action came.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -13,6 +16,7 @@ namespace pw {
 // One N:WHAT of the script.
 struct ScriptEvent {
   std::uint64_t at = 0;  // the script's clock at which it is delivered
+  std::uint64_t pump = 0;  // and the pump call at that clock (N.P)
   UserEvent event;
   // random:V: not an action but the number the machine draws next, V / 2^53 (0 <= V < 2^53).
   bool isRandom = false;

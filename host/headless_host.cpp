@@ -24,6 +24,25 @@ HeadlessHost& HeadlessHost::AtCall(std::uint64_t clock, std::function<void()> ca
   return *this;
 }
 
+HeadlessHost& HeadlessHost::AtPump(std::uint64_t clock, std::uint64_t pump, UserEvent event) {
+  At(clock, std::move(event));
+  script_.back().pump = pump;
+  return *this;
+}
+
+HeadlessHost& HeadlessHost::AtPumpCall(std::uint64_t clock, std::uint64_t pump, std::function<void()> call) {
+  AtCall(clock, std::move(call));
+  script_.back().pump = pump;
+  return *this;
+}
+
+bool HeadlessHost::NextDue() const {
+  if (nextEvent_ >= script_.size()) return false;
+  const Scripted& s = script_[nextEvent_];
+  const std::uint64_t now = clock();
+  return s.at < now || (s.at == now && (s.pump == 0 || (pumpClock_ == now && pumpAtClock_ >= s.pump)));
+}
+
 void HeadlessHost::Run() {
   lastRealTick_ = std::chrono::steady_clock::now();
   Deliver({Kind::Load, 0, {}});
@@ -53,6 +72,15 @@ void HeadlessHost::Act(UserEvent event) {
 void HeadlessHost::DoEvents(PumpKind kind) {
   ++pumpCalls_;
   if (kind == PumpKind::Wait && clock() < kNever) ++waitPumps_;
+  // The window counts its pump calls at one clock the same way (QtHost::pumpAtClock).
+  if (HScroll1() == 0) {
+    pumpClock_ = kNever;
+  } else if (clock() == pumpClock_) {
+    ++pumpAtClock_;
+  } else {
+    pumpClock_ = clock();
+    pumpAtClock_ = 0;
+  }
   maxDepth_ = std::max(maxDepth_, ++depth_);
   if (pumpHook_ && !ended_) {
     ++hookRunning_;
@@ -84,7 +112,7 @@ void HeadlessHost::DoEvents(PumpKind kind) {
     }
   }
   const std::size_t before = nextEvent_;
-  while (!ended_ && nextEvent_ < script_.size() && script_[nextEvent_].at <= clock()) {
+  while (!ended_ && NextDue()) {
     const Scripted s = script_[nextEvent_++];  // a copy: delivering it may pump again
     DeliverScripted(s);
   }
@@ -115,6 +143,10 @@ void HeadlessHost::SkipStillTime() {
   const std::uint64_t now = clock();
   if (to <= now) return;
   waitPumps_ += to - now;
+  if (pumpClock_ != kNever) {
+    pumpClock_ = to;  // this call stands for the first pump call at `to`
+    pumpAtClock_ = 0;
+  }
   if (timerEnabled_ && tickEvery_ > 0 && !ticksChange && nextTick_ <= to) {
     // The ticks passed over, and one due now, change nothing: they count as done.
     const std::uint64_t passed = (to - nextTick_) / tickEvery_ + 1;

@@ -30,6 +30,11 @@ class HeadlessHost final : public Host {
   }
   // A step of a test or of the fuzzer, run inside the pump call as an event would be.
   HeadlessHost& AtCall(std::uint64_t clock, std::function<void()> call);
+  // The same, delivered at the clock's pump call `pump` (0 the first, as At), counting the pump
+  // calls that reach the host while the clock stands at `clock` above Speed 0 (several come at one
+  // clock there: a pass's Speed pump calls, and the handlers'); sooner if the clock passes it.
+  HeadlessHost& AtPump(std::uint64_t clock, std::uint64_t pump, UserEvent event);
+  HeadlessHost& AtPumpCall(std::uint64_t clock, std::uint64_t pump, std::function<void()> call);
   // The user does this now; it reaches the program as the window would deliver it: a click on Debug turns the
   // box over (the event carries its new state), and Open ROM with a path queues it as the
   // dialog's next answer.
@@ -123,11 +128,14 @@ class HeadlessHost final : public Host {
  private:
   struct Scripted {
     std::uint64_t at = 0;
+    std::uint64_t pump = 0;  // the pump call at `at` (AtPump)
     UserEvent event;
     std::function<void()> call;  // instead of the event, when set
     bool isCall = false;
   };
   void DeliverScripted(const Scripted& s);
+  // Whether the next scripted entry's time has come at this pump call.
+  bool NextDue() const;
   void UpdateGate();
   // In a wait where nothing can change before the next event or a tick that changes something,
   // moves the clock straight there (the pump calls in between would have done nothing).
@@ -142,6 +150,9 @@ class HeadlessHost final : public Host {
   std::uint64_t maxInstructions_ = UINT64_MAX;
   std::uint64_t waitPumps_ = 0;
   std::uint64_t pumpCalls_ = 0;
+  // Above Speed 0: the clock of the last pump call, and how many came before it at that clock.
+  std::uint64_t pumpClock_ = kNever;
+  std::uint64_t pumpAtClock_ = 0;
   int depth_ = 0;
   int maxDepth_ = 0;
   bool ended_ = false;

@@ -99,6 +99,15 @@ void QtHost::DoEvents(PumpKind kind) {
   if (ended_) return;
   ++pumps_;
   if (kind == PumpKind::Wait) ++waitPumps_;
+  // The headless host counts its pump calls at one clock the same way.
+  if (HScroll1() == 0) {
+    pumpClock_ = UINT64_MAX;
+  } else if (clock() == pumpClock_) {
+    ++pumpAtClock_;
+  } else {
+    pumpClock_ = clock();
+    pumpAtClock_ = 0;
+  }
   // A wait in which nothing can change before the next event or tick rests until one comes:
   // the same pump calls handle the same events, without spinning a core meanwhile.
   const bool rest = kind == PumpKind::Wait && events_->WhatAWaitChanges() != WaitChanges::EveryPass;

@@ -37,6 +37,9 @@ class QtHost final : public QObject, public Host {
   // The headless runner's clock at this moment: the executed instructions and the pump calls of
   // the waits (every pump call a paused pass makes counts, as the runner's own do).
   std::uint64_t clock() const { return (gate_ ? gate_->Executed() : 0) + waitPumps_; }
+  // Above Speed 0 several pump calls come at one clock (a pass's Speed pump calls, and the
+  // handlers'): which of them this is, counting from 0 (0 at Speed 0, or before the first).
+  std::uint64_t pumpAtClock() const { return pumpClock_ == clock() ? pumpAtClock_ : 0; }
   // A recording of the session: each random number the machine draws, and each file the
   // open-file dialog gives, as they come; nullptr: none.
   void SetRandomListener(std::function<void(double)> listener) { randomListener_ = std::move(listener); }
@@ -97,6 +100,8 @@ class QtHost final : public QObject, public Host {
   std::function<void(double)> randomListener_;
   std::function<void(const std::string&)> dialogListener_;
   std::uint64_t waitPumps_ = 0;
+  std::uint64_t pumpClock_ = UINT64_MAX;  // the clock of the last pump call above Speed 0
+  std::uint64_t pumpAtClock_ = 0;         // how many came before it at that clock
   Tone tone_;
   std::mt19937_64 random_{0x5EED};
   bool ended_ = false;

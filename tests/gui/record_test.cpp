@@ -45,15 +45,20 @@ wait:
 // The machine's state as the runner writes it, up to the run's own fields (clock, stop).
 std::string MachineFields(const std::string& json) { return json.substr(0, json.find(",\"clock\"")); }
 
-TEST(Recording, ASessionInTheWindowReplaysHeadlessToTheSameMachineAndScreen) {
+// At every Speed: above 0 a pass ends with Speed pump calls at one clock, and the recording says
+// in which of them each input came (a Pause in the middle of a pass makes the rest of it waits).
+class Recording : public ::testing::TestWithParam<int> {};
+
+TEST_P(Recording, ASessionInTheWindowReplaysHeadlessToTheSameMachineAndScreen) {
+  const int speed = GetParam();
   const std::string rom = TempFile("record.ch8", Asm(kProgram));
   const std::string script = (TestFolder() / "session.txt").string();
-  Recording recording;
+  pw::Recording recording;
   std::string state, screen;
   std::vector<std::uint8_t> memory;
   {
     WindowRig r;
-    r.form.Handle({UserEvent::Kind::Speed, 0, {}});  // the runner's clock: exact
+    r.form.Handle({UserEvent::Kind::Speed, speed, {}});
     r.form.Handle({UserEvent::Kind::Debug, 0, {}});
     RecordWindow(r.form, r.host, recording);
     std::vector<WindowRig::Step> steps = {Do([&] { r.host.DeliverQueued({UserEvent::Kind::File, 0, rom}); })};
@@ -63,6 +68,8 @@ TEST(Recording, ASessionInTheWindowReplaysHeadlessToTheSameMachineAndScreen) {
       steps.push_back(Do([&r, qtKey] { r.Release(qtKey, Qt::KeypadModifier); }));
     };
     for (int round = 0; round < 4; ++round) {
+      // Above Speed 0 the machine runs slowly beside the script: each round starts at the key wait.
+      steps.push_back([&r] { return r.host.Label1() == "Waiting for key..."; });
       key(Qt::Key_7);
       key(Qt::Key_3);
       steps.push_back(Do([&] { r.w.pausex()->trigger(); }));
@@ -97,6 +104,9 @@ TEST(Recording, ASessionInTheWindowReplaysHeadlessToTheSameMachineAndScreen) {
   EXPECT_TRUE(ReadAll(out + "/screen.png") == screen) << "the screens differ";
   EXPECT_EQ(ReadBytes(out + "/memory.bin"), memory);
 }
+
+INSTANTIATE_TEST_SUITE_P(AtSpeeds, Recording, ::testing::Values(0, 5, 200),
+                         [](const ::testing::TestParamInfo<int>& speedCase) { return "Speed" + std::to_string(speedCase.param); });
 
 #endif
 
