@@ -80,6 +80,16 @@ TEST_P(Recording, ASessionInTheWindowReplaysHeadlessToTheSameMachineAndScreen) {
       key(Qt::Key_1);
       key(Qt::Key_1);
     }
+    if (speed > 0) {
+      // A Pause that comes in a handler's own pump call, past the pass's Speed calls at its clock:
+      // the instruction ends before the machine stops. Then the session ends with the program running.
+      steps.push_back([&r, speed] {
+        if (r.host.pumpAtClock() < std::uint64_t(speed) || r.host.Label1() == "Waiting for key...") return false;
+        r.form.Handle({UserEvent::Kind::Pause, 0, {}});
+        return true;
+      });
+      steps.push_back(Do([&] { r.w.pausex()->trigger(); }));
+    }
     r.Run(steps);
     state = MachineFields(StateJson(r.m, {}));
     std::string error;
