@@ -63,25 +63,36 @@ bool Tone::InitAudio() {
   return audio_;
 }
 
+namespace {
+
+// A device of one channel of floats at 44.1 kHz (or the rate the device takes instead, in
+// `have`): queued to when `callback` is null, else filled by it. 0 when there is none.
+SDL_AudioDeviceID OpenMonoDevice(SDL_AudioCallback callback, void* userdata, SDL_AudioSpec& have) {
+  const QuietStderr quiet;
+  SDL_AudioSpec want{};
+  want.freq = 44100;
+  want.format = AUDIO_F32SYS;
+  want.channels = 1;
+  want.samples = 512;
+  want.callback = callback;
+  want.userdata = userdata;
+  return SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+}
+
+}  // namespace
+
 bool Tone::Open() {
   if (tried_) return device_ != 0;
   tried_ = true;
   if (!InitAudio()) return false;
-  std::string error;
-  {
-    const QuietStderr quiet;
-    SDL_AudioSpec want{};
-    SDL_AudioSpec have{};
-    want.freq = 44100;
-    want.format = AUDIO_F32SYS;
-    want.channels = 1;
-    want.samples = 512;
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (device_ == 0) error = std::string("no audio device: ") + SDL_GetError();
-    rate_ = have.freq;
+  SDL_AudioSpec have{};
+  device_ = OpenMonoDevice(nullptr, nullptr, have);
+  if (device_ == 0) {
+    std::fprintf(stderr, "pixelwren: sound is off (no audio device: %s)\n", SDL_GetError());
+    return false;
   }
-  if (device_ == 0) std::fprintf(stderr, "pixelwren: sound is off (%s)\n", error.c_str());
-  return device_ != 0;
+  rate_ = have.freq;
+  return true;
 }
 
 void Tone::Play(int hertz, int milliseconds) {
@@ -169,20 +180,10 @@ void Tone::Hold(bool on) {
   if (!heldTried_ && on) {
     heldTried_ = true;
     if (InitAudio()) {  // the audio is there: the held tone gets a device of its own
-      SDL_AudioSpec want{};
       SDL_AudioSpec have{};
-      want.freq = 44100;
-      want.format = AUDIO_F32SYS;
-      want.channels = 1;
-      want.samples = 512;
-      want.callback = &Tone::Fill;
-      want.userdata = this;
       // The player is in place before the audio thread can call Fill; the device starts paused.
       player_ = std::make_unique<PatternPlayer>(44100);
-      {
-        const QuietStderr quiet;
-        held_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-      }
+      held_ = OpenMonoDevice(&Tone::Fill, this, have);
       if (held_ == 0) {
         std::fprintf(stderr, "pixelwren: the held tone is off (%s)\n", SDL_GetError());
       } else if (have.freq != 44100) {
