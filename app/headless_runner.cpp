@@ -7,6 +7,7 @@
 #include "app/options.h"
 #include "app/png_writer.h"
 #include "app/run_outputs.h"
+#include "common/temporary_files.h"
 #include "core/machine.h"
 #include "frontend/auto_machine.h"
 #include "frontend/debugger.h"
@@ -235,8 +236,10 @@ int WriteOutputs(Outputs& out, const Ending& end, const Machine& m, const Surfac
     const std::vector<std::uint8_t> state = EncodeState(m, end.abandoned);
     write(out.stream[Outputs::kSaveState], std::string_view(reinterpret_cast<const char*>(state.data()), state.size()));
   }
-  // Only a run that ended well replaces anything.
+  // Only a run that ended well replaces anything, and all at once: the ending signals wait
+  // until the last rename, so that a signal never leaves new outputs beside old ones.
   if (status == 1) return 1;
+  const SignalsHeld held;
   for (int i = 0; i < Outputs::kCount; ++i) {
     if (!out.path[i]->empty() && !out.stream[i].Commit(error)) fail(error);
   }
