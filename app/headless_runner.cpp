@@ -8,6 +8,7 @@
 #include "app/png_writer.h"
 #include "app/run_outputs.h"
 #include "common/temporary_files.h"
+#include "common/text.h"
 #include "core/machine.h"
 #include "frontend/auto_machine.h"
 #include "frontend/debugger.h"
@@ -20,7 +21,8 @@
 namespace pw {
 namespace {
 
-void Complain(const std::string& text) { std::fprintf(stderr, "pixelwren: %s\n", text.c_str()); }
+// A name in a message may hold anything: its control characters are shown escaped.
+void Complain(const std::string& text) { std::fprintf(stderr, "pixelwren: %s\n", PrintableText(text).c_str()); }
 
 // Everything the run reads, read before any output is opened.
 struct Inputs {
@@ -264,9 +266,8 @@ int RunHeadless(const Options& options) {
     // Read and checked before any output is opened, as a ROM is.
     const FileRead file = host.ReadFile(options.loadStatePath, kMaxStateBytes + 1);
     std::string why = file.ok ? "" : "cannot be read: " + file.error;
-    if (file.ok && (file.bytes.size() > kMaxStateBytes || !DecodeState(file.bytes, inputs.start, why))) {
-      if (why.empty()) why = "is not a Pixelwren state";
-    }
+    // As Load state reads it: a state with more after it, however long, is damaged.
+    if (file.ok && !DecodeState(file.bytes, inputs.start, why) && why.empty()) why = "is not a Pixelwren state";
     if (!why.empty()) {
       Complain("--load-state '" + options.loadStatePath + "' " + why);
       return 1;
