@@ -1,6 +1,6 @@
 // Everything the program asks of its window and run time, behind one small interface.
 // The Qt window (host/qt) and the scripted headless host (host/headless_host.h)
-// implement it; core/, display/ and frontend/ see nothing else of the outside world.
+// implement it; core/ and frontend/ see nothing else of the outside world.
 #pragma once
 #include <array>
 #include <cstddef>
