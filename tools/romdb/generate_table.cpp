@@ -18,6 +18,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/machine_rules.h"
+
 namespace {
 
 using nlohmann::json;
@@ -31,8 +33,11 @@ const std::vector<std::string> kPlatformIds = {"originalChip8", "hybridVIP", "mo
                                                "superchip1", "superchip", "megachip8", "xochip"};
 const std::vector<std::string> kPlatformEnums = {"OriginalChip8", "HybridVip", "ModernChip8", "Chip8x", "Chip48",
                                                  "Superchip1", "Superchip", "Megachip8", "Xochip"};
-const std::vector<std::string> kRules = {"shift", "memoryIncrementByX", "memoryLeaveIUnchanged", "wrap",
-                                         "jump", "vblank", "logic"};
+const std::vector<std::string> kRules = [] {
+  std::vector<std::string> names;
+  for (const pw::DatabaseRule& r : pw::kDatabaseRules) names.emplace_back(r.name);
+  return names;
+}();
 const std::vector<std::string> kControls = {"up", "down", "left", "right", "a", "b", "player2Up", "player2Down"};
 constexpr std::size_t kMaxPlatforms = 8;
 
