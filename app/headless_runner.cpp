@@ -83,8 +83,18 @@ bool GoesOn(const ScriptEvent& e) {
          k == UserEvent::Kind::StepBack || k == UserEvent::Kind::RunBack;
 }
 
+// The clock's steps between two timer ticks under auto, for a ROM on Pixelwren's own machine.
+constexpr std::uint64_t kAutoTickEvery = 1000;
+
+// A script with ticks of its own (a recording of the window) is the timer: no other ticks come.
+bool TicksScripted(const Options& options) {
+  return std::any_of(options.events.begin(), options.events.end(),
+                     [](const ScriptEvent& e) { return !e.isRandom && e.event.kind == UserEvent::Kind::Tick; });
+}
+
 // Start-up, the settings, the ROM through File > Open ROM, and the script until a stop condition.
 Ending Run(HeadlessHost& host, Form1& form, const Options& options, const Inputs& in, OutputStream& trace) {
+  const bool ticksScripted = TicksScripted(options);
   Machine& m = form.machine();
   Ending end;
   // A trace that cannot be written (a full disk, a reader that has gone) ends the run at once.
@@ -140,6 +150,11 @@ Ending Run(HeadlessHost& host, Form1& form, const Options& options, const Inputs
                                : in.rom.ok  ? PlanRom(m, options.rom, in.rom.bytes).rules.value_or(m.rules)
                                             : m.rules;
     host.SetHScroll1(options.speed.value_or(rules.FramePaced() ? 500 : 0));
+    // Under auto a ROM that runs on Pixelwren's own machine ticks by the clock (every run the
+    // same); the frame-paced machines tick once a frame.
+    if (options.machine == "auto" && !ticksScripted) {
+      host.SetTickEvery(rules.Described() ? (options.tickEvery > 0 ? options.tickEvery : kAutoTickEvery) : 0);
+    }
     if (in.fromState) {
       end.romLoaded = true;
       LoadState(m, in.start);  // runs from it, as Open ROM runs a ROM
@@ -249,11 +264,7 @@ int RunHeadless(const Options& options) {
   HeadlessHost host;
   Form1 form(host);
   host.SetEchoMessages(true);  // the fault's message and the refusal of a bad file
-  host.SetTickEvery(options.tickEvery);
-  // A script with ticks of its own (a recording of the window) is the timer: no other ticks come.
-  for (const ScriptEvent& e : options.events) {
-    if (!e.isRandom && e.event.kind == UserEvent::Kind::Tick) host.SetTickEvery(HeadlessHost::kNever);
-  }
+  host.SetTickEvery(TicksScripted(options) ? HeadlessHost::kNever : options.tickEvery);
   host.SetMaxInstructions(options.maxInstructions);
 
   Inputs inputs = ReadInputs(host, options);

@@ -70,7 +70,7 @@ const OptionRow kOptions[] = {
              "file is there",
      .set = SetText<&Options::symbolsPath>},
     // Both
-    {.name = "--machine", .takes = Takes::Word, .where = For::Both, .shown = "M", .words = "pixelwren|chip8|schip|modernChip8|chip48|superchip1|xochip|originalChip8|hybridVIP|superchip|auto",
+    {.name = "--machine", .takes = Takes::Word, .where = For::Both, .shown = "M", .words = "pixelwren|chip8|schip|modernChip8|chip48|superchip1|xochip|legacySchip|twoPageChip8|originalChip8|hybridVIP|superchip|auto",
      .example = "chip8",
      .help = "the machine that runs (CPU > Machine), one of\n"
              "  pixelwren  Pixelwren's own (the default)\n"
@@ -84,10 +84,15 @@ const OptionRow kOptions[] = {
              "  superchip1 SUPER-CHIP 1.0: schip with FX55/FX65 advancing I by X\n"
              "  xochip     XO-CHIP: schip's instructions and more in 64 KB, two bit\n"
              "             planes (four colours), a sound pattern, 100 a frame\n"
+             "  legacySchip  SUPER-CHIP 1.1 as the HP48 ran it: low resolution as 2x2\n"
+             "             calculator pixels (scrolls by calculator pixels, a display\n"
+             "             wait), VF counting rows in high resolution\n"
+             "  twoPageChip8  the COSMAC VIP's two-page CHIP-8: chip8 on a 64x64 screen\n"
+             "             (programs that begin with 1260), 0230 clearing it\n"
              "  originalChip8, hybridVIP (= chip8), superchip (= schip)\n"
              "  auto       the CHIP-8 database chooses, at each ROM load, the machine,\n"
-             "             pace and rules of a ROM it knows; the others run on\n"
-             "             Pixelwren's own (CPU > Machine > Automatic)",
+             "             pace and rules of a ROM it knows; another is run by what it\n"
+             "             holds (CPU > Machine > Automatic)",
      .set = SetText<&Options::machine>},
     {.name = "--ipf", .takes = Takes::Number, .where = For::Both, .shown = "N", .min = 1, .max = 100000, .example = "20",
      .help = "with chip8, schip or xochip: N instructions a 60 Hz frame at Speed 500 (the\n"
@@ -155,8 +160,9 @@ const OptionRow kOptions[] = {
     {.name = "--tick-every", .takes = Takes::Number, .where = For::Runner, .shown = "N", .min = 0, .max = kNoMax,
      .example = "1",
      .help = "one timer tick each N steps of the clock; 0: a real 17 ms timer\n"
-             "(default 0; above 0 every run of the same input gives the same output;\n"
-             "not with chip8 or schip, whose runs are always the same)",
+             "(default 0, under auto 1000; above 0 every run of the same input gives\n"
+             "the same output; not with chip8 or schip, whose runs are always the\n"
+             "same; under auto only a ROM run on Pixelwren's own machine ticks so)",
      .set = SetNumber<&Options::tickEvery>},
     {.name = "--event", .takes = Takes::Text, .where = For::Runner, .shown = "N:WHAT", .example = "5:reset",
      .help = "at clock N (repeatable); WHAT is one of\n"
@@ -495,9 +501,10 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     options.identifyRoms = positionals;
     return true;
   }
-  // auto may choose a frame-paced machine for any ROM: --tick-every is not for it.
+  // Under auto --tick-every is for a ROM that runs on Pixelwren's own machine (one of
+  // Pixelwren's own ROMs): the frame-paced machines tick once a frame.
   const bool automatic = options.machine == "auto";
-  const bool framePaced = automatic || FindMachine(options.machine)->FramePaced();
+  const bool framePaced = !automatic && FindMachine(options.machine)->FramePaced();
   if (options.tickEvery > 0 && framePaced) {
     error = "--tick-every is not an option of --machine " + options.machine +
             ": its timers tick once a frame, and every run is the same";

@@ -104,7 +104,10 @@ void ForEachField(const MachineSnapshot& s, Visit&& visit) {
   visit(std::string_view("romBytes"), s.romBytes);
   const RomFacts& f = s.romFacts;
   visit(std::string_view("automatic"), f.automatic);
-  visit(std::string_view("fallback"), std::string(f.fallback.id));
+  visit(std::string_view("recognised"), int(f.recognised));
+  visit(std::string_view("machineCodeAt"), f.machineCodeAt);
+  visit(std::string_view("platformsPassed"), f.platformsPassed);
+  visit(std::string_view("fellBack"), f.fellBack);
   visit(std::string_view("userIpf"), f.userIpf);
   visit(std::string_view("known"), f.known);
   visit(std::string_view("title"), f.title);

@@ -291,11 +291,11 @@ TEST(Machines, TheRunnersOptionsOfTheFramePacedMachines) {
   };
   const Refused refused[] = {
       {{"--machine", "chip9"},
-       "--machine needs pixelwren, chip8, schip, modernChip8, chip48, superchip1, xochip, originalChip8, hybridVIP, "
-       "superchip or auto, not 'chip9'"},
-      {{"--machine", "auto", "--tick-every", "3"}, "--tick-every is not an option of --machine auto"},
+       "--machine needs pixelwren, chip8, schip, modernChip8, chip48, superchip1, xochip, legacySchip, "
+       "twoPageChip8, originalChip8, hybridVIP, superchip or auto, not 'chip9'"},
       {{"--machine", "chip8", "--ipf", "0"}, "--ipf needs a whole number from 1 to 100000"},
       {{"--machine", "schip", "--tick-every", "3"}, "--tick-every is not an option of --machine schip"},
+      {{"--machine", "twoPageChip8", "--tick-every", "3"}, "--tick-every is not an option of --machine twoPageChip8"},
   };
   for (const Refused& r : refused) {
     std::vector<std::string> all = {"pixelwren", "--headless", "a.ch8"};

@@ -20,7 +20,7 @@ allowed() {   # layer -> the extended regular expression of what it may include
     host)     echo 'common/|host/[^/]+$' ;;
     core)     echo "common/|core/|$interface" ;;   # display/ is the same library, but core names none of it
     display)  echo "common/|core/|display/|$interface" ;;
-    frontend) echo "common/|core/|display/|frontend/|romdb/|$interface" ;;
+    frontend) echo "common/|core/|display/|frontend/|romdb/|tools/asm/(code_walk|forms|disassembler)\.h|$interface" ;;
     qt)       echo 'common/|host/qt/|host/(host|pump|surface|text_box|user_event|debug_view|pattern_player)\.h' ;;
   esac
 }
@@ -59,7 +59,7 @@ while IFS= read -r file; do
 done < <(find common romdb host core display frontend -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort)
 
 # The libraries from the lowest up: each may link only those before it.
-libraries=(pixelwren_common pixelwren_romdb pixelwren_host pixelwren_machine pixelwren_frontend)
+libraries=(pixelwren_common pixelwren_romdb pixelwren_asm pixelwren_host pixelwren_machine pixelwren_frontend)
 rank() {
   local i
   for i in "${!libraries[@]}"; do
