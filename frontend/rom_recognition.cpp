@@ -4,7 +4,7 @@
 #include <array>
 
 #include "common/text.h"
-#include "core/classic_dispatch.h"
+#include "core/classic/dispatch.h"
 #include "romdb/sha1.h"
 #include "tools/asm/code_walk.h"
 #include "tools/asm/forms.h"

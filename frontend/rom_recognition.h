@@ -30,7 +30,7 @@ int MachineCodeCall(std::span<const std::uint8_t> bytes, const MachineRules& rul
 // "(from its instructions)", and the like: why an unknown ROM runs as it does.
 std::string RecognisedText(Recognised by);
 // What Pixelwren says of a ROM with such a call at its load, after "The ROM file "..." ": it
-// names the call as its fault will (kMachineCodeRefusal, core/classic_dispatch.h).
+// names the call as its fault will (kMachineCodeRefusal, core/classic/dispatch.h).
 std::string MachineCodeText(int address);
 
 }  // namespace pw

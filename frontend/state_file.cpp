@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "common/replace_file.h"
-#include "core/classic_handlers.h"
+#include "core/classic/handlers.h"
 #include "core/machine.h"
 #include "core/run_loop.h"
 #include "frontend/auto_machine.h"
@@ -369,6 +369,8 @@ void LoadState(Machine& m, const SavedState& s) {
     return;
   }
   if (!m.faulted) start_cpu(m);
+  // As a Reset says a fault of the run it starts; a state taken at a fault says that fault.
+  if (m.faulted) m.host.MessageBox(m.faultMessage, "Pixelwren");
 }
 
 bool SaveStateFile(const Machine& m, const std::string& path, std::string& error, bool abandoned) {
@@ -384,9 +386,9 @@ bool LoadStateFile(Machine& m, const std::string& path, std::string& error) {
   }
   SavedState s;
   std::string why;
-  if (file.bytes.size() > kMaxStateBytes) {
-    why = "is not a Pixelwren state";
-  } else if (DecodeState(file.bytes, s, why)) {
+  // A file longer than any state is judged by what it holds (read one byte past the bound): a
+  // state with more after it is damaged, anything else no state.
+  if (DecodeState(file.bytes, s, why)) {
     LoadState(m, s);
     return true;
   }

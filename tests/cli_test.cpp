@@ -276,8 +276,10 @@ TEST_F(Cli, EveryMessageOfTheRunnerStartsWithTheProgramsName) {
     const char* says;
   } cases[] = {
       {{"--headless", Path("missing.ch8")}, "could not open the ROM file"},
-      {{"--headless", "/dev/zero"}, "is longer than 7681 bytes"},
+      {{"--headless", "/dev/zero"}, "it is a device, not a file"},
       {{"--headless", faults}, "The program stopped: the call stack is full"},
+      // A name's line break and escape sequence are shown, not obeyed.
+      {{"--headless", Path("new\nline\x1b[2J.ch8")}, "new\\x0Aline\\x1B[2J.ch8"},
       {{"--headless", loop, "--event", "5:open:" + Path("missing.ch8")}, "could not open the ROM file"},
       {{"--headless", waits}, "the program waits"},
       {{"--headless", loop, "--state", "/dev/full"}, "cannot write '/dev/full'"},
