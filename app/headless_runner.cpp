@@ -147,6 +147,7 @@ Ending Run(HeadlessHost& host, Form1& form, const Options& options, const Inputs
   host.AtCall(0, [&] {
     if (!options.debug) host.SetCheck1(false);
     StartMachine(m, options.machine, options.ipf);
+    m.pokes = options.pokes;
     // Under auto the ROM decides the machine, so the Speed's default too (frame-paced: 500).
     // A state of XO-CHIP runs under the rules it holds.
     const MachineRules rules = in.fromState ? RulesOfState(in.start, m.rules)

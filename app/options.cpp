@@ -138,6 +138,28 @@ const OptionRow kOptions[] = {
        o.breakpoints.push_back(std::int32_t(number));
        return true;
      }},
+    {.name = "--poke", .takes = Takes::Text, .where = For::Both, .shown = "ADDR=HEX", .example = "0x1FF=01",
+     .help = "bytes written into memory from ADDR (decimal or 0x hexadecimal) after the ROM\n"
+             "is loaded and after every Reset, two hexadecimal digits a byte (repeatable;\n"
+             "0x1FF=01 sets the byte at 0x1FF); refused outside the machine's memory",
+     .set = [](Options& o, const OptionValue& v, std::string& error) {
+       const std::string& t = v.text;
+       const std::size_t eq = t.find('=');
+       const std::string_view bytes = eq == std::string::npos ? std::string_view() : std::string_view(t).substr(eq + 1);
+       std::uint64_t address = 0;
+       bool ok = eq != std::string::npos && ParseAddress(std::string_view(t).substr(0, eq), kLargestMemory - 1, address) &&
+                 !bytes.empty() && bytes.size() % 2 == 0 && bytes.size() <= 2 * std::size_t(kLargestMemory);
+       for (std::size_t i = 0; ok && i < bytes.size(); i += 2) {
+         std::uint64_t b = 0;
+         ok = ParseHex(bytes.substr(i, 2), b);
+         o.pokes.push_back(std::uint32_t((address + i / 2) << 8 | b));
+       }
+       if (!ok) {
+         error = "--poke needs ADDR=HEX, an address (decimal or 0x hexadecimal) and bytes of two hexadecimal "
+                 "digits each, not '" + t + "'";
+       }
+       return ok;
+     }},
     {.name = "--watch", .takes = Takes::Text, .where = For::Both, .shown = "ADDR[:LEN]|VX|I", .example = "0x300:4",
      .help = "a watchpoint (repeatable): stop after an instruction that changes the byte at ADDR\n"
              "(or LEN bytes from it; decimal or 0x hexadecimal), register VX (V0 to VF) or I: in the\n"
@@ -501,6 +523,15 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     }
     options.identifyRoms = positionals;
     return true;
+  }
+  // A poke outside the memory of the machine asked for (under auto, of the largest) is refused.
+  const int memory = options.machine == "auto" ? kLargestMemory : FindMachine(options.machine)->memorySize;
+  for (const std::uint32_t poke : options.pokes) {
+    if (int(poke >> 8) >= memory) {
+      error = "--poke writes at 0x" + HexText(poke >> 8) + ", outside the memory of --machine " + options.machine +
+              " (0 to 0x" + HexText(std::uint64_t(memory - 1)) + ")";
+      return false;
+    }
   }
   // Under auto --tick-every is for a ROM that runs on Pixelwren's own machine (one of
   // Pixelwren's own ROMs): the frame-paced machines tick once a frame.

@@ -62,6 +62,13 @@ void Recover(Machine& m) {
 
 }  // namespace
 
+void ApplyPokes(Machine& m) {
+  for (const std::uint32_t poke : m.pokes) {
+    const std::uint32_t address = poke >> 8;
+    if (address < std::uint32_t(m.rules.memorySize)) m.Memory[address] = std::uint8_t(poke);
+  }
+}
+
 void Reset(Machine& m) {
   if (!m.rules.Described()) {
     ++m.restarts;
@@ -74,6 +81,7 @@ void Reset(Machine& m) {
     std::copy(Font.begin(), Font.end(), m.Memory.begin() + kFontAddress);
     m.ExtendedScreen = false;
   }
+  ApplyPokes(m);
   if (m.running) {
     m.MarkRestart();  // every pump caller unwinds; the loop starts a new pass
     return;
