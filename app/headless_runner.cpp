@@ -9,6 +9,7 @@
 #include "app/run_outputs.h"
 #include "common/temporary_files.h"
 #include "common/text.h"
+#include "core/classic/handlers.h"
 #include "core/machine.h"
 #include "frontend/auto_machine.h"
 #include "frontend/debugger.h"
@@ -239,8 +240,10 @@ int WriteOutputs(Outputs& out, const Ending& end, const Machine& m, const Surfac
     const std::string machine(m.rules.id);  // a classic machine is named in the picture
     // In the colours the window shows it in.
     const PngColours own{m.romFacts.foreground, m.romFacts.background};
+    // The 64x64 screen as the square it is: its 2x2 cells in the middle of the picture area.
+    const PngArea square{classic::kTallScreenLeft, 0, classic::kTallScreenSide, classic::kTallScreenSide};
     if (EncodePng(screen, png, error, m.rules.Described() ? nullptr : machine.c_str(),
-                  ScreenInRomColours(m) ? &own : nullptr)) {
+                  ScreenInRomColours(m) ? &own : nullptr, m.rules.TallScreen() ? &square : nullptr)) {
       write(out.stream[Outputs::kScreenshot], png);
     } else {
       fail("cannot write '" + *out.path[Outputs::kScreenshot] + "': " + error);

@@ -23,7 +23,7 @@ struct Mode {
 };
 Mode CurrentMode(const Machine& m) {
   if (m.ExtendedScreen) return {128, 64, 2, 1};
-  if (m.rules.TallScreen()) return {64, 64, 2, 1 + (kRight - 128) / 2};
+  if (m.rules.TallScreen()) return {64, 64, 2, kTallScreenLeft};
   return {64, 32, 4, 1};
 }
 // What the scrolls move by: the mode's pixels, or the calculator's (a high-resolution pixel).
