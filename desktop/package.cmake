@@ -10,12 +10,12 @@ set(CPACK_PACKAGE_NAME pixelwren)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Pixelwren developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "interpreter of CHIP-8, SUPER-CHIP and XO-CHIP games")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "interpreter of CHIP-8, SUPER-CHIP and XO-CHIP games
- Pixelwren runs CHIP-8 programs (ROMs) in a window: Pixelwren's own machine,
- CHIP-8, SUPER-CHIP and XO-CHIP, and for the ROMs the community's CHIP-8
- database knows, the machine, pace and rules it gives them (Automatic, as the
- desktop entry opens them). It has an instruction trace, a debugger with step
- back, states and recordings, a headless runner and an assembler.")
+# The long description, below the summary line.
+set(CPACK_PACKAGE_DESCRIPTION "Pixelwren runs CHIP-8 programs (ROMs) in a window: Pixelwren's own machine,
+CHIP-8, SUPER-CHIP and XO-CHIP, and for the ROMs the community's CHIP-8
+database knows, the machine, pace and rules it gives them (Automatic, as the
+desktop entry opens them). It has an instruction trace, a debugger with step
+back, states and recordings, a headless runner and an assembler.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PIXELWREN_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

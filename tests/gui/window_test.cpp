@@ -163,7 +163,7 @@ TEST(Window, AboutShowsItsBoxWithTitleTextAndOneOkButton) {
   EXPECT_EQ(about.size(), [&] { std::size_t n = 0; for (auto& l : lines) n += l.size() + 2; return n; }());
   EXPECT_EQ(lines[1], "of a Chip8 Virtual Machine.");
   EXPECT_EQ(lines[3], std::string("Version ") + PIXELWREN_VERSION +
-                         ": Pixelwren's own machine, CHIP-8, SUPER-CHIP and XO-CHIP (CPU > Machine).");
+                         ": Pixelwren's own machine, CHIP-8, SUPER-CHIP and XO-CHIP.");
 }
 
 TEST(Window, PictureShowsTheSurfacePixels) {
