@@ -45,18 +45,36 @@ TEST(DesktopEntry, PassesDesktopFileValidate) {
   EXPECT_EQ(c.output, "");
 }
 
-TEST(DesktopEntry, OpensTheTypeOfCh8Files) {
+// Each `<mime-type type="...">` of the type file, with its globs.
+std::vector<std::pair<std::string, std::vector<std::string>>> DeclaredTypes(const std::string& types) {
+  std::vector<std::pair<std::string, std::vector<std::string>>> declared;
+  const std::regex block("<mime-type type=\"([^\"]+)\">([\\s\\S]*?)</mime-type>"), glob("<glob pattern=\"([^\"]+)\"/>");
+  for (std::sregex_iterator it(types.begin(), types.end(), block), end; it != end; ++it) {
+    const std::string body = (*it)[2].str();
+    std::vector<std::string> globs;
+    for (std::sregex_iterator g(body.begin(), body.end(), glob); g != end; ++g) globs.push_back((*g)[1].str());
+    declared.push_back({(*it)[1].str(), globs});
+  }
+  return declared;
+}
+
+TEST(DesktopEntry, OpensTheTypesOfTheTypeFile) {
   const std::string entry = ReadAll(kDesktopDir / "pixelwren.desktop");
   const std::string types = ReadAll(kDesktopDir / "pixelwren.xml");
-  // A ROM opened from the file manager runs under the machine the database gives it.
+  // A file opened from the file manager runs under the machine the database gives it.
   EXPECT_EQ(EntryValue(entry, "Exec"), "pixelwren --machine auto %f");
   EXPECT_EQ(EntryValue(entry, "Icon"), "pixelwren");
 
-  const std::string mime = EntryValue(entry, "MimeType");
-  ASSERT_EQ(mime, "application/x-chip8-rom;");
-  const std::regex declared("<mime-type type=\"application/x-chip8-rom\">[\\s\\S]*?<glob pattern=\"\\*\\.ch8\"/>"
-                            "[\\s\\S]*?</mime-type>");
-  EXPECT_TRUE(std::regex_search(types, declared)) << types;
+  // The entry opens exactly the types the type file declares, *.ch8 among them.
+  const auto declared = DeclaredTypes(types);
+  ASSERT_FALSE(declared.empty()) << types;
+  EXPECT_EQ(declared.front(), (std::pair<std::string, std::vector<std::string>>{"application/x-chip8-rom", {"*.ch8"}}));
+  std::string list;
+  for (const auto& [type, globs] : declared) {
+    EXPECT_FALSE(globs.empty()) << type;
+    list += type + ";";
+  }
+  EXPECT_EQ(EntryValue(entry, "MimeType"), list);
 }
 
 const fs::path kMetainfo = kDesktopDir / "org.pixelwren.Pixelwren.metainfo.xml";
@@ -73,12 +91,10 @@ TEST(AppStream, PassesAppstreamcliValidate) {
 
 TEST(AppStream, NamesTheEntryTheTypeTheProgramsAndThisVersion) {
   const std::string info = ReadAll(kMetainfo);
-  const std::string entry = ReadAll(kDesktopDir / "pixelwren.desktop");
   EXPECT_NE(info.find("<launchable type=\"desktop-id\">pixelwren.desktop</launchable>"), std::string::npos);
-  std::string mime = EntryValue(entry, "MimeType");
-  ASSERT_FALSE(mime.empty());
-  for (std::size_t start = 0, semicolon; (semicolon = mime.find(';', start)) != std::string::npos; start = semicolon + 1) {
-    const std::string type = mime.substr(start, semicolon - start);
+  const auto declared = DeclaredTypes(ReadAll(kDesktopDir / "pixelwren.xml"));
+  ASSERT_FALSE(declared.empty());
+  for (const auto& [type, globs] : declared) {
     EXPECT_NE(info.find("<mediatype>" + type + "</mediatype>"), std::string::npos) << type;
   }
   for (const char* program : {"pixelwren", "pixelwren-asm"}) {

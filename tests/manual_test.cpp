@@ -94,7 +94,7 @@ TEST(ManualPage, OfTheAssemblerHasAnEntryForEveryOptionOfItsUsage) {
     if (!seen.insert(name).second) continue;
     EXPECT_NE(page.text.find("\n       " + name), std::string::npos) << name;
   }
-  EXPECT_EQ(seen, (std::set<std::string>{"--disassemble", "--machine", "--symbols"}));
+  for (const char* known : {"--disassemble", "--machine", "--symbols"}) EXPECT_TRUE(seen.count(known)) << known;
   // The machines the usage names for --machine.
   const std::size_t bar = usage.err.find("pixelwren|");
   ASSERT_NE(bar, std::string::npos) << usage.err;
