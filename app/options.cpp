@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "app/number_text.h"
@@ -44,6 +45,42 @@ bool AddEvent(Options& o, const OptionValue& v, std::string& error) {
   return true;
 }
 
+// --machine's words and help, from the rows and their aliases (common/machine_rules.h).
+std::string MachineWords() {
+  std::string words;
+  for (const MachineRules& r : kMachines) words += std::string(r.id) + "|";
+  for (const MachineAlias& a : kMachineAliases) words += std::string(a.id) + "|";
+  return words + "auto";
+}
+std::string MachineHelp() {
+  constexpr std::size_t kIdColumn = 13;  // "  superchip1 " and the help after it
+  std::string help = "the machine that runs (CPU > Machine), one of\n";
+  for (const MachineRules& r : kMachines) {
+    std::string head = "  " + std::string(r.id);
+    head.resize(std::max(kIdColumn, head.size() + 1), ' ');
+    for (std::size_t start = 0; start <= r.help.size();) {
+      const std::size_t nl = std::min(r.help.find('\n', start), r.help.size());
+      help += head + std::string(r.help.substr(start, nl - start)) + "\n";
+      head = std::string(kIdColumn, ' ');
+      start = nl + 1;
+    }
+  }
+  // Each alias as "name (= row)", on one line.
+  std::string aliases = "  ";
+  for (std::size_t i = 0; i < std::size(kMachineAliases); ++i) {
+    const MachineAlias& a = kMachineAliases[i];
+    const bool lastOfRow = i + 1 == std::size(kMachineAliases) || kMachineAliases[i + 1].rules.id != a.rules.id;
+    aliases += std::string(a.id) + (lastOfRow ? " (= " + std::string(a.rules.id) + ")" : "") +
+               (i + 1 < std::size(kMachineAliases) ? ", " : "\n");
+  }
+  return help + aliases +
+         "  auto       the CHIP-8 database chooses, at each ROM load, the machine,\n"
+         "             pace and rules of a ROM it knows; the others run on\n"
+         "             Pixelwren's own (CPU > Machine > Automatic)";
+}
+const std::string kMachineWords = MachineWords();
+const std::string kMachineHelp = MachineHelp();
+
 const OptionRow kOptions[] = {
     {.name = "--help", .alias = "-h", .set = SetTrue<&Options::help>},
     {.name = "--version", .set = SetTrue<&Options::version>},
@@ -70,29 +107,14 @@ const OptionRow kOptions[] = {
              "file is there",
      .set = SetText<&Options::symbolsPath>},
     // Both
-    {.name = "--machine", .takes = Takes::Word, .where = For::Both, .shown = "M", .words = "pixelwren|chip8|schip|modernChip8|chip48|superchip1|xochip|originalChip8|hybridVIP|superchip|auto",
-     .example = "chip8",
-     .help = "the machine that runs (CPU > Machine), one of\n"
-             "  pixelwren  Pixelwren's own (the default)\n"
-             "  chip8      CHIP-8 as the classic programs expect it: 4 KB, 60 Hz\n"
-             "             timers, keys 0 to F, 15 instructions a frame\n"
-             "  schip      SUPER-CHIP 1.1: as chip8 with the 128x64 mode, 16x16\n"
-             "             sprites, scrolling, 30 instructions a frame\n"
-             "  modernChip8  chip8 without its display wait and VF reset, 12 a frame\n"
-             "  chip48     chip8 with schip's shift and jump, FX55/FX65 advancing I\n"
-             "             by X, 30 instructions a frame\n"
-             "  superchip1 SUPER-CHIP 1.0: schip with FX55/FX65 advancing I by X\n"
-             "  xochip     XO-CHIP: schip's instructions and more in 64 KB, two bit\n"
-             "             planes (four colours), a sound pattern, 100 a frame\n"
-             "  originalChip8, hybridVIP (= chip8), superchip (= schip)\n"
-             "  auto       the CHIP-8 database chooses, at each ROM load, the machine,\n"
-             "             pace and rules of a ROM it knows; the others run on\n"
-             "             Pixelwren's own (CPU > Machine > Automatic)",
+    {.name = "--machine", .takes = Takes::Word, .where = For::Both, .shown = "M", .words = kMachineWords.c_str(),
+     .example = "chip8", .help = kMachineHelp.c_str(),
      .set = SetText<&Options::machine>},
     {.name = "--ipf", .takes = Takes::Number, .where = For::Both, .shown = "N", .min = 1, .max = 100000, .example = "20",
-     .help = "with chip8, schip or xochip: N instructions a 60 Hz frame at Speed 500 (the\n"
-             "Speed bar scales it: 250 doubles it); Pixelwren's own machine has no frames;\n"
-             "with auto, over the database's pace",
+     .help = "with a machine paced by frames (all but pixelwren): N instructions a 60 Hz\n"
+             "frame at Speed 500 (the Speed bar scales it: 250 doubles it); Pixelwren's\n"
+             "own machine has no frames, and there it changes nothing; with auto, over\n"
+             "the database's pace",
      .set = SetNumber<&Options::ipf>},
     {.name = "--speed", .takes = Takes::Number, .where = For::Both, .shown = "S", .min = 0, .max = 1000, .example = "0",
      .help = "the Speed setting, 0 to 1000 (default: the window's bar 500, headless 0;\n"
@@ -251,12 +273,6 @@ std::string RowsFor(For where) {
 
 std::span<const OptionRow> OptionTable() { return kOptions; }
 
-MachineRules MachineOf(const Options& options) {
-  MachineRules rules = FindMachine(options.machine).value_or(kPixelwrenMachine);
-  if (options.ipf > 0 && rules.FramePaced()) rules.instructionsPerFrame = options.ipf;
-  return rules;
-}
-
 const UsageWords kUsageWords = {
     .synopsis = {"pixelwren [options] [ROM]", "pixelwren --headless ROM [options]", "pixelwren --identify ROM...",
                  "pixelwren --help | --version"},
@@ -336,11 +352,12 @@ bool ReadScripts(Options& options, std::string& error) {
   if (options.scripts.empty()) return true;
   std::vector<ScriptEvent> all;
   std::size_t taken = 0;
+  std::size_t bytesRead = 0;  // one bound for all the scripts
   for (const Options::ScriptFile& script : options.scripts) {
     all.insert(all.end(), options.events.begin() + std::ptrdiff_t(taken), options.events.begin() + std::ptrdiff_t(script.before));
     taken = script.before;
     bool unreadable = false;
-    if (!ReadScriptFile(script.path, all, error, unreadable)) {
+    if (!ReadScriptFile(script.path, all, error, unreadable, &bytesRead)) {
       if (unreadable) options.refusedStatus = 1;
       return false;
     }
