@@ -304,7 +304,8 @@ std::string UsageText() {
 
 namespace {
 
-// An output written over the ROM or a script (or over another output) would lose data: refused.
+// An output written over an input (the ROM, a state, a script, a symbol file) or over another
+// output would lose data: refused.
 // Files are compared by identity, so a hard link, a symbolic link or /dev/stdout is seen for what
 // it is.
 bool CheckOutputs(const Options& o, std::string& error) {
@@ -315,6 +316,12 @@ bool CheckOutputs(const Options& o, std::string& error) {
   std::vector<std::pair<std::string, FileIdentity>> inputs = {{"the ROM", IdentityOf(o.rom, false)}};
   if (!o.loadStatePath.empty()) inputs.push_back({"the state of --load-state", IdentityOf(o.loadStatePath, false)});
   for (const auto& script : o.scripts) inputs.push_back({"the script", IdentityOf(script.path, false)});
+  // The labels are read from --symbols, else (for the debugger and --break LABEL) beside the ROM.
+  if (!o.symbolsPath.empty()) {
+    inputs.push_back({"the symbol file", IdentityOf(o.symbolsPath, false)});
+  } else if ((o.debugger || !o.breakLabels.empty()) && !o.rom.empty()) {
+    inputs.push_back({"the symbol file", IdentityOf(asm_::SymbolFileBeside(o.rom), false)});
+  }
   for (const ScriptEvent& e : o.events) {
     if (e.event.kind == UserEvent::Kind::File) {
       inputs.push_back({"the ROM of --event open", IdentityOf(e.event.path, false)});
@@ -368,8 +375,8 @@ bool ReadScripts(Options& options, std::string& error) {
 }
 
 // Each --break LABEL becomes a breakpoint at its address, found in --symbols FILE or else in the
-// symbol file beside the ROM. A label not there, or no such file, is refused; a file that
-// cannot be read ends with status 1.
+// symbol file beside the ROM. A label not there (or out of reach), or no such file, is refused; a
+// file that cannot be read, or has a line that is not in the format, ends with status 1.
 bool FindBreakLabels(Options& options, std::string& error) {
   if (options.breakLabels.empty()) return true;
   const bool given = !options.symbolsPath.empty();
@@ -380,7 +387,8 @@ bool FindBreakLabels(Options& options, std::string& error) {
   const std::string path = given ? options.symbolsPath : asm_::SymbolFileBeside(options.rom);
   AddressLabels labels;
   std::string why;
-  if (!asm_::ReadLabels(path, labels, why) && labels.empty()) {
+  // A file with a bad line is refused as the window refuses it, with the same reason.
+  if (!asm_::ReadLabels(path, labels, why)) {
     error = "--break " + options.breakLabels.front() + " is a label, but the symbols cannot be read: " + why +
             (given ? "" : " (or give --symbols FILE)");
     options.refusedStatus = 1;
@@ -388,8 +396,13 @@ bool FindBreakLabels(Options& options, std::string& error) {
   }
   for (const std::string& name : options.breakLabels) {
     const std::int32_t address = labels.AddressOf(name);
-    if (address < 0 || address > 0x2000) {
+    if (address < 0) {
       error = "--break " + name + ": '" + path + "' has no label of that name";
+      return false;
+    }
+    if (address > 0x2000) {
+      error = "--break " + name + ": its label in '" + path + "' is at 0x" + HexText(std::uint64_t(address)) +
+              ", past the last address a break can stop at (0x2000)";
       return false;
     }
     options.breakpoints.push_back(address);

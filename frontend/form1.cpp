@@ -1,6 +1,5 @@
 #include "frontend/form1.h"
 
-#include "core/classic/frame_loop.h"
 #include "core/machine.h"
 #include "core/run_loop.h"
 #include "core/startup.h"
@@ -80,7 +79,7 @@ void Form1::Handle(const UserEvent& event) {
 }
 
 WaitChanges Form1::WhatAWaitChanges() const {
-  return m_.rules.FramePaced() ? FrameWaitChanges(m_) : pw::WhatAWaitChanges(m_);
+  return pw::WhatAWaitChanges(m_);
 }
 
 const std::string& Form1::AboutText() {
