@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <iterator>
 #include <string_view>
 
 namespace pw {
@@ -20,6 +21,7 @@ enum class InstructionSet : std::uint8_t { Described, Chip8, SuperChip, XoChip, 
 struct MachineRules {
   std::string_view id;    // the name --machine takes and --state writes
   std::string_view name;  // what the window's title and menu call it
+  std::string_view help;  // what --help says of it, after its id ('\n' between lines)
 
   InstructionSet instructions = InstructionSet::Described;
   // Memory: its size, and where the small digits (5 bytes each) and the big ones (10 bytes, 0
@@ -39,7 +41,7 @@ struct MachineRules {
   // 0, frames of this many instructions at Speed 500, then a wait for the next 60 Hz frame.
   int instructionsPerFrame = 0;
 
-  // The database's seven rules (platforms.json's "quirks").
+  // The database's seven rules (platforms.json's "quirks"), each listed in kDatabaseRules below.
   bool shift = false;                  // 8XY6/8XYE shift VX in place (else VY into VX)
   bool memoryIncrementByX = false;     // FX55/FX65 leave I at I + X (else I + X + 1) ...
   bool memoryLeaveIUnchanged = false;  // ... or leave I as it was (this one wins)
@@ -67,12 +69,32 @@ struct MachineRules {
   bool operator==(const MachineRules&) const = default;
 };
 
+// The rules the database names, each once: its name there (platforms.json's "quirks", and the
+// name a state file and the snapshot give it) and the field that holds it. The database's table,
+// the state file, the snapshot and romdb's generator all take the rules from this list, in its
+// order (romdb::Rule follows it).
+struct DatabaseRule {
+  std::string_view name;
+  bool MachineRules::*field;
+};
+inline constexpr DatabaseRule kDatabaseRules[] = {
+    {"shift", &MachineRules::shift},
+    {"memoryIncrementByX", &MachineRules::memoryIncrementByX},
+    {"memoryLeaveIUnchanged", &MachineRules::memoryLeaveIUnchanged},
+    {"wrap", &MachineRules::wrap},
+    {"jump", &MachineRules::jump},
+    {"vblank", &MachineRules::vblank},
+    {"logic", &MachineRules::logic},
+};
+
 // The rows: Pixelwren's machine (the default), then the classic ones.
-inline constexpr MachineRules kPixelwrenMachine{.id = "pixelwren", .name = "Pixelwren"};
+inline constexpr MachineRules kPixelwrenMachine{
+    .id = "pixelwren", .name = "Pixelwren", .help = "Pixelwren's own (the default)"};
 
 inline constexpr MachineRules kChip8Machine{
     .id = "chip8",
     .name = "CHIP-8",
+    .help = "CHIP-8 as the classic programs expect it: 4 KB, 60 Hz\ntimers, keys 0 to F, 15 instructions a frame",
     .instructions = InstructionSet::Chip8,
     .memorySize = 0x1000,
     .fontAddress = 0x050,
@@ -86,6 +108,7 @@ inline constexpr MachineRules kChip8Machine{
 inline constexpr MachineRules kSchipMachine{
     .id = "schip",
     .name = "SUPER-CHIP",
+    .help = "SUPER-CHIP 1.1: as chip8 with the 128x64 mode, 16x16\nsprites, scrolling, 30 instructions a frame",
     .instructions = InstructionSet::SuperChip,
     .memorySize = 0x1000,
     .fontAddress = 0x050,
@@ -101,20 +124,24 @@ inline constexpr MachineRules kSchipMachine{
 // The CHIP-8 database's further platforms, as rows of the same rules: CHIP-8 without the display
 // wait and VF reset of the original; CHIP-48 (64x32 only, with SUPER-CHIP's shift, jump and an I
 // advanced by X); SUPER-CHIP 1.0 (1.1's instructions, FX55/FX65 advancing I by X).
-constexpr MachineRules RowLike(MachineRules base, std::string_view id, std::string_view name) {
+constexpr MachineRules RowLike(MachineRules base, std::string_view id, std::string_view name,
+                               std::string_view help) {
   base.id = id;
   base.name = name;
+  base.help = help;
   return base;
 }
 inline constexpr MachineRules kModernChip8Machine = [] {
-  MachineRules r = RowLike(kChip8Machine, "modernChip8", "Modern CHIP-8");
+  MachineRules r = RowLike(kChip8Machine, "modernChip8", "Modern CHIP-8",
+                              "chip8 without its display wait and VF reset, 12 a frame");
   r.instructionsPerFrame = 12;
   r.vblank = false;
   r.logic = false;
   return r;
 }();
 inline constexpr MachineRules kChip48Machine = [] {
-  MachineRules r = RowLike(kChip8Machine, "chip48", "CHIP-48");
+  MachineRules r = RowLike(kChip8Machine, "chip48", "CHIP-48",
+                              "chip8 with schip's shift and jump, FX55/FX65 advancing I\nby X, 30 instructions a frame");
   r.instructionsPerFrame = 30;
   r.vblank = false;
   r.logic = false;
@@ -124,7 +151,8 @@ inline constexpr MachineRules kChip48Machine = [] {
   return r;
 }();
 inline constexpr MachineRules kSuperchip1Machine = [] {
-  MachineRules r = RowLike(kSchipMachine, "superchip1", "SUPER-CHIP 1.0");
+  MachineRules r = RowLike(kSchipMachine, "superchip1", "SUPER-CHIP 1.0",
+                              "SUPER-CHIP 1.0: schip with FX55/FX65 advancing I by X");
   r.memoryLeaveIUnchanged = false;
   r.memoryIncrementByX = true;
   return r;
@@ -133,7 +161,10 @@ inline constexpr MachineRules kSuperchip1Machine = [] {
 // SUPER-CHIP 1.1 on the HP48 calculator (the legacy SUPER-CHIP): the instructions of the schip
 // row, and the calculator's screen as it is, with the display wait in low resolution.
 inline constexpr MachineRules kLegacySchipMachine = [] {
-  MachineRules r = RowLike(kSchipMachine, "legacySchip", "SUPER-CHIP 1.1 (HP48)");
+  MachineRules r = RowLike(kSchipMachine, "legacySchip", "SUPER-CHIP 1.1 (HP48)",
+                           "SUPER-CHIP 1.1 as the HP48 ran it: low resolution as 2x2\n"
+                           "calculator pixels (scrolls by calculator pixels, a display\n"
+                           "wait), VF counting rows in high resolution");
   r.vblank = true;
   r.vblankLowResOnly = true;
   r.calculatorPixels = true;
@@ -146,7 +177,9 @@ inline constexpr MachineRules kLegacySchipMachine = [] {
 // a jump over the variant's own routines at 0x200 to 0x25F, and may clear the screen by calling
 // its routine at 0230 as well as by 00E0; the rest is the VIP's CHIP-8.
 inline constexpr MachineRules kTwoPageChip8Machine = [] {
-  MachineRules r = RowLike(kChip8Machine, "twoPageChip8", "Two-page CHIP-8 (64x64)");
+  MachineRules r = RowLike(kChip8Machine, "twoPageChip8", "Two-page CHIP-8 (64x64)",
+                           "the COSMAC VIP's two-page CHIP-8: chip8 on a 64x64 screen\n"
+                           "(programs that begin with 1260), 0230 clearing it");
   r.instructions = InstructionSet::TwoPageChip8;
   r.lowResHeight = 64;
   return r;
@@ -158,6 +191,7 @@ inline constexpr MachineRules kTwoPageChip8Machine = [] {
 inline constexpr MachineRules kXoChipMachine{
     .id = "xochip",
     .name = "XO-CHIP",
+    .help = "XO-CHIP: schip's instructions and more in 64 KB, two bit\nplanes (four colours), a sound pattern, 100 a frame",
     .instructions = InstructionSet::XoChip,
     .memorySize = kLargestMemory,
     .fontAddress = 0x050,
@@ -175,7 +209,9 @@ inline constexpr MachineRules kMachines[] = {kPixelwrenMachine,   kChip8Machine,
 // CPU > Machine > Automatic, after the rows: the CHIP-8 database chooses the machine of each ROM.
 inline constexpr std::size_t kAutomaticMachineRow = std::size(kMachines);
 
-// The database's names of the platforms that run as one of the rows above under another name.
+// The database's names of the platforms that run as one of the rows above under another name
+// (--machine takes them too). A platform the database names is run by the row of its name or
+// alias (DatabaseRow), so a further platform is a row, or an alias of one, here.
 struct MachineAlias {
   std::string_view id;
   const MachineRules& rules;
@@ -193,10 +229,16 @@ inline std::optional<MachineRules> FindMachine(std::string_view id) {
   }
   return std::nullopt;
 }
-// The names --machine takes besides auto, the rows first.
-inline std::string_view MachineIds() {
-  return "pixelwren|chip8|schip|modernChip8|chip48|superchip1|xochip|legacySchip|twoPageChip8|originalChip8|hybridVIP|"
-         "superchip";
+// The row that runs the database's platform of that name, if any: the rows but Pixelwren's own
+// (no program of the database is written for it), by id or alias.
+inline const MachineRules* DatabaseRow(std::string_view platformId) {
+  for (const MachineRules& r : kMachines) {
+    if (r.id == platformId && r.id != kPixelwrenMachine.id) return &r;
+  }
+  for (const MachineAlias& a : kMachineAliases) {
+    if (a.id == platformId) return &a.rules;
+  }
+  return nullptr;
 }
 
 }  // namespace pw

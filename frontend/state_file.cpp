@@ -82,17 +82,12 @@ struct Reader {
 // (a ROM's overrides change them); the other frame-paced machines' states name their row first.
 void WriteRules(Writer& p, const MachineRules& r) {
   p.U(std::uint32_t(r.instructionsPerFrame), 4);
-  for (const bool rule : {r.shift, r.memoryIncrementByX, r.memoryLeaveIUnchanged, r.wrap, r.jump, r.vblank, r.logic}) {
-    p.U(rule, 1);
-  }
+  for (const DatabaseRule& rule : kDatabaseRules) p.U(r.*rule.field, 1);
 }
 void ReadRules(Reader& r, MachineRules& rules, const MachineRules& row) {
   rules = row;
   rules.instructionsPerFrame = int(r.U(4));
-  for (bool* rule : {&rules.shift, &rules.memoryIncrementByX, &rules.memoryLeaveIUnchanged, &rules.wrap, &rules.jump,
-                     &rules.vblank, &rules.logic}) {
-    *rule = r.Flag();
-  }
+  for (const DatabaseRule& rule : kDatabaseRules) rules.*rule.field = r.Flag();
 }
 
 // The screen in runs of one colour: mostly a few runs a row.
