@@ -18,6 +18,10 @@ AssemblyError::AssemblyError(std::vector<Diagnostic> errors, std::size_t count)
           if (!text.empty()) text += '\n';
           text += "line ";
           text += std::to_string(d.line);
+          if (d.column > 0) {
+            text += ", column ";
+            text += std::to_string(d.column);
+          }
           text += ": ";
           text += d.message;
         }

@@ -26,6 +26,7 @@ constexpr int kLastAddress = 0x2000;
 struct Diagnostic {
   int line = 0;  // 1-based
   std::string message;
+  int column = 0;  // 1-based, or 0 when the message is about the whole line
 };
 
 // The errors an AssemblyError keeps: the first this many by line.
@@ -52,10 +53,41 @@ struct Definition {
   bool operator==(const Definition&) const = default;
 };
 
+// A place an Octo source asks the debugger to stop at (:breakpoint NAME).
+struct Breakpoint {
+  std::int64_t address = 0;
+  std::string name;
+  bool operator==(const Breakpoint&) const = default;
+};
+
+// A region an Octo source asks the debugger to show (:monitor BASE LENGTH-OR-FORMAT): bytes of
+// memory from an address, or registers from one (`reg` 0..15, else -1).
+struct Monitor {
+  std::int64_t address = 0;
+  int length = 0;      // in bytes (a format's length is the sum of its fields')
+  int reg = -1;
+  std::string format;  // the format as written, or "" for a plain length
+  std::string base;    // the base as written
+  bool operator==(const Monitor&) const = default;
+};
+
+// The source line whose statement placed the bytes from this address on.
+struct SourceLine {
+  std::int64_t address = 0;
+  int line = 0;
+  bool operator==(const SourceLine&) const = default;
+};
+
 struct Program {
   std::vector<std::uint8_t> bytes;  // to be loaded at 0x200
   // Every label, by address then name, then every constant that has a value, by name.
   std::vector<Definition> names;
+  // Octo sources only: by address, in the order they were written.
+  std::vector<Breakpoint> breakpoints;
+  std::vector<Monitor> monitors;
+  std::vector<SourceLine> lines;     // by address
+  std::vector<Diagnostic> warnings;  // instructions some machines do not have
+  unsigned machines = 0xF;           // the machines (MachineBits of forms.h) that have every instruction used
 };
 
 // The program's bytes, to be loaded at 0x200. Throws AssemblyError.
