@@ -1,9 +1,9 @@
 // One input for the assembler, fuzzed, and what it must keep. An input that begins with the byte
 // 1 is a symbol file (the text after it): the names read from it are usable labels and constants
 // that write and read back the same, and its errors are bounded and on its lines, as a source's.
-// An input that begins with a zero byte is a ROM (the bytes after it, the first 7,681): its listings (two bytes a line, and the one
+// An input that begins with a zero byte is a ROM (the bytes after it, the first 65,024): its listings (two bytes a line, and the one
 // that follows the code) must assemble to the same bytes. Any other input is a source: it
-// assembles to at most 7,681 bytes, whose listings again assemble to the same bytes, and its
+// assembles to at most 65,024 bytes, whose listings again assemble to the same bytes, and its
 // symbol file reads back as the names it defines; or it gives errors, each on a line of the source, with a message
 // that is short and holds no control character, the first kErrorsKept by line and a count of all.
 #pragma once
@@ -66,7 +66,9 @@ inline std::string CheckSymbolFile(std::string_view text) {
   const asm_::SymbolFile file = asm_::ReadSymbolFile(text);
   if (std::string problem = CheckDiagnostics(file.errors, text); !problem.empty()) return "a symbol file: " + problem;
   for (const asm_::Definition& d : file.names) {
-    // Every name kept is one the assembler takes: as a label line and as an operand.
+    // Every name kept of the project's own syntax is one its assembler takes: as a label line and
+    // as an operand. (Octo's names, which may hold '-' and the like, are kept for the debugger.)
+    if (!asm_::IsAsmName(d.name)) continue;
     try {
       if (d.label && asm_::AssembleProgram(d.name + ":\n").names.front().name != d.name) return "a label that changed";
     } catch (const asm_::AssemblyError& e) {

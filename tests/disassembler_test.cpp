@@ -25,7 +25,7 @@ using asm_::Disassemble;
 using asm_::DisassembleWord;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::size_t kMaxProgram = 7681;
+constexpr std::size_t kMaxProgram = 65024;  // 0x200 to 0xFFFF
 
 Bytes RoundTrip(const Bytes& program) {
   try {
@@ -332,7 +332,7 @@ TEST(Disassembler, TheToolListsAFileAndRefusesOneThatCannotFit) {
   const std::string large = TempFile("large.ch8", Bytes(kMaxProgram + 1));
   r = RunProgram(PIXELWREN_ASM_BINARY, {"--disassemble", large}, dir);
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("larger than the 7681 bytes"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("larger than the 65024 bytes"), std::string::npos) << r.err;
   EXPECT_EQ(r.out, "");
 
   r = RunProgram(PIXELWREN_ASM_BINARY, {"--disassemble", dir.string()}, dir);

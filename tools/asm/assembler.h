@@ -10,7 +10,7 @@
 // Numbers are decimal, hexadecimal (0x1F or #1F) or binary (0b101); operands may be
 // sums and differences of numbers and names. Mnemonics and registers are not case
 // sensitive; names are. The program starts at 0x200, and the result holds the bytes
-// from 0x200 up to the last one placed (gaps left by ORG are zero).
+// from 0x200 up to the last one placed (gaps left by ORG are zero), anywhere up to 0xFFFF.
 #pragma once
 #include <cstdint>
 #include <stdexcept>
@@ -21,7 +21,7 @@
 namespace pw::asm_ {
 
 constexpr int kOrigin = 0x200;
-constexpr int kLastAddress = 0x2000;
+constexpr int kLastAddress = 0xFFFF;  // XO-CHIP's 64 KB: code and data go anywhere in it
 
 struct Diagnostic {
   int line = 0;  // 1-based

@@ -41,7 +41,7 @@ void SayErrors(const std::string& path, const std::vector<pw::asm_::Diagnostic>&
 }
 
 int DisassembleFile(const std::string& path, const std::string& symbolPath, unsigned machines) {
-  const pw::asm_::ReadResult rom = pw::asm_::ReadWholeFile(path, kMaxProgram, "that fit from 0x200 to 0x2000");
+  const pw::asm_::ReadResult rom = pw::asm_::ReadWholeFile(path, kMaxProgram, "that fit from 0x200 to 0xFFFF");
   if (!rom.ok) {
     Say(rom.error);
     return 1;

@@ -17,6 +17,9 @@ std::string SymbolFileText(const std::vector<Definition>& names) {
 
 bool IsSymbolName(std::string_view name) {
   if (name.empty() || name.front() == '#' || name.size() > 200) return false;
+  if (name.size() == 2 && (name[0] == 'v' || name[0] == 'V') && std::isxdigit(static_cast<unsigned char>(name[1]))) {
+    return false;  // a register
+  }
   for (const char c : name) {
     if (IsSpace(c) || c == '\n') return false;
   }

@@ -32,7 +32,8 @@ struct SymbolFile {
   std::vector<SourceLine> lines;
   std::vector<Diagnostic> errors;  // lines that are not in the format, at most kErrorsKept
 };
-// Whether the name can stand in a symbol file: one word of printable characters.
+// Whether the name can stand in a symbol file: one word of printable characters, not a register
+// (an Octo source's names, "draw-player" say, as well as the project's own).
 bool IsSymbolName(std::string_view name);
 // Whether it is a name of the project's own syntax (letters, digits, '_' and '.', no register).
 bool IsAsmName(std::string_view name);
