@@ -13,7 +13,7 @@ namespace {
 
 // Bounds that end a runaway macro (one that uses itself) with a message instead of all memory.
 constexpr std::size_t kMaxFrames = 1000;
-constexpr std::size_t kMaxExpandedTokens = 8u << 20;
+constexpr std::size_t kMaxExpandedTokens = 2u << 20;
 
 }  // namespace
 
@@ -325,7 +325,7 @@ void Compiler::Place(const Token& at, std::uint8_t byte) {
   const auto a = std::size_t(here_);
   // Below 0x200 is scratch space, which macros may fill again and again.
   if (placed_[a] && here_ >= 0x200) Error(at, Cat("this overlaps the byte already placed at ", Hex(here_)));
-  if (lineAddress_ != here_) program_.lines.push_back({here_, at.line});
+  if (lineAddress_ != here_ || program_.lines.back().line != at.line) program_.lines.push_back({here_, at.line});
   placed_[a] = true;
   memory_[a] = byte;
   lineAddress_ = ++here_;
