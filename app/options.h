@@ -79,9 +79,6 @@ struct OptionRow {
 };
 std::span<const OptionRow> OptionTable();
 
-// The machine --machine and --ipf name (--ipf applies to the frame-paced machines only).
-MachineRules MachineOf(const Options& options);
-
 // Fills `options` from the arguments. Returns false with a message in `error` on bad usage (and
 // the exit status in options.refusedStatus).
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error);
