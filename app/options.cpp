@@ -273,32 +273,33 @@ std::string RowsFor(For where) {
 
 std::span<const OptionRow> OptionTable() { return kOptions; }
 
+const UsageWords kUsageWords = {
+    .synopsis = {"pixelwren [options] [ROM]", "pixelwren --headless ROM [options]", "pixelwren --identify ROM...",
+                 "pixelwren --help | --version"},
+    .description = "Opens the Pixelwren window; with ROM, loads and starts it as File > Open ROM would.\n",
+    .identify = "prints for each file its SHA-1 and what the community's CHIP-8 database\n"
+                "says of it: the title, authors and year, the platform it was written for and the instructions\n"
+                "a frame it runs at. Status 0 when every file is known, 3 when one is not, 1 when one cannot be\n"
+                "read (or is longer than any ROM: said on standard error; the other files are still identified).\n",
+    .headless = "runs ROM without a window, from a script of events on a clock that counts\n"
+                "executed instructions and the pump calls made while the machine waits (for a key, or paused).\n",
+    .exitStatus = "0 when the run stopped (instruction limit, a --break, or waiting with no event left),\n"
+                  "2 when the program faulted (outputs still written), 1 when a file cannot be read or written\n"
+                  "or a ROM is too large (no existing file is then replaced), 64 on bad usage.\n",
+};
+
 std::string UsageText() {
-  return "usage: pixelwren [options] [ROM]\n"
-         "       pixelwren --headless ROM [options]\n"
-         "       pixelwren --identify ROM...\n"
-         "       pixelwren --help | --version\n"
-         "\n"
-         "Opens the Pixelwren window; with ROM, loads and starts it as File > Open ROM would.\n"
+  const UsageWords& w = kUsageWords;
+  std::string text;
+  for (const char* line : w.synopsis) text += std::string(text.empty() ? "usage: " : "       ") + line + "\n";
+  return text + "\n" + w.description +
          "\n"
          "Window options:\n" +
          RowsFor(For::Window) +
          "\n"
          "Options of the window and the headless runner:\n" +
-         RowsFor(For::Both) +
-         "\n"
-         "--identify ROM...: prints for each file its SHA-1 and what the community's CHIP-8 database\n"
-         "says of it: the title, authors and year, the platform it was written for and the instructions\n"
-         "a frame it runs at. Status 0 when every file is known, 3 when one is not, 1 when one cannot be\n"
-         "read (or is longer than any ROM: said on standard error; the other files are still identified).\n"
-         "\n"
-         "Headless runner: runs ROM without a window, from a script of events on a clock that counts\n"
-         "executed instructions and the pump calls made while the machine waits (for a key, or paused).\n" +
-         RowsFor(For::Runner) +
-         "\n"
-         "Exit status: 0 when the run stopped (instruction limit, a --break, or waiting with no event left),\n"
-         "2 when the program faulted (outputs still written), 1 when a file cannot be read or written\n"
-         "or a ROM is too large (no existing file is then replaced), 64 on bad usage.\n";
+         RowsFor(For::Both) + "\n--identify ROM...: " + w.identify + "\nHeadless runner: " + w.headless +
+         RowsFor(For::Runner) + "\nExit status: " + w.exitStatus;
 }
 
 namespace {
