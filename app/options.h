@@ -28,6 +28,7 @@ struct Options {
   std::vector<std::string> breakLabels;   // --break LABEL, found in --symbols or the ROM's .sym
   std::vector<Watch> watches;             // --watch
   std::string symbolsPath;      // --symbols: the labels (else the ROM's .sym beside it)
+  std::vector<std::uint32_t> pokes;       // --poke: address << 8 | byte, in the order given (Machine::pokes)
   // The window
   std::string keys = "keypad";  // or "laptop"
   int scale = 0;                // 0: the layout's own size; 1..4: that many times larger
@@ -83,6 +84,17 @@ std::span<const OptionRow> OptionTable();
 // the exit status in options.refusedStatus).
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error);
 std::string UsageText();
+
+// The usage's words beside the rows of the table, each paragraph ending in a line end: the usage
+// text and the manual page (app/manual.cpp) are both made of them.
+struct UsageWords {
+  const char* synopsis[4];  // the forms of the command line
+  const char* description;
+  const char* identify;     // what --identify ROM... does
+  const char* headless;     // what the headless runner does, before its options
+  const char* exitStatus;   // the runner's exit statuses
+};
+extern const UsageWords kUsageWords;
 
 // The window (app/run_window.cpp) and the headless runner (app/headless_runner.cpp); each returns the exit status.
 int RunWindow(int argc, char** argv, const Options& options);

@@ -17,6 +17,7 @@ Form1::Form1(Host& host)
       m_(*machine_),
       debugger_(*debuggerModel_) {
   host.Connect(this, &m_.gate);
+  m_.afterFault = &TryNextPlatform;
 }
 
 Form1::~Form1() = default;
@@ -87,7 +88,7 @@ const std::string& Form1::AboutText() {
       "Pixelwren, an interpreter\r\n"
       "of a Chip8 Virtual Machine.\r\n"
       "With thanks to everyone who has kept CHIP-8 alive since 1977.\r\n"
-      "This release is beta and won't run many games, yet.\r\n"
+      "Version " PIXELWREN_VERSION ": Pixelwren's own machine, CHIP-8, SUPER-CHIP and XO-CHIP.\r\n"
       "Written by Orvell and the Pixelwren developers.\r\n";
   return text;
 }
