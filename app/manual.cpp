@@ -132,11 +132,14 @@ bool ManPage(std::span<const OptionRow> rows, const std::string& version, const 
   }
   const UsageWords& w = kUsageWords;
   page = ".TH PIXELWREN 1 \"\" \"Pixelwren " + version + "\" \"User Commands\"\n";
-  page += ".SH NAME\npixelwren \\- a CHIP\\-8, SUPER\\-CHIP and XO\\-CHIP interpreter: a window, a debugger, a headless runner\n";
+  page += ".SH NAME\npixelwren, pixelwren\\-window \\- a CHIP\\-8, SUPER\\-CHIP and XO\\-CHIP interpreter: a window, a debugger, a headless runner\n";
   page += ".SH SYNOPSIS\n.nf\n";
   for (const char* line : w.synopsis) page += Roff(line) + "\n";
   page += ".fi\n.SH DESCRIPTION\n" + Roff(w.description);
-  page += ".PP\nThe window's menus, keys and machines are described in the README.\n";
+  page += ".PP\nThe window's menus, keys and machines are described in the README.\n"
+          ".PP\n.B pixelwren\\-window\n"
+          "is the same program with the window built in, which\n.B pixelwren\n"
+          "becomes for a run that asks for the window; it takes the same options.\n";
   page += ".SH OPTIONS\n.SS \"Ways to run\"\n" + modes;
   page += ".SS \"The window\"\n" + Section(rows, OptionFor::Window);
   page += ".SS \"The window and the headless runner\"\n" + Section(rows, OptionFor::Both);

@@ -28,4 +28,7 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/org.pixelwren.Pixelwren.metainfo.xml
 # Made at build time from the option table (app/CMakeLists.txt), the pages compressed.
 install(FILES ${PIXELWREN_MANUAL_DIR}/pixelwren.1.gz ${PIXELWREN_MANUAL_DIR}/pixelwren-asm.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+if(TARGET pixelwren-window)
+  install(FILES ${PIXELWREN_MANUAL_DIR}/pixelwren-window.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)  # a link
+endif()
 install(FILES ${PIXELWREN_MANUAL_DIR}/pixelwren DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
