@@ -13,6 +13,7 @@ if(TARGET pixelwren-window)
 endif()
 # The CHIP-8 database's notice, which goes with the facts of it built into the program.
 install(FILES ${PIXELWREN_ROM_DATA}/LICENSE.md DESTINATION ${PIXELWREN_ROM_DATA_LICENSE_DIR})
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${PIXELWREN_DOC_DIR})  # the manual page points to it
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/pixelwren.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/pixelwren.xml

@@ -149,6 +149,7 @@ TEST(Install, PutsEntryTypeIconsAndBinaryInPlace) {
   const std::string notice = "share/doc/pixelwren/chip8-database/LICENSE.md";
   EXPECT_EQ(ReadAll(prefix / notice), ReadAll(fs::path(PIXELWREN_SOURCE_DIR) / "data/chip8-database/LICENSE.md"));
   EXPECT_NE(ReadAll(prefix / notice).find("MIT license"), std::string::npos);
+  EXPECT_EQ(ReadAll(share / "doc/pixelwren/README.md"), ReadAll(fs::path(PIXELWREN_SOURCE_DIR) / "README.md"));
   EXPECT_NE(version.output.find("CHIP-8 database"), std::string::npos) << version.output;
   EXPECT_NE(version.output.find("MIT licence: "), std::string::npos) << version.output;
   EXPECT_NE(version.output.find(notice), std::string::npos) << version.output;

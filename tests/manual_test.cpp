@@ -79,6 +79,7 @@ TEST(ManualPage, HasAnEntryForEveryOptionOfTheTable) {
   EXPECT_NE(squeezed.find(Squeezed(kUsageWords.exitStatus)), std::string::npos);
   EXPECT_NE(page.text.find("Pixelwren " PIXELWREN_VERSION), std::string::npos);
   EXPECT_NE(page.text.find("/doc/pixelwren/chip8-database/LICENSE.md"), std::string::npos);
+  EXPECT_NE(page.text.find("/doc/pixelwren/README.md"), std::string::npos);
 }
 
 TEST(ManualPage, OfTheAssemblerHasAnEntryForEveryOptionOfItsUsage) {
