@@ -7,6 +7,9 @@
 #include <new>
 #include <vector>
 
+#include "core/machine.h"
+#include "frontend/auto_machine.h"
+
 namespace pw {
 namespace {
 
@@ -97,6 +100,13 @@ bool EncodePng(const Surface& surface, std::string& png, std::string& error, con
     return false;
   }
   return true;
+}
+
+bool MachineScreenPng(const Machine& m, const Surface& screen, std::string& png, std::string& error) {
+  const std::string machine(m.rules.id);
+  const PngColours own{m.romFacts.foreground, m.romFacts.background};
+  return EncodePng(screen, png, error, m.rules.Described() ? nullptr : machine.c_str(),
+                   ScreenInRomColours(m) ? &own : nullptr);
 }
 
 }  // namespace pw
