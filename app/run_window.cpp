@@ -1,6 +1,7 @@
 // The window's start: the Qt host, Form1 over it, the command line's window options.
 #include <QApplication>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -32,6 +33,10 @@
 namespace pw {
 
 int RunWindow(int argc, char** argv, const Options& options) {
+  // A closed standard error (a pipe whose reader has gone) must not end the window at its first
+  // message: until the quit signals' handler tells another process's SIGPIPE from the window's
+  // own, every SIGPIPE is ignored.
+  std::signal(SIGPIPE, SIG_IGN);
   if (!DisplayOpens()) return 1;
   // What the window writes is opened before it shows: a file that cannot be written stops it at
   // once, before a session is lost.
