@@ -10,7 +10,7 @@
 #include "app/machine_listing.h"
 #include "app/options.h"
 #include "app/record_window.h"
-#include "common/replace_file.h"
+#include "common/text.h"
 #include "app/start_settings.h"
 #include "app/window_outputs.h"
 #include "core/machine.h"
@@ -44,7 +44,7 @@ int RunWindow(int argc, char** argv, const Options& options) {
   WindowOutputs outputs;
   Recording recording;
   if (!outputs.Open(options, error) || (!options.recordPath.empty() && !recording.Open(options.recordPath, error))) {
-    std::fprintf(stderr, "pixelwren: %s\n", error.c_str());
+    std::fprintf(stderr, "pixelwren: %s\n", PrintableText(error).c_str());
     return 1;
   }
   std::optional<StartupFailureGuard> startup(std::in_place);
@@ -65,7 +65,7 @@ int RunWindow(int argc, char** argv, const Options& options) {
   std::unique_ptr<DebuggerWindow> debugger;
   if (options.debugger) {
     if (!options.symbolsPath.empty() && !asm_::ReadLabels(options.symbolsPath, labels, error)) {
-      std::fprintf(stderr, "pixelwren: %s\n", error.c_str());
+      std::fprintf(stderr, "pixelwren: %s\n", PrintableText(error).c_str());
       return 1;
     }
     for (std::int32_t address : options.breakpoints) form.debugger().SetBreakpoint(address, true);
@@ -92,7 +92,7 @@ int RunWindow(int argc, char** argv, const Options& options) {
       std::string why;
       const std::string path = asm_::SymbolFileBeside(rom);
       if (!fixed && !asm_::ReadLabels(path, labels, why) && std::filesystem::exists(path)) {
-        std::fprintf(stderr, "pixelwren: %s\n", why.c_str());
+        std::fprintf(stderr, "pixelwren: %s\n", PrintableText(why).c_str());
       }
       debugger->disassembly()->ForgetSeen();
       debugger->SetLabels(&labels);
@@ -115,11 +115,11 @@ int RunWindow(int argc, char** argv, const Options& options) {
   int status = app.exec();
   // However the window ended (Exit, its closing, a signal), what it writes is written.
   if (!options.recordPath.empty() && !recording.Finish(error)) {
-    std::fprintf(stderr, "pixelwren: %s\n", error.c_str());
+    std::fprintf(stderr, "pixelwren: %s\n", PrintableText(error).c_str());
     status = 1;
   }
   if (!outputs.Write(form.machine(), host.clock(), error)) {
-    std::fprintf(stderr, "pixelwren: %s\n", error.c_str());
+    std::fprintf(stderr, "pixelwren: %s\n", PrintableText(error).c_str());
     status = 1;
   }
   return status;
