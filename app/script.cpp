@@ -147,7 +147,7 @@ bool ParseScriptEvent(std::string_view text, ScriptEvent& e, std::string& why) {
     }
     case Takes::Machine:
       if (!MachineRow(arg, e.event.value)) {
-        return fail("the machine " + Quoted(arg) + " is not one of " + std::string(MachineIds()) + "|auto");
+        return fail("the machine " + Quoted(arg) + " is none that --machine takes");
       }
       return true;
     case Takes::Sha1:
