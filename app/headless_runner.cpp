@@ -10,6 +10,7 @@
 #include "app/run_outputs.h"
 #include "common/temporary_files.h"
 #include "common/text.h"
+#include "core/classic/handlers.h"
 #include "core/machine.h"
 #include "frontend/auto_machine.h"
 #include "frontend/debugger.h"
@@ -90,8 +91,20 @@ bool GoesOn(const ScriptEvent& e) {
          k == UserEvent::Kind::StepBack || k == UserEvent::Kind::RunBack;
 }
 
+// The clock's steps between two timer ticks under auto, for a ROM on Pixelwren's own machine.
+constexpr std::uint64_t kAutoTickEvery = 1000;
+
+// A script with ticks of its own (a recording of the window) is the timer: no other ticks come.
+bool TicksScripted(const Options& options) {
+  return std::any_of(options.events.begin(), options.events.end(), [](const ScriptEvent& e) {
+    using Only = ScriptEvent::Only;
+    return (e.isAction() && e.event.kind == UserEvent::Kind::Tick) || e.only == Only::Frame || e.only == Only::Timer;
+  });
+}
+
 // Start-up, the settings, the ROM through File > Open ROM, and the script until a stop condition.
 Ending Run(HeadlessHost& host, Form1& form, const Options& options, const Inputs& in, OutputStream& trace) {
+  const bool ticksScripted = TicksScripted(options);
   Machine& m = form.machine();
   Ending end;
   // A trace that cannot be written (a full disk, a reader that has gone) ends the run at once.
@@ -153,6 +166,7 @@ Ending Run(HeadlessHost& host, Form1& form, const Options& options, const Inputs
   host.AtCall(0, [&] {
     if (!options.debug) host.SetCheck1(false);
     StartMachine(m, options.machine, options.ipf);
+    m.pokes = options.pokes;
     if (options.keys == "laptop") BindLaptopKeys(m);
     // Under auto the ROM decides the machine, so the Speed's default too (frame-paced: 500).
     // A state of XO-CHIP runs under the rules it holds.
@@ -160,6 +174,11 @@ Ending Run(HeadlessHost& host, Form1& form, const Options& options, const Inputs
                                : in.rom.ok  ? PlanRom(m, options.rom, in.rom.bytes).rules.value_or(m.rules)
                                             : m.rules;
     host.SetHScroll1(options.speed.value_or(rules.FramePaced() ? 500 : 0));
+    // Under auto a ROM that runs on Pixelwren's own machine ticks by the clock (every run the
+    // same); the frame-paced machines tick once a frame.
+    if (options.machine == "auto" && !ticksScripted) {
+      host.SetTickEvery(rules.Described() ? (options.tickEvery > 0 ? options.tickEvery : kAutoTickEvery) : 0);
+    }
     if (!romScripted) loadRom();
   });
   std::size_t nextOpen = 0;
@@ -279,16 +298,10 @@ int RunHeadless(const Options& options) {
   HeadlessHost host;
   Form1 form(host);
   host.SetEchoMessages(true);  // the fault's message and the refusal of a bad file
-  host.SetTickEvery(options.tickEvery);
   // A script with ticks or frames' ends of its own (a recording of the window) is the timer: no
   // other ticks come, and a frame-paced machine's frames end where it says.
-  for (const ScriptEvent& e : options.events) {
-    using Only = ScriptEvent::Only;
-    if ((e.isAction() && e.event.kind == UserEvent::Kind::Tick) || e.only == Only::Frame || e.only == Only::Timer) {
-      host.SetTickEvery(HeadlessHost::kNever);
-      host.SetFramesScripted(true);
-    }
-  }
+  host.SetTickEvery(TicksScripted(options) ? HeadlessHost::kNever : options.tickEvery);
+  host.SetFramesScripted(TicksScripted(options));
   host.SetMaxInstructions(options.maxInstructions);
 
   Inputs inputs = ReadInputs(host, options);
