@@ -22,6 +22,7 @@
 #include "frontend/laptop_keys.h"
 #include "frontend/machine_choice.h"
 #include "host/qt/debugger_window.h"
+#include "app/source_rom.h"
 #include "host/qt/display_check.h"
 #include "host/qt/main_window.h"
 #include "host/qt/qt_host.h"
@@ -48,6 +49,9 @@ int RunWindow(int argc, char** argv, const Options& options) {
   host.SetToneInterrupt(quitSignals.descriptor());
   ApplyStartSettings(form, options);  // --speed, --no-debug
   StartMachine(form.machine(), options.machine, options.ipf);
+  form.machine().romFacts.sourceChoosesMachine = !options.machineGiven;
+  const auto source = std::make_shared<AssembledSource>();
+  host.SetSourceAssembler(OctoSourceAssembler([&form] { return ChosenMachineBits(form.machine()); }, source));
   if (options.keys == "laptop") BindLaptopKeys(form.machine());
   host.window().ShowCentred();
   AddressLabels labels;  // before the window, which shows them

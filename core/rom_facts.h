@@ -14,6 +14,9 @@ struct RomFacts {
   bool automatic = false;                     // the ROM's hash chooses the machine at each load
   MachineRules fallback = kPixelwrenMachine;  // under auto: the machine of a ROM the database does not know
   int userIpf = 0;                            // --ipf: the user's instructions a frame, over the database's
+  // No machine chosen by the user (no --machine, no CPU > Machine row): a ROM assembled from its
+  // source runs under the machine its instructions need.
+  bool sourceChoosesMachine = false;
 
   // The ROM last loaded.
   bool known = false;

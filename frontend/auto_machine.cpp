@@ -35,7 +35,8 @@ MachineRules RulesFor(const romdb::RomChoice& c) {
   return r;
 }
 
-RomPlan PlanRom(const Machine& m, const std::string& path, std::span<const std::uint8_t> bytes) {
+RomPlan PlanRom(const Machine& m, const std::string& path, std::span<const std::uint8_t> bytes,
+                const std::string& sourceMachine) {
   RomPlan plan;
   const RomFacts& f = m.romFacts;
   const romdb::RomDatabase& db = RomDatabaseInUse();
@@ -50,8 +51,11 @@ RomPlan PlanRom(const Machine& m, const std::string& path, std::span<const std::
                    ", and Pixelwren does not run " + platform + " programs yet.";
     return plan;
   }
-  if (f.automatic) {
-    MachineRules rules = c.rom != nullptr && c.runnable ? RulesFor(c) : f.fallback;
+  // A ROM assembled from its source, which the database does not know, needs the machine of its
+  // instructions.
+  const std::optional<MachineRules> needed = sourceMachine.empty() ? std::nullopt : FindMachine(sourceMachine);
+  if (f.automatic || (needed && f.sourceChoosesMachine)) {
+    MachineRules rules = c.rom != nullptr && c.runnable ? RulesFor(c) : needed ? *needed : f.fallback;
     if (f.userIpf > 0 && rules.FramePaced()) rules.instructionsPerFrame = f.userIpf;
     plan.rules = rules;
   }
@@ -112,6 +116,7 @@ void SwitchToAutomatic(Machine& m) {
 
 void SwitchToRow(Machine& m, const MachineRules& rules) {
   RomFacts& f = m.romFacts;
+  f.sourceChoosesMachine = false;
   if (f.automatic) {
     f.automatic = false;
     ChooseMachine(m, rules);  // the row as it is, without the pace and overrides of the last ROM

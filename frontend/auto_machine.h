@@ -31,7 +31,11 @@ struct RomPlan {
   std::string refusal;                // not "": the ROM is refused with this message
   std::optional<MachineRules> rules;  // under auto: the machine it runs under
 };
-RomPlan PlanRom(const Machine& m, const std::string& path, std::span<const std::uint8_t> bytes);
+// `sourceMachine`: for a ROM assembled from its source, the row its instructions need, which it
+// runs under when the database does not know it, under auto or when the user chose no machine
+// (RomFacts::sourceChoosesMachine).
+RomPlan PlanRom(const Machine& m, const std::string& path, std::span<const std::uint8_t> bytes,
+                const std::string& sourceMachine = "");
 // Carries the plan out: the facts kept, the machine chosen (under auto), the window told.
 void TakePlan(Machine& m, const RomPlan& plan);
 
