@@ -32,7 +32,7 @@ bool LoadRead(Machine& m, const std::string& path, const FileRead& file) {
   if (!file.ok) {
     // An assembler's message ends with the source line and its caret: no full stop after it.
     const bool lines = !file.error.empty() && file.error.back() == '\n';
-    m.host.MessageBox("Pixelwren could not open the ROM file \"" + path + "\": " + file.error + (lines ? "" : "."),
+    m.host.MessageBox("Pixelwren could not open the ROM file \"" + PrintableText(path) + "\": " + file.error + (lines ? "" : "."),
                       "Pixelwren");
     return false;
   }
@@ -46,7 +46,7 @@ bool LoadRead(Machine& m, const std::string& path, const FileRead& file) {
   const MachineRules& target = plan.rules ? *plan.rules : m.rules;
   if (!target.Described() && file.bytes.size() > std::size_t(target.ProgramSpace())) {
     const std::string size = file.size > 0 ? std::to_string(file.size) : std::to_string(file.bytes.size()) + " or more";
-    m.host.MessageBox("The ROM file \"" + path + "\" is " + size + " bytes long, and a ROM of " +
+    m.host.MessageBox("The ROM file \"" + PrintableText(path) + "\" is " + size + " bytes long, and a ROM of " +
                           std::string(target.name) + " can be at most " + std::to_string(target.ProgramSpace()) +
                           " bytes long (from 0x200 to 0x" + HexText(std::uint64_t(target.memorySize - 1)) + ").",
                       "Pixelwren");
@@ -57,7 +57,7 @@ bool LoadRead(Machine& m, const std::string& path, const FileRead& file) {
     // the read found.
     const std::string size = file.size > std::uint64_t(kMaxRomSize) ? std::to_string(file.size) + " bytes long"
                                                                     : "longer than " + std::to_string(kMaxRomSize) + " bytes";
-    m.host.MessageBox("The ROM file \"" + path + "\" is " + size + ", and a ROM can be at most " +
+    m.host.MessageBox("The ROM file \"" + PrintableText(path) + "\" is " + size + ", and a ROM can be at most " +
                           std::to_string(kMaxRomSize) + " bytes long (from 0x200 to 0x2000).",
                       "Pixelwren");
     return false;
