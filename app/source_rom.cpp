@@ -34,6 +34,7 @@ Host::SourceAssembler OctoSourceAssembler(std::function<unsigned()> target, std:
       rom.machine = MachineForInstructions(program.machines);
       if (last) {
         last->path = path;
+        last->text = std::string(text);
         last->program = std::move(program);
         ++last->generation;
       }

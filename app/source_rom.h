@@ -14,6 +14,7 @@ namespace pw {
 // The source assembled last, for the debugger: its labels, breakpoints, monitors and lines.
 struct AssembledSource {
   std::string path;
+  std::string text;  // the source as assembled
   asm_::Program program;
   std::uint64_t generation = 0;  // counts the sources assembled
 };
