@@ -6,13 +6,6 @@
 
 namespace pw {
 
-std::string MachineForInstructions(unsigned machines) {
-  if (machines & asm_::kOnChip8) return "chip8";
-  if (machines & asm_::kOnSchip) return "schip";
-  if (machines & asm_::kOnXoChip) return "xochip";
-  return "";
-}
-
 unsigned ChosenMachineBits(const std::string& machine, bool given) {
   const auto rules = FindMachine(machine);
   return given && rules ? asm_::MachinesOf(rules->instructions) : 0u;
@@ -31,7 +24,7 @@ Host::SourceAssembler OctoSourceAssembler(std::function<unsigned()> target, std:
       rom.ok = true;
       rom.bytes = program.bytes;
       rom.size = program.bytes.size();
-      rom.machine = MachineForInstructions(program.machines);
+      rom.assembled = true;
       if (last) {
         last->path = path;
         last->text = std::string(text);

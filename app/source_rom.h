@@ -19,10 +19,6 @@ struct AssembledSource {
   std::uint64_t generation = 0;  // counts the sources assembled
 };
 
-// The --machine row a program's instructions need (MachineBits of tools/asm/forms.h): the first
-// of CHIP-8, SUPER-CHIP and XO-CHIP that has them all; "" when none has.
-std::string MachineForInstructions(unsigned machines);
-
 // The MachineBits of the machine the user chose (--machine M, a CPU > Machine row), or 0 when
 // none was (auto, or no --machine): what `target` below gives.
 unsigned ChosenMachineBits(const std::string& machine, bool given);

@@ -15,9 +15,7 @@ struct FileRead {
   std::vector<std::uint8_t> bytes;
   std::string error;       // the reason, when !ok
   std::uint64_t size = 0;  // the file's whole size when it is a regular file, else 0
-  // A program's source made into these bytes (an Octo .8o): the --machine row its instructions
-  // need ("chip8", "schip", "xochip"); "" for a file read as it is.
-  std::string machine;
+  bool assembled = false;  // the bytes were assembled from a program's source (an Octo .8o)
 };
 
 // What is done with a file that is not a regular file nor a folder (a pipe, a socket, a

@@ -38,7 +38,7 @@ struct SourceRig {
 
   SourceRig() {
     r.host.SetSourceAssembler(session.Assembler());
-    r.host.SetRomListener([this](const std::string& rom) { session.RomLoaded(rom); });
+    r.host.AddRomListener([this](const std::string& rom) { session.RomLoaded(rom); });
     r.m.romFacts.sourceChoosesMachine = true;
   }
   QStringList FileMenu() const {
