@@ -335,11 +335,12 @@ bool ReadScripts(Options& options, std::string& error) {
   if (options.scripts.empty()) return true;
   std::vector<ScriptEvent> all;
   std::size_t taken = 0;
+  std::size_t bytesRead = 0;  // one bound for all the scripts
   for (const Options::ScriptFile& script : options.scripts) {
     all.insert(all.end(), options.events.begin() + std::ptrdiff_t(taken), options.events.begin() + std::ptrdiff_t(script.before));
     taken = script.before;
     bool unreadable = false;
-    if (!ReadScriptFile(script.path, all, error, unreadable)) {
+    if (!ReadScriptFile(script.path, all, error, unreadable, &bytesRead)) {
       if (unreadable) options.refusedStatus = 1;
       return false;
     }

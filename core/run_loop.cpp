@@ -1,9 +1,9 @@
 #include "core/run_loop.h"
 
-#include "core/frame_loop.h"
-#include "core/interpret.h"
+#include "core/classic/frame_loop.h"
+#include "core/described/interpret.h"
 #include "core/machine.h"
-#include "core/quick_run.h"
+#include "core/described/quick_run.h"
 #include "host/host.h"
 
 namespace pw {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "common/machine_rules.h"
-#include "core/classic_state.h"
+#include "core/classic/state.h"
 #include "core/machine_state.h"
 #include "core/rom_facts.h"
 
@@ -26,7 +26,7 @@ struct MachineSnapshot {
   int runDepth = 0;
   std::uint64_t restarts = 0;
   std::uint64_t executed = 0;  // the pump gate's count
-  // Which machine runs, and what only the frame-paced machines hold (core/classic_state.h).
+  // Which machine runs, and what only the frame-paced machines hold (core/classic/state.h).
   std::string machine;  // its row's id
   MachineRules rules;
   ClassicState classic;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/keypad.h"
-#include "core/frame_loop.h"
+#include "core/classic/frame_loop.h"
 #include "core/machine.h"
 #include "core/run_loop.h"
 #include "host/host.h"
@@ -65,7 +65,7 @@ void Recover(Machine& m) {
 void Reset(Machine& m) {
   if (!m.rules.Described()) {
     ++m.restarts;
-    StartAfresh(m);  // the frame-paced machines start afresh (core/frame_loop.cpp)
+    StartAfresh(m);  // the frame-paced machines start afresh (core/classic/frame_loop.cpp)
   } else {
     if (m.faulted) Recover(m);
     ++m.restarts;

@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "common/text.h"
-#include "core/classic_dispatch.h"
-#include "core/dispatch.h"
+#include "core/classic/dispatch.h"
+#include "core/described/dispatch.h"
 #include "core/machine.h"
 #include "frontend/state_file.h"
 

@@ -1,6 +1,6 @@
 #include "frontend/form1.h"
 
-#include "core/frame_loop.h"
+#include "core/classic/frame_loop.h"
 #include "core/machine.h"
 #include "core/run_loop.h"
 #include "core/startup.h"

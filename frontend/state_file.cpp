@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "common/replace_file.h"
-#include "core/classic_handlers.h"
+#include "core/classic/handlers.h"
 #include "core/machine.h"
 #include "core/run_loop.h"
 #include "frontend/auto_machine.h"

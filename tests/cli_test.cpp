@@ -276,7 +276,7 @@ TEST_F(Cli, EveryMessageOfTheRunnerStartsWithTheProgramsName) {
     const char* says;
   } cases[] = {
       {{"--headless", Path("missing.ch8")}, "could not open the ROM file"},
-      {{"--headless", "/dev/zero"}, "is longer than 7681 bytes"},
+      {{"--headless", "/dev/zero"}, "it is a device, not a file"},
       {{"--headless", faults}, "The program stopped: the call stack is full"},
       {{"--headless", loop, "--event", "5:open:" + Path("missing.ch8")}, "could not open the ROM file"},
       {{"--headless", waits}, "the program waits"},

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/classic_dispatch.h"
-#include "core/dispatch.h"
+#include "core/classic/dispatch.h"
+#include "core/described/dispatch.h"
 #include "tests/support/process.h"
 #include "tests/support/files.h"
 #include "tools/asm/assembler.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/classic_handlers.h"
+#include "core/classic/handlers.h"
 #include "common/machine_rules.h"
 
 namespace pw {

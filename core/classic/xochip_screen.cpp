@@ -3,8 +3,8 @@
 // surface pixels in the 64x32 mode, 2x2 in the 128x64 one, machine column 0 at x 1) in the
 // colour of its two bits: a ROM's own four colours from the CHIP-8 database under auto, else
 // black, the light blue of the other machines, amber and white.
-#include "core/classic_handlers.h"
-#include "core/classic_memory.h"
+#include "core/classic/handlers.h"
+#include "core/classic/memory.h"
 #include "core/machine.h"
 #include "host/host.h"
 

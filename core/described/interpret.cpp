@@ -1,4 +1,4 @@
-#include "core/interpret.h"
+#include "core/described/interpret.h"
 
 #include "common/text.h"
 

@@ -5,8 +5,8 @@
 // off.
 #include <algorithm>
 
-#include "core/classic_handlers.h"
-#include "core/classic_memory.h"
+#include "core/classic/handlers.h"
+#include "core/classic/memory.h"
 #include "core/machine.h"
 #include "host/host.h"
 

@@ -1,4 +1,4 @@
-#include "core/classic_dispatch.h"
+#include "core/classic/dispatch.h"
 
 namespace pw {
 namespace {

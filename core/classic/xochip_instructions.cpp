@@ -1,7 +1,7 @@
 // XO-CHIP's own instructions beside the screen: a range of registers at I, the long load of I,
 // the choice of planes, the sound pattern and its pitch.
-#include "core/classic_handlers.h"
-#include "core/classic_memory.h"
+#include "core/classic/handlers.h"
+#include "core/classic/memory.h"
 #include "core/machine.h"
 #include "host/host.h"
 

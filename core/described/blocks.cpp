@@ -1,4 +1,4 @@
-#include "display/blocks.h"
+#include "core/described/blocks.h"
 
 #include <cstdint>
 

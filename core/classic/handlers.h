@@ -2,8 +2,8 @@
 // as the trace names them. They read their operands from the instruction word (m.opcode) and
 // the machine's rules from m.rules; none of them pumps (the frame loop pumps between
 // instructions), so each is a plain change of the machine. Those of core are in
-// core/classic_instructions.cpp and core/classic_key_instructions.cpp; the display ones in
-// display/classic_screen.cpp, declared here as core's handlers.h declares its own.
+// core/classic/instructions.cpp and core/classic/key_instructions.cpp; the display ones in
+// core/classic/screen.cpp, declared here as core's handlers.h declares its own.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -14,7 +14,7 @@ struct Machine;
 
 namespace classic {
 
-// core/classic_instructions.cpp
+// core/classic/instructions.cpp
 void ReturnFromSub(Machine& m);          // 00EE
 void ExitProgram(Machine& m);            // 00FD
 void JumpToAddress(Machine& m);          // 1NNN
@@ -49,7 +49,7 @@ void LoadRegsFromIndex(Machine& m);      // FX65
 void StoreRegsInFlags(Machine& m);       // FX75
 void LoadRegsFromFlags(Machine& m);      // FX85
 
-// display/classic_screen.cpp
+// core/classic/screen.cpp
 void ClearScreen(Machine& m);            // 00E0
 void ScrollDown(Machine& m);             // 00CN
 void ScrollRight(Machine& m);            // 00FB
@@ -58,7 +58,7 @@ void DisableExtendedScreen(Machine& m);  // 00FE
 void EnableExtendedScreen(Machine& m);   // 00FF
 void DrawSprite(Machine& m);             // DXYN
 
-// core/classic_key_instructions.cpp
+// core/classic/key_instructions.cpp
 void SkipIfKeyPressed(Machine& m);       // EX9E
 void SkipIfKeyNotPressed(Machine& m);    // EXA1
 void WaitForKeyPress(Machine& m);        // FX0A
@@ -68,7 +68,7 @@ void WaitForKeyPress(Machine& m);        // FX0A
 // XO-CHIP's own instructions, and its screen instructions, which work on the planes FN01 selects.
 namespace xochip {
 
-// core/xochip_instructions.cpp
+// core/classic/xochip_instructions.cpp
 void StoreRegRangeAtIndex(Machine& m);      // 5XY2
 void LoadRegRangeFromIndex(Machine& m);     // 5XY3
 void LoadIndexWithLongAddress(Machine& m);  // F000 NNNN
@@ -76,7 +76,7 @@ void SelectPlanes(Machine& m);              // FN01
 void LoadSoundPattern(Machine& m);          // F002
 void SetPitch(Machine& m);                  // FX3A
 
-// display/xochip_screen.cpp
+// core/classic/xochip_screen.cpp
 void ClearScreen(Machine& m);            // 00E0
 void ScrollDown(Machine& m);             // 00CN
 void ScrollUp(Machine& m);               // 00DN
@@ -92,9 +92,5 @@ void PaintPlanes(Machine& m);
 std::array<std::uint32_t, 4> PlaneColours(const Machine& m);
 
 }  // namespace xochip
-
-// core/trace.cpp: a trace line's prefix and a name, as TracePrefixAndName writes them for a
-// row of the described machine's table.
-void TracePrefixAndText(Machine& m, const char* name, std::size_t size);
 
 }  // namespace pw

@@ -5,9 +5,9 @@
 #include <array>
 #include <cstdint>
 
-#include "core/dispatch.h"
-#include "core/handlers.h"
-#include "core/interpret.h"
+#include "core/described/dispatch.h"
+#include "core/described/handlers.h"
+#include "core/described/interpret.h"
 #include "core/machine.h"
 #include "core/trace_text.h"
 #include "host/host.h"

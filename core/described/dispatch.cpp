@@ -1,4 +1,4 @@
-#include "core/dispatch.h"
+#include "core/described/dispatch.h"
 
 namespace pw {
 namespace {

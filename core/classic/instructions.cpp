@@ -2,8 +2,8 @@
 #include <string>
 
 #include "common/text.h"
-#include "core/classic_handlers.h"
-#include "core/classic_memory.h"
+#include "core/classic/handlers.h"
+#include "core/classic/memory.h"
 #include "host/host.h"
 
 namespace pw::classic {

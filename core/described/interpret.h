@@ -6,7 +6,7 @@
 #include <cstring>
 #include <cstdint>
 
-#include "core/dispatch.h"
+#include "core/described/dispatch.h"
 #include "core/machine.h"
 
 namespace pw {

@@ -1,5 +1,5 @@
 // The flag-setting instructions, 8XY4, 8XY5, 8XY7 and the shifts: each rule once, over the sixteen
-// registers wherever they are held (the run loop's copy, core/quick_run.h), and the handler over
+// registers wherever they are held (the run loop's copy, core/described/quick_run.h), and the handler over
 // the machine that applies it to `Reg`.
 #pragma once
 #include "core/machine.h"

@@ -1,4 +1,4 @@
-#include "core/handlers.h"
+#include "core/described/handlers.h"
 #include "core/machine.h"
 #include "host/host.h"
 

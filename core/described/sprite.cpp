@@ -1,10 +1,10 @@
 #include <array>
 #include <cstdint>
 
-#include "core/handlers.h"
+#include "core/described/handlers.h"
 #include "core/machine.h"
 #include "core/operands.h"
-#include "display/blocks.h"
+#include "core/described/blocks.h"
 #include "host/host.h"
 
 namespace pw {

@@ -1,11 +1,11 @@
-#include "core/frame_loop.h"
+#include "core/classic/frame_loop.h"
 
 #include <algorithm>
 
 #include "common/text.h"
-#include "core/classic_dispatch.h"
-#include "core/classic_handlers.h"
-#include "core/handlers.h"
+#include "core/classic/dispatch.h"
+#include "core/classic/handlers.h"
+#include "core/trace.h"
 #include "core/machine.h"
 #include "host/host.h"
 #include "core/startup.h"

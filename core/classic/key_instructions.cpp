@@ -1,8 +1,8 @@
 // The key instructions of the frame-paced machines: the keys held are the machine's own
 // (ClassicState::keysHeld, kept by the keyboard's HexKeyDown and HexKeyUp).
-#include "core/classic_handlers.h"
-#include "core/classic_memory.h"
-#include "core/frame_loop.h"
+#include "core/classic/handlers.h"
+#include "core/classic/memory.h"
+#include "core/classic/frame_loop.h"
 #include "core/machine.h"
 #include "host/host.h"
 

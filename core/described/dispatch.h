@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/handlers.h"
+#include "core/described/handlers.h"
 
 namespace pw {
 

@@ -1,5 +1,5 @@
 // The register instructions: each over the sixteen registers wherever they are held (the run
-// loop's copy, core/quick_run.h), and the handler over the machine that applies it to `Reg`.
+// loop's copy, core/described/quick_run.h), and the handler over the machine that applies it to `Reg`.
 // CXNN draws from the host and has the handler alone.
 #pragma once
 #include "core/machine.h"

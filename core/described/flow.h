@@ -1,5 +1,5 @@
 // The jumps, calls and skips. Those that need only the registers and ProgramCounter have a form
-// over those alone (the run loop's copies, core/quick_run.h) beside the handler over the machine.
+// over those alone (the run loop's copies, core/described/quick_run.h) beside the handler over the machine.
 #pragma once
 #include "core/machine.h"
 #include "core/operands.h"

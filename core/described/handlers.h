@@ -2,23 +2,25 @@
 // instruction word, `opcode` (X, Y, N, NN, NNN: core/operands.h), and changes the machine in
 // place. None reads the nibble fields: they hold the same digits for what looks from outside
 // (the host in a pump call, the debugger, the tests), and are written where such a look can
-// come: by the full pass's fetch, and where the quick run stops (core/quick_run.h). The dispatch
+// come: by the full pass's fetch, and where the quick run stops (core/described/quick_run.h). The dispatch
 // table names the handlers. Those of core are small and defined inline in their headers
 // (included at the end), so that the dispatch in the run loop compiles them in place; the
 // register, jump, skip and Index instructions there also have a form over the registers alone,
 // which the quick run shares.
-// The display's handlers (display/) and the trace (core/trace.cpp) are declared here too: they are
-// part of the same machine library as core, which so names no header of display/.
+// The display's handlers (core/described/sprite.cpp, screen.cpp, scroll.cpp) are declared here
+// too.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+
+#include "core/trace.h"
 
 namespace pw {
 
 struct Machine;
 using InstructionHandler = void (*)(Machine&);
 
-// core/flow.h
+// core/described/flow.h
 inline void JumpToAddress(Machine& m);          // 1NNN
 inline void JumpToSub(Machine& m);              // 2NNN
 inline void ReturnFromSub(Machine& m);          // 00EE
@@ -28,7 +30,7 @@ inline void SkipIfRegNotEqual(Machine& m);      // 4XNN
 inline void SkipIfRegEqualReg(Machine& m);      // 5XY?
 inline void SkipIfRegNotEqualReg(Machine& m);   // 9XY?
 
-// core/registers.h
+// core/described/registers.h
 inline void LoadRegWithConstant(Machine& m);    // 6XNN
 inline void AddConstantToReg(Machine& m);       // 7XNN
 inline void LoadRegWithReg(Machine& m);         // 8XY0
@@ -37,14 +39,14 @@ inline void AndRegWithReg(Machine& m);          // 8XY2
 inline void XorRegWithReg(Machine& m);          // 8XY3
 inline void CreateRandomNumber(Machine& m);     // CXNN
 
-// core/arithmetic.h
+// core/described/arithmetic.h
 inline void AddRegToReg(Machine& m);            // 8XY4
 inline void SubRegFromReg(Machine& m);          // 8XY5
 inline void ShiftRegRight(Machine& m);          // 8XY6
 inline void RSubRegFromReg(Machine& m);         // 8XY7
 inline void ShiftRegLeft(Machine& m);           // 8XYE
 
-// core/index_memory.h
+// core/described/index_memory.h
 inline void LoadIndexWithConstant(Machine& m);  // ANNN
 inline void AddRegToIndex(Machine& m);          // FX1E
 inline void PointIndexToFont(Machine& m);       // FX2?
@@ -52,49 +54,33 @@ inline void StoreBCD(Machine& m);               // FX3?
 inline void StoreRegsAtIndex(Machine& m);       // FX5?
 inline void LoadRegsFromIndex(Machine& m);      // FX6?
 
-// core/timers.h
+// core/described/timers.h
 inline void GetDelayTimerIntoReg(Machine& m);   // FX07
 inline void SetDelayTimer(Machine& m);          // FX15
 inline void SetSoundTimer(Machine& m);          // FX18
 
-// display/sprite.cpp
+// core/described/sprite.cpp
 void DrawSprite(Machine& m);             // DXYN
 
-// display/screen.cpp
+// core/described/screen.cpp
 void ClearScreen(Machine& m);            // 00E0
 void DisableExtendedScreen(Machine& m);  // 00FE
 void EnableExtendedScreen(Machine& m);   // 00FF
 
-// display/scroll.cpp
+// core/described/scroll.cpp
 void ScrollDown(Machine& m);             // 00CN
 void ScrollRight(Machine& m);            // 00FB
 void ScrollLeft(Machine& m);             // 00FC
 
-// core/key_instructions.cpp
+// core/described/key_instructions.cpp
 void SkipIfKeyPressed(Machine& m);       // EX9?
 void SkipIfKeyNotPressed(Machine& m);    // EXA?
 void WaitForKeyPress(Machine& m);        // FX0A
 
-// core/trace.cpp: the instruction trace in the Debug box. A line is written in three steps
-// around the dispatch: the prefix ("200: 6 A 0 2 -> "), the handler's name before it runs, the
-// line end after it. The prefix and the name follow each other with no event between them, so
-// they are one append.
-// "200: 6 A 0 2 -> LoadRegWithConstant", with the trace name of dispatch row `row`
-void TracePrefixAndName(Machine& m, std::uint8_t row);
-void TraceLineEnd(Machine& m);                               // CR LF, then the whole text selected
-// The whole line of an instruction that matches no row: "206: 0 0 0 0 -> " and CR LF.
-void TraceLineWithoutName(Machine& m);
-// The last line's end and then the next line, as TraceLineEnd and then TracePrefixAndName (or
-// TraceLineWithoutName for kNoRow) write them, in one call: for a box where the line end and
-// kTraceLineRoom characters more fit in its common case (TextBox::FitsLineEndAnd), so that
-// nothing can come between the two.
-inline constexpr std::size_t kTraceLineRoom = 80;
-void TraceLineEndAndLine(Machine& m, std::uint8_t row);
-
 }  // namespace pw
 
-#include "core/arithmetic.h"
-#include "core/flow.h"
-#include "core/index_memory.h"
-#include "core/registers.h"
-#include "core/timers.h"
+#include "core/described/arithmetic.h"
+#include "core/described/flow.h"
+#include "core/described/index_memory.h"
+#include "core/described/registers.h"
+#include "core/described/timers.h"
