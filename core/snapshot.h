@@ -81,13 +81,7 @@ void ForEachField(const MachineSnapshot& s, Visit&& visit) {
   visit(std::string_view("executed"), s.executed);
   visit(std::string_view("machine"), s.machine);
   visit(std::string_view("instructionsPerFrame"), s.rules.instructionsPerFrame);
-  visit(std::string_view("shift"), s.rules.shift);
-  visit(std::string_view("memoryIncrementByX"), s.rules.memoryIncrementByX);
-  visit(std::string_view("memoryLeaveIUnchanged"), s.rules.memoryLeaveIUnchanged);
-  visit(std::string_view("wrap"), s.rules.wrap);
-  visit(std::string_view("jump"), s.rules.jump);
-  visit(std::string_view("vblank"), s.rules.vblank);
-  visit(std::string_view("logic"), s.rules.logic);
+  for (const DatabaseRule& rule : kDatabaseRules) visit(rule.name, s.rules.*rule.field);
   visit(std::string_view("keysHeld"), s.classic.keysHeld);
   visit(std::string_view("waitingForKey"), s.classic.waitingForKey);
   visit(std::string_view("pressedInWait"), s.classic.pressedInWait);

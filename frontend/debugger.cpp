@@ -59,7 +59,8 @@ void Debugger::LoadState(const std::string& path) {
     m_.host.MessageBox(error, "Pixelwren");
     return;
   }
-  note_ = "Loaded the state from \"" + path + "\"";
+  // Loaded while idle, the state has run by now: a fault of that run is what the status says.
+  note_ = m_.faulted ? m_.faultMessage : "Loaded the state from \"" + path + "\"";
   ++notes_;
 }
 

@@ -10,6 +10,7 @@
 #include "frontend/machine_choice.h"
 #include "tests/support/program.h"
 #include "tests/support/files.h"
+#include "tests/support/process.h"
 #include "tests/support/rig.h"
 
 namespace pw::test {
@@ -150,6 +151,13 @@ TEST(Machines, XoChipLoadsILongAndEverySkipPassesAllOfIt) {
       {"a skip not taken runs it", {"LD V0, 1", "LD V1, 1", "SE V0, 2", "DW 0xF000", "DW 0x1234", "LD V2, 2", "end: JP end"},
        5, "V2=0", "fault=not_an_instruction", "fault=not_an_instruction", "I=0x1234 V2=2"},
   });
+  // Only F000 is four bytes: a skip over another FX instruction passes two.
+  RunTable({
+      {"a skip over F015", {"LD V0, 1", "SE V0, 1", "LD DT, V0", "LD V2, 2", "end: JP end"}, 4, "V2=2 DT=0",
+       "V2=2 DT=0", "V2=2 DT=0", "V2=2 DT=0"},
+      {"a skip over F007", {"LD V0, 1", "SE V0, 1", "LD V0, DT", "LD V2, 2", "end: JP end"}, 4, "V0=1 V2=2",
+       "V0=1 V2=2", "V0=1 V2=2", "V0=1 V2=2"},
+  });
   for (const char* skip : {"SE V0, 1", "SNE V0, 2", "SE V0, V1", "SNE V0, V2", "SKNP V0"}) {
     RunTable({
         {skip, {"LD V0, 1", "LD V1, 1", skip, "DW 0xF000", "DW 0x1234", "LD V2, 2", "end: JP end"}, 4, "V2=0",
@@ -187,6 +195,21 @@ TEST(Machines, XoChipHas64KilobytesOfMemory) {
       {"a sprite read past 0xFFFF", {"DW 0xF000", "DW 0xFFFF", "DRW V0, V0, 2"}, 2, "fault=none",
        "fault=not_an_instruction", "fault=not_an_instruction", "fault=a_read_outside_memory_(address_10000)"},
   });
+}
+
+// A skip over the last word of XO-CHIP's 64 KB: the fault names the instruction that left memory.
+// The ROM walks there: a jump over a return, then loads to 0xFFFE.
+TEST(Machines, XoChipsFaultPastTheEndOfMemoryNamesTheInstructionThatLeftIt) {
+  const auto dir = TestFolder("", true);
+  std::vector<std::uint8_t> rom = {0x12, 0x06, 0x00, 0xEE, 0x00, 0x00};
+  while (0x200 + rom.size() < 0xFFFE) rom.insert(rom.end(), {0x60, 0x00});
+  rom.insert(rom.end(), {0x30, 0x00});  // at 0xFFFE: SE V0, 0, taken
+  const ProcessResult r = RunPixelwren(
+      {"--headless", TempFile("far skip.xo8", rom), "--machine", "xochip", "--max-instructions", "100000"}, dir);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err,
+            "pixelwren: The program stopped: it ran past the end of memory (an instruction fetch at 10002) after the "
+            "instruction at FFFE: 3 0 0 0.\n");
 }
 
 TEST(Machines, XoChipDrawsOnThePlanesFN01Selects) {
@@ -227,6 +250,8 @@ TEST(Machines, SpritesWrapTheirStartAndClipAtTheEdges) {
        5, "VF=0", "VF=0", "VF=0", "VF=1"},
       {"VF = 1 when a pixel goes out", {"LD I, 0x208", "LD V1, 63", "DRW V1, V0, 1", "DRW V1, V0, 1", "DB 0xFF, 0"}, 4,
        "VF=1", "VF=1", "VF=1", "VF=1"},
+      {"VF = 0 when nothing goes out, whatever it held", {"LD VF, 1", "LD I, 0x206", "DRW V0, V0, 1", "DB 0x80, 0"}, 3,
+       "VF=0", "VF=0", "VF=0", "VF=0"},
   });
 }
 
@@ -271,6 +296,9 @@ TEST(Machines, ResetIsAFreshStartOnTheClassicMachines) {
   RunTable({
       {"memory and registers", {"LD I, 0x300", "LD V0, [I]", "ADD V0, 1", "LD I, 0x300", "LD [I], V0", "end: JP end"}, 20,
        "V0=2 M[0x300]=2", "V0=1 M[0x300]=1", "V0=1 M[0x300]=1", "V0=1 M[0x300]=1", {"--event", "10:reset"}},
+      // Pixelwren's own Reset keeps the stack (only a fault's clears it); the classic machines' empties it.
+      {"the stack", {"CALL sub", "end: JP end", "sub: JP sub"}, 20, "SP=2 PC=0x204", "SP=1 PC=0x204",
+       "SP=1 PC=0x204", "SP=1 PC=0x204", {"--event", "10:reset"}},
   });
 }
 

@@ -141,6 +141,7 @@ TEST(Options, EveryBadUsageIsRefusedWithItsReason) {
   ASSERT_EQ(::symlink(rom.c_str(), path("symbolic link.ch8").c_str()), 0);
   ASSERT_EQ(::link(other.c_str(), path("other link").c_str()), 0);
   fs::create_directories(path("sub"));
+  const std::string labels = put("d.sym", "label start 0x200\n"), beside = put("game.sym", "label start 0x200\n");
   const std::vector<std::string> headless = {"--headless", rom};
   const auto h = [&](std::vector<std::string> more) {
     more.insert(more.begin(), headless.begin(), headless.end());
@@ -216,6 +217,12 @@ TEST(Options, EveryBadUsageIsRefusedWithItsReason) {
       {h({"--scale", "2"}), "--scale is an option of the window"},
       {{"--scale", "5"}, "'5'"},
       {{"--record", path("hard link.ch8"), rom}, "--record would write over the ROM"},
+      // The symbol file is an input too: --symbols, or the one beside the ROM where it is read.
+      {h({"--symbols", labels, "--trace", labels}), "--trace would write over the symbol file"},
+      {h({"--symbols", labels, "--break", "start", "--state", labels}), "--state would write over the symbol file"},
+      {h({"--break", "start", "--trace", beside}), "--trace would write over the symbol file"},
+      {{"--debugger", "--symbols", labels, "--record", labels, rom}, "--record would write over the symbol file"},
+      {{"--debugger", "--record", beside, rom}, "--record would write over the symbol file"},
       {h({"--record", "r.txt"}), "--record is an option of the window"},
       {{"--keys", "dvorak"}, "'dvorak'"},
       {{"--symbols", "labels.sym", rom}, "--symbols needs --debugger"},

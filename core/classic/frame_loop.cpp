@@ -1,6 +1,7 @@
 #include "core/classic/frame_loop.h"
 
 #include <algorithm>
+#include <string>
 
 #include "common/text.h"
 #include "core/classic/dispatch.h"
@@ -9,6 +10,8 @@
 #include "core/machine.h"
 #include "host/host.h"
 #include "core/startup.h"
+#include "core/kind.h"
+#include "core/services.h"
 #include "core/stops.h"
 
 namespace pw {
@@ -46,6 +49,14 @@ void StoreNibbleFields(Machine& m, std::uint16_t op) {
 void Execute(Machine& m) {
   const std::int32_t pc = m.ProgramCounter;
   if (pc < 0 || pc + 1 >= m.rules.memorySize) {
+    if (m.gate.executed > 0) {
+      // Named by the instruction that left memory (a skip over the last word, a jump, a return).
+      std::string what = "it ran past the end of memory (an instruction fetch at ";
+      AppendHex(what, std::uint64_t(pc < 0 ? 0 : pc));
+      m.Fault(what + ") after the instruction");
+      m.gate.marks |= PumpGate::kUnwind;
+      return;
+    }
     m.faulted = true;
     m.gate.marks |= PumpGate::kUnwind;
     m.faultMessage = "The program stopped: it ran past the end of memory (an instruction fetch at ";
@@ -81,18 +92,12 @@ bool NextDraws(const Machine& m) {
 void RunFrame(Machine& m) {
   const std::uint64_t count = FrameInstructions(m);
   for (std::uint64_t i = 0; i < count; ++i) {
-    // The record of the run takes the machine here when its count has come (core/history.h).
-    if (m.gate.executed >= m.gate.ownDue && m.stops.history.hooks) m.stops.history.hooks->PassStart(m);
-    if (m.stops.armed && m.stops.Due(m.ProgramCounter, m.Paused)) {
-      StopTest(m);  // may pause the machine before the instruction at ProgramCounter
-      m.RefreshMarks();
-      if (m.ending) return;
-    }
+    if (!BeforeInstruction(m)) return;
     if (m.Paused) return;
     // At most one sprite a frame, drawn at its start.
     const bool draws = m.rules.vblank && NextDraws(m);
     if (draws && m.classic.drewInFrame) return;
-    Execute(m);
+    WatchedInstruction(m, Execute);
     if (draws) m.classic.drewInFrame = true;
     if (m.Abandoned() || m.classic.exited) return;
     if ((m.gate.marks & PumpGate::kOpen) && !m.Pump(PumpKind::Pass)) return;
@@ -143,7 +148,7 @@ void RunFrames(Machine& m) {
   for (;;) {
     if (m.ending || m.faulted || m.classic.exited) break;
     if (m.restartPending) {
-      if (!m.rules.FramePaced()) return;  // another machine now: start_cpu enters its loop
+      if (&KindOf(m.rules) != &kClassicKind) return;  // another kind now: start_cpu enters its loop
       m.restartPending = false;  // a frame always starts from the state the last Reset left
       m.RefreshMarks();
     }
@@ -172,15 +177,7 @@ void ReplayFrameInstruction(Machine& m) {
 }
 
 void StartAfresh(Machine& m) {
-  m.Reg.fill(0);
-  m.Index = 0;
-  m.Stack.fill(0);
-  m.StackPointer = 0;
-  m.DelayTimer = 0;
-  m.SoundTimer = 0;
-  m.KeyPressed = 0;
-  m.faulted = false;
-  m.faultMessage.clear();
+  ClearRegisters(m);
   if (m.classic.exited) m.host.SetLabel1("");
   m.classic.exited = false;
   m.classic.waitingForKey = false;
@@ -209,6 +206,21 @@ void StartAfresh(Machine& m) {
     m.host.Picture1().Clear();
   }
 }
+
+namespace {
+
+// The 17 ms timer: these timers step once a frame, in the frame loop, instead.
+void FrameKindTick(Machine&) {}
+
+}  // namespace
+
+const MachineKind kClassicKind{
+    .run = RunFrames,
+    .reset = StartAfresh,
+    .replay = ReplayFrameInstruction,
+    .waitChanges = FrameWaitChanges,
+    .tick = FrameKindTick,
+};
 
 WaitChanges FrameWaitChanges(const Machine& m) {
   if (m.Paused) {  // a paused machine's timers stand still, but its next frame may have work to do
