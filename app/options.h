@@ -28,6 +28,7 @@ struct Options {
   std::vector<std::string> breakLabels;   // --break LABEL, found in --symbols or the ROM's .sym
   std::vector<Watch> watches;             // --watch
   std::string symbolsPath;      // --symbols: the labels (else the ROM's .sym beside it)
+  std::vector<std::uint32_t> pokes;       // --poke: address << 8 | byte, in the order given (Machine::pokes)
   // The window
   std::string keys = "keypad";  // or "laptop"
   int scale = 0;                // 0: the layout's own size; 1..4: that many times larger

@@ -22,6 +22,7 @@ constexpr int kData = 0x300;  // the sprites' bytes
 // The model: the machine's registers that matter and its screen, drawn as plainly as can be.
 struct Model {
   bool xo = false, wrap = false, superChip = false, extended = false;
+  bool tall = false, calculator = false, tallLowResSprites = false, collisionRows = false;
   std::uint8_t planes = 1;
   std::array<std::uint8_t, 256> v{};
   std::vector<std::uint8_t> data;
@@ -31,8 +32,9 @@ struct Model {
   std::vector<int> vf;  // VF after each sprite
 
   int Width() const { return extended ? 128 : 64; }
-  int Height() const { return extended ? 64 : 32; }
-  int Block() const { return extended ? 2 : 4; }
+  int Height() const { return extended || tall ? 64 : 32; }
+  int Block() const { return extended || tall ? 2 : 4; }
+  int Left() const { return tall && !extended ? classic::kTallScreenLeft : 1; }
   std::uint8_t& At(int x, int y) { return lit[std::size_t(y * kSurfaceWidth + x)]; }
 
   void Fill(int x, int y, int size, bool on) {
@@ -41,10 +43,31 @@ struct Model {
     }
   }
 
+  // Toggles a block; true when it was lit. The calculator's low resolution toggles its four
+  // pixels each on its own.
+  bool Toggle(int px, int py) {
+    if (calculator && !extended) {
+      bool any = false;
+      for (int k = 0; k < 4; ++k) {
+        const int x = px + 2 * (k & 1), y = py + 2 * (k >> 1);
+        const bool was = At(x, y) != 0;
+        any = any || was;
+        Fill(x, y, 2, !was);
+      }
+      return any;
+    }
+    const bool was = At(px, py) != 0;
+    Fill(px, py, Block(), !was);
+    return was;
+  }
+
   void Draw(int n) {
-    const bool big = n == 0 && (superChip || xo);
-    const int rows = big ? 16 : n, perRow = big ? 2 : 1;
+    const bool sixteenRows = n == 0 && (superChip || xo);
+    const bool big = sixteenRows && !(tallLowResSprites && !extended);
+    const int rows = sixteenRows ? 16 : n, perRow = big ? 2 : 1;
     const int x0 = v[0] % Width(), y0 = v[1] % Height();
+    const bool countRows = collisionRows && extended;
+    int hitRows = 0;
     bool hit = false;
     const int planeBytes = rows * perRow;
     for (int k = 0, plane = 0; plane < 2; ++plane) {
@@ -54,9 +77,13 @@ struct Model {
       for (int r = 0; r < rows; ++r) {
         int y = y0 + r;
         if (y >= Height()) {
-          if (!wrap) break;
+          if (!wrap) {
+            hitRows += rows - r;
+            break;
+          }
           y -= Height();
         }
+        bool rowHit = false;
         for (int c = 0; c < 8 * perRow; ++c) {
           const std::uint8_t byte = sprite[r * perRow + c / 8];
           if (!(byte & (0x80 >> (c % 8)))) continue;
@@ -70,15 +97,15 @@ struct Model {
             hit = hit || (p >> plane & 1);
             p = std::uint8_t(p ^ (1 << plane));
           } else {
-            const int px = 1 + x * Block(), py = y * Block();
-            const bool was = At(px, py);
+            const bool was = Toggle(Left() + x * Block(), y * Block());
             hit = hit || was;
-            Fill(px, py, Block(), was == 0);
+            rowHit = rowHit || was;
           }
         }
+        if (rowHit) ++hitRows;
       }
     }
-    vf.push_back(hit ? 1 : 0);
+    vf.push_back(countRows ? hitRows : hit ? 1 : 0);
   }
 
   // Moved in the current mode's pixels; what leaves the screen is gone.
@@ -97,8 +124,9 @@ struct Model {
       return;
     }
     const auto before = lit;
-    dx *= Block();
-    dy *= Block();
+    const int unit = calculator ? 2 : Block();
+    dx *= unit;
+    dy *= unit;
     for (int y = 0; y <= kScreenBottom; ++y) {
       for (int x = 1; x <= kScreenRight; ++x) {
         const int sx = x - dx, sy = y - dy;
@@ -128,7 +156,7 @@ std::vector<std::uint8_t> RandomProgram(std::mt19937& random, Model& model) {
   op(0xA000 | kData);
   int record = 2;  // VF after each sprite goes to V2, V3, ...
   for (int step = 0; step < 24 && record < 15; ++step) {
-    const int what = pick(model.superChip || model.xo ? 9 : 4);
+    const int what = pick((model.superChip && !model.tall) || model.xo ? 9 : 4);
     if (what <= 1) {  // a sprite at a new place, often near an edge
       const int edges[] = {0, 1, 56, 60, 62, 63, 64, 120, 124, 126, 127, 28, 30, 31, 32, 58, 200, 255};
       const int x = pick(3) == 0 ? pick(256) : edges[pick(int(std::size(edges)))];
@@ -187,18 +215,28 @@ struct ScreenCase {
   bool wrap;
 };
 
+Model ModelOf(const MachineRules& rules, bool wrap) {
+  Model model;
+  model.xo = rules.XoChip();
+  model.superChip = rules.instructions == InstructionSet::SuperChip;
+  model.wrap = wrap;
+  model.tall = rules.TallScreen();
+  model.calculator = rules.calculatorPixels;
+  model.tallLowResSprites = rules.tallLowResSprites;
+  model.collisionRows = rules.collisionRows;
+  return model;
+}
+
 TEST(FrameScreens, SpritesClearsScrollsAndModesDrawAsAPixelByPixelModelDoes) {
-  const ScreenCase cases[] = {{kChip8Machine, false}, {kSchipMachine, false}, {kSchipMachine, true},
-                              {kXoChipMachine, true}, {kXoChipMachine, false}};
+  const ScreenCase cases[] = {{kChip8Machine, false},      {kSchipMachine, false},       {kSchipMachine, true},
+                              {kLegacySchipMachine, false}, {kLegacySchipMachine, true}, {kTwoPageChip8Machine, false},
+                              {kTwoPageChip8Machine, true}, {kXoChipMachine, true},      {kXoChipMachine, false}};
   std::mt19937 random(27);
   for (const ScreenCase& c : cases) {
     for (int program = 0; program < 60; ++program) {
       SCOPED_TRACE(std::string(c.machine.id) + (c.wrap ? " wrapping" : " clipping") + ", program " +
                    std::to_string(program));
-      Model model;
-      model.xo = c.machine.XoChip();
-      model.superChip = c.machine.instructions == InstructionSet::SuperChip;
-      model.wrap = c.wrap;
+      Model model = ModelOf(c.machine, c.wrap);
       for (int i = 0; i < 64; ++i) model.data.push_back(std::uint8_t(random()));
       const std::vector<std::uint8_t> rom = RandomProgram(random, model);
       Rig r;

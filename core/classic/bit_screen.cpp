@@ -60,26 +60,31 @@ int RunFrom(std::uint64_t p0, std::uint64_t p1, int x, std::uint8_t v) {
 
 }  // namespace
 
+ScreenLayout LayoutOf(const Machine& m) {
+  if (m.rules.XoChip()) return m.ExtendedScreen ? ScreenLayout{128, 64, 2, 1} : ScreenLayout{64, 32, 4, 1};
+  if (m.rules.TallScreen() && !m.ExtendedScreen) return {64, 64, 2, classic::kTallScreenLeft};
+  return {kPlanesWidth, kPlanesHeight, 2, 1};
+}
+
 void ScreenRowsChanged(Machine& m, std::uint64_t rows) { m.host.ScreenChanged(&PaintOwnRows, &m, rows); }
 
-// Each pixel a block of Picture1 from machine column 0 at x 1: 2x2 surface pixels on CHIP-8 and
-// SUPER-CHIP, whose planes are 128x64 in both modes; on XO-CHIP 4x4 in the 64x32 mode and 2x2 in
-// the 128x64 one, in the colour of its two bits. A run of pixels of one colour is one box.
+// Each pixel a block of Picture1 as LayoutOf says: 2x2 surface pixels on CHIP-8 and SUPER-CHIP,
+// whose planes are 128x64 in both modes (64x64 on the tall screen); on XO-CHIP 4x4 in the 64x32
+// mode and 2x2 in the 128x64 one, in the colour of its two bits. A run of pixels of one colour is
+// one box.
 void PaintScreenRows(Machine& m, std::uint64_t rows, Surface& picture) {
-  const bool xo = m.rules.XoChip();
-  const ScreenMode mode = xo ? ModeOf(m.ExtendedScreen) : ModeOf(true);
-  const int block = xo && !m.ExtendedScreen ? 4 : 2;
+  const ScreenLayout at = LayoutOf(m);
   std::array<Colour, 4> palette{MakeColour(0, 0, 0), MakeColour(m.OnColor.R, m.OnColor.G, m.OnColor.B), 0, 0};
-  if (xo) palette = xochip::PlaneColours(m);
+  if (m.rules.XoChip()) palette = xochip::PlaneColours(m);
   const BitPlanes& planes = m.classic.screen;
-  for (int y = 0; y < mode.height; ++y) {
+  for (int y = 0; y < at.height; ++y) {
     if (!(rows >> y & 1)) continue;
-    const int top = y * block;
-    for (int x = 0; x < mode.width;) {
+    const int top = y * at.block;
+    for (int x = 0; x < at.width;) {
       const std::size_t w = WordAt(x, y);
       const std::uint8_t v = PixelAt(planes, x, y);
-      const int end = std::min(mode.width, x + RunFrom(planes[0][w], planes[1][w], x, v));
-      picture.FillBox(1 + x * block, top, end * block, top + block - 1, palette[v]);
+      const int end = std::min(at.width, x + RunFrom(planes[0][w], planes[1][w], x, v));
+      picture.FillBox(at.left + x * at.block, top, at.left + end * at.block - 1, top + at.block - 1, palette[v]);
       x = end;
     }
   }

@@ -71,8 +71,8 @@ class SpritePlacement {
     if (wrap && end > mode.width) Add(0, x0 - mode.width, 0, end - mode.width);
   }
 
-  // piece(y, word, mask) for each piece of each row, in order: `word` is the index of the word of
-  // screen row y (0 or 1), `mask` the sprite's pixels in it; bits(r) gives row r's pixels.
+  // piece(r, y, word, mask) for each piece of each row r, in order: `word` is the index of the
+  // word of screen row y (0 or 1), `mask` the sprite's pixels in it; bits(r) gives row r's pixels.
   template <class Bits, class Piece>
   void ForEachPiece(int rows, Bits&& bits, Piece&& piece) const {
     if (parts_ == 1) {  // the common case: each row within one word
@@ -118,7 +118,7 @@ class SpritePlacement {
     for (int r = 0; r < last; ++r, ++y) {
       if (y == height_) y = 0;
       const std::uint64_t v = bits(r);
-      for (std::size_t i = 0; i < Parts; ++i) piece(y, p[i].word, ((v << p[i].left) >> p[i].right) & p[i].keep);
+      for (std::size_t i = 0; i < Parts; ++i) piece(r, y, p[i].word, ((v << p[i].left) >> p[i].right) & p[i].keep);
     }
   }
 
@@ -134,6 +134,12 @@ void ShiftPlane(BitPlane& plane, int width, int height, int dx, int dy);
 
 struct Machine;
 class Surface;
+// How the machine's screen lies on the planes and on Picture1 now: the planes' part in use (in
+// their pixels), the side of a plane pixel's block on Picture1 and the surface column of column 0.
+struct ScreenLayout {
+  int width, height, block, left;
+};
+ScreenLayout LayoutOf(const Machine& m);
 // The rows of the machine's screen that changed (bit y: row y of the planes), for Picture1 to be
 // painted from when it is next looked at; and that painting (core/classic/bit_screen.cpp).
 void ScreenRowsChanged(Machine& m, std::uint64_t rows);

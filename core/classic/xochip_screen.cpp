@@ -49,12 +49,11 @@ void SwitchMode(Machine& m, bool extended) {
 void PaintPlanes(Machine& m) {
   Surface& picture = m.host.Picture1();
   const Colour background = PlaneColours(m)[0];
+  // The whole picture area unlit, the margin too: the machine's screen is shown on it.
   if (background == 0) {
     picture.Clear();  // black: only the lit pixels need painting
   } else {
-    const int block = m.ExtendedScreen ? 2 : 4;
-    const ScreenMode mode = ModeOf(m.ExtendedScreen);
-    picture.FillBox(1, 0, mode.width * block, mode.height * block - 1, background);
+    picture.FillBox(0, 0, picture.width() - 1, picture.height() - 1, background);
   }
   ScreenRowsChanged(m, kEveryRow);
 }
@@ -101,7 +100,7 @@ void DrawSprite(Machine& m) {
     if (!(planes >> k & 1)) continue;
     std::uint64_t* const plane = m.classic.screen[std::size_t(k)].data();
     for (int r = 0; r < rows; ++r) bits[r] = SpriteRowBits(sprite, r, width);
-    at.ForEachPiece(rows, [&](int r) { return bits[r]; }, [&](int y, int word, std::uint64_t mask) {
+    at.ForEachPiece(rows, [&](int r) { return bits[r]; }, [&](int, int y, int word, std::uint64_t mask) {
       std::uint64_t& w = plane[kRowWords * y + word];
       hit |= w & mask;
       w ^= mask;
