@@ -7,6 +7,10 @@
 #include <new>
 #include <vector>
 
+#include "core/classic/handlers.h"
+#include "core/machine.h"
+#include "frontend/auto_machine.h"
+
 namespace pw {
 namespace {
 
@@ -109,6 +113,15 @@ bool EncodePng(const Surface& surface, std::string& png, std::string& error, con
     return false;
   }
   return true;
+}
+
+bool MachineScreenPng(const Machine& m, const Surface& screen, std::string& png, std::string& error) {
+  const std::string machine(m.rules.id);
+  const PngColours own{m.romFacts.foreground, m.romFacts.background};
+  // The 64x64 screen as the square it is: its 2x2 cells in the middle of the picture area.
+  const PngArea square{classic::kTallScreenLeft, 0, classic::kTallScreenSide, classic::kTallScreenSide};
+  return EncodePng(screen, png, error, m.rules.Described() ? nullptr : machine.c_str(),
+                   ScreenInRomColours(m) ? &own : nullptr, m.rules.TallScreen() ? &square : nullptr);
 }
 
 }  // namespace pw
