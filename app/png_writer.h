@@ -20,4 +20,9 @@ struct PngArea {
 bool EncodePng(const Surface& surface, std::string& png, std::string& error, const char* machine = nullptr,
                const PngColours* colours = nullptr, const PngArea* area = nullptr);
 
+struct Machine;  // core/machine.h
+// The machine's screen as --screenshot writes it: a classic machine named, in the colours the
+// window shows it in.
+bool MachineScreenPng(const Machine& m, const Surface& screen, std::string& png, std::string& error);
+
 }  // namespace pw

@@ -160,6 +160,17 @@ void OutputStream::WriteThrough(std::string_view piece) {
   if (file_ && !failed_ && std::fwrite(piece.data(), 1, piece.size(), file_) != piece.size()) Fail();
 }
 
+bool OutputStream::Overwrite(std::uint64_t offset, std::string_view text) {
+  if (!file_ || failed_ || temporary_.empty()) return false;
+  Flush();
+  if (std::fflush(file_) != 0 || ::fseeko(file_, off_t(offset), SEEK_SET) != 0 ||
+      std::fwrite(text.data(), 1, text.size(), file_) != text.size() || ::fseeko(file_, 0, SEEK_END) != 0) {
+    Fail();
+    return false;
+  }
+  return true;
+}
+
 bool OutputStream::Close(std::string& error) {
   if (file_) {
     Flush();
@@ -308,6 +319,17 @@ std::string StateJson(const Machine& m, const RunSummary& run) {
   flag("automatic", facts.automatic);
   number("ipf", m.rules.instructionsPerFrame);
   flag("known", facts.known);
+  // Under auto, what chose the machine of a ROM the database does not know; and what a fault on
+  // a known ROM's platform made of it.
+  static constexpr const char* kRecognised[] = {nullptr, "own", "instructions", "length", "start"};
+  if (const char* by = kRecognised[std::size_t(facts.recognised)]) {
+    field("recognised");
+    AppendJsonString(j, by);
+  }
+  if (!facts.fellBack.empty()) {
+    field("fellBack");
+    AppendJsonString(j, facts.fellBack);
+  }
   if (facts.known) {
     const std::pair<const char*, const std::string*> texts[] = {
         {"platform", &facts.platform}, {"title", &facts.title}, {"authors", &facts.authors}, {"release", &facts.release}};

@@ -1,20 +1,18 @@
 // The window's start: the Qt host, Form1 over it, the command line's window options.
-#include <optional>
-
 #include <QApplication>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-
-#include <cstdio>
+#include <optional>
 
 #include "app/machine_listing.h"
 #include "app/options.h"
 #include "app/record_window.h"
-#include "common/replace_file.h"
 #include "common/text.h"
 #include "app/start_settings.h"
+#include "app/window_outputs.h"
 #include "core/machine.h"
 #include "frontend/auto_machine.h"
 #include "frontend/debugger.h"
@@ -22,6 +20,8 @@
 #include "frontend/laptop_keys.h"
 #include "frontend/machine_choice.h"
 #include "host/qt/debugger_window.h"
+#include "app/source_session.h"
+#include "app/source_window.h"
 #include "host/qt/display_check.h"
 #include "host/qt/main_window.h"
 #include "host/qt/qt_host.h"
@@ -35,7 +35,20 @@
 namespace pw {
 
 int RunWindow(int argc, char** argv, const Options& options) {
+  // A closed standard error (a pipe whose reader has gone) must not end the window at its first
+  // message: until the quit signals' handler tells another process's SIGPIPE from the window's
+  // own, every SIGPIPE is ignored.
+  std::signal(SIGPIPE, SIG_IGN);
   if (!DisplayOpens()) return 1;
+  // What the window writes is opened before it shows: a file that cannot be written stops it at
+  // once, before a session is lost.
+  std::string error;
+  WindowOutputs outputs;
+  Recording recording;
+  if (!outputs.Open(options, error) || (!options.recordPath.empty() && !recording.Open(options.recordPath, error))) {
+    std::fprintf(stderr, "pixelwren: %s\n", PrintableText(error).c_str());
+    return 1;
+  }
   std::optional<StartupFailureGuard> startup(std::in_place);
   PrepareWindowScale(FittingScale(argc, argv, options.scale));
   QApplication app(argc, argv);
@@ -49,12 +62,17 @@ int RunWindow(int argc, char** argv, const Options& options) {
   ApplyStartSettings(form, options);  // --speed, --no-debug
   StartMachine(form.machine(), options.machine, options.ipf);
   form.machine().pokes = options.pokes;
+  form.machine().romFacts.sourceChoosesMachine = !options.machineGiven;
   if (options.keys == "laptop") BindLaptopKeys(form.machine());
   host.window().ShowCentred();
   AddressLabels labels;  // before the window, which shows them
+  // An Octo source opened as the ROM: assembled, watched, reloaded when it changes.
+  SourceSession session(form, labels, [&host](const UserEvent& e) { host.DeliverQueued(e); });
+  host.SetSourceAssembler(session.Assembler());
+  SourceWindow sourceWindow(host.window(), session);
+  host.AddRomListener([&session](const std::string& rom) { session.RomLoaded(rom); });
   std::unique_ptr<DebuggerWindow> debugger;
   if (options.debugger) {
-    std::string error;
     if (!options.symbolsPath.empty() && !asm_::ReadLabels(options.symbolsPath, labels, error)) {
       std::fprintf(stderr, "pixelwren: %s\n", PrintableText(error).c_str());
       return 1;
@@ -77,31 +95,52 @@ int RunWindow(int argc, char** argv, const Options& options) {
         [&labels, &form](std::span<const std::uint8_t> bytes) {
           return asm_::DisassembleAt(bytes, &labels.byAddress(), asm_::MachinesOf(form.machine().rules.instructions)).text;
         });
-    // Every ROM loaded starts the walk afresh and, without --symbols, brings the labels of the
-    // symbol file beside it, if any.
-    host.SetRomListener([&labels, &debugger, fixed = !options.symbolsPath.empty()](const std::string& rom) {
+    debugger->disassembly()->SetSourceLines([&session](std::int32_t address) {
+      return QString::fromStdString(session.SourceLineAt(address));
+    });
+    // Every ROM loaded starts the walk afresh and brings its labels: a source's own (the session,
+    // told first, took them), or, without --symbols, those of the symbol file beside it, if any.
+    host.AddRomListener([&labels, &debugger, &session, fixed = !options.symbolsPath.empty()](const std::string& rom) {
+      const bool source = session.sourcePath() == rom;
       std::string why;
       const std::string path = asm_::SymbolFileBeside(rom);
-      if (!fixed && !asm_::ReadLabels(path, labels, why) && std::filesystem::exists(path)) {
+      if (!source && !fixed && !asm_::ReadLabels(path, labels, why) && std::filesystem::exists(path)) {
         std::fprintf(stderr, "pixelwren: %s\n", PrintableText(why).c_str());
       }
+      std::vector<DebuggerMemory::Region> regions;
+      if (const asm_::Program* p = session.program()) {
+        for (const asm_::Monitor& m : p->monitors) {
+          if (m.reg < 0) regions.push_back({std::int32_t(m.address), m.length, m.base});
+        }
+      }
+      debugger->SetMonitors(std::move(regions));
       debugger->disassembly()->ForgetSeen();
       debugger->SetLabels(&labels);
     });
     debugger->ShowBeside(host.window());
   }
-  Recording recording;
-  if (!options.recordPath.empty()) RecordWindow(form, host, recording);
+  const auto saw = [&outputs, &form, &host](const UserEvent& e) { outputs.Saw(e, form.machine(), host.lastPumpKind()); };
+  if (options.recordPath.empty()) {
+    form.SetEventListener(saw);
+  } else {
+    RecordingStart start;
+    start.machine = options.machine;
+    start.ipf = options.ipf;
+    start.keys = options.keys;
+    RecordWindow(form, host, recording, start, saw);
+  }
   if (!options.rom.empty()) {
     host.DeliverQueued({UserEvent::Kind::File, 0, options.rom});
   }
-  const int status = app.exec();
-  if (!options.recordPath.empty()) {
-    std::string error;
-    if (!ReplaceFile(options.recordPath, recording.Text(), error)) {
-      std::fprintf(stderr, "pixelwren: %s\n", PrintableText(error).c_str());
-      return 1;
-    }
+  int status = app.exec();
+  // However the window ended (Exit, its closing, a signal), what it writes is written.
+  if (!options.recordPath.empty() && !recording.Finish(error)) {
+    std::fprintf(stderr, "pixelwren: %s\n", PrintableText(error).c_str());
+    status = 1;
+  }
+  if (!outputs.Write(form.machine(), host.clock(), error)) {
+    std::fprintf(stderr, "pixelwren: %s\n", PrintableText(error).c_str());
+    status = 1;
   }
   return status;
 }

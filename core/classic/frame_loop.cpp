@@ -103,7 +103,7 @@ void RunFrame(Machine& m) {
     // At most one sprite a frame, drawn at its start.
     const bool draws = NextDraws(m);
     if (draws && m.classic.drewInFrame) return;
-    WatchedInstruction(m, Execute);
+    WatchedInstruction(m, [](Machine& x) { Execute(x); });
     if (draws) m.classic.drewInFrame = true;
     if (m.Abandoned() || m.classic.exited) return;
     if ((m.gate.marks & PumpGate::kOpen) && !m.Pump(PumpKind::Pass)) return;
@@ -197,7 +197,7 @@ void StartAfresh(Machine& m) {
   m.classic.pattern = kDefaultSoundPattern;
   m.classic.pitch = kDefaultPitch;
   if (m.rules.XoChip() || ownSound) m.host.SetSoundPattern(m.classic.pattern, m.classic.pitch);
-  m.classic.pixels.fill(0);
+  m.classic.screen = BitPlanes{};
   m.Memory.fill(0);
   std::copy(Font.begin(), Font.end(), m.Memory.begin() + m.rules.fontAddress);
   if (m.rules.bigFontAddress > 0) std::copy(BigFont.begin(), BigFont.end(), m.Memory.begin() + m.rules.bigFontAddress);
@@ -208,6 +208,7 @@ void StartAfresh(Machine& m) {
   if (m.rules.XoChip()) {
     xochip::PaintPlanes(m);  // the background in the ROM's own colour, if it has one
   } else {
+    m.host.ForgetScreen(&m);  // what was left to paint is cleared anyway
     m.host.Picture1().Clear();
   }
 }
@@ -217,6 +218,11 @@ namespace {
 // The 17 ms timer: these timers step once a frame, in the frame loop, instead.
 void FrameKindTick(Machine&) {}
 
+std::string_view ClassicName(const MachineRules& rules, std::uint16_t word) {
+  const ClassicInstruction* row = DecodeClassic(rules.instructions, word);
+  return row ? row->traceName : std::string_view();
+}
+
 }  // namespace
 
 const MachineKind kClassicKind{
@@ -225,6 +231,7 @@ const MachineKind kClassicKind{
     .replay = ReplayFrameInstruction,
     .waitChanges = FrameWaitChanges,
     .tick = FrameKindTick,
+    .instructionName = ClassicName,
 };
 
 WaitChanges FrameWaitChanges(const Machine& m) {

@@ -36,6 +36,7 @@ QtHost::QtHost() : window_(std::make_unique<MainWindow>(Picture1(), Text1())) {
   frameWake_->setSingleShot(true);
   connect(frameWake_, &QTimer::timeout, this, [] {});
   lastPump_ = std::chrono::steady_clock::now();
+  window_->SetPictureSync([this] { Picture1(); });
 }
 
 QtHost::~QtHost() {
@@ -95,9 +96,9 @@ void QtHost::DeliverFromQueue(const UserEvent& event) {
   Deliver(event);
 }
 
-void QtHost::DoEvents(PumpKind kind) {
-  if (ended_) return;
+void QtHost::CountPump(PumpKind kind) {
   ++pumps_;
+  lastPumpKind_ = kind;
   if (kind == PumpKind::Wait) ++waitPumps_;
   // The headless host counts its pump calls at one clock the same way.
   if (HScroll1() == 0) {
@@ -108,6 +109,11 @@ void QtHost::DoEvents(PumpKind kind) {
     pumpClock_ = clock();
     pumpAtClock_ = 0;
   }
+}
+
+void QtHost::DoEvents(PumpKind kind) {
+  if (ended_) return;
+  CountPump(kind);
   // A wait in which nothing can change before the next event or tick rests until one comes:
   // the same pump calls handle the same events, without spinning a core meanwhile.
   const bool rest = kind == PumpKind::Wait && events_->WhatAWaitChanges() != WaitChanges::EveryPass;
@@ -174,6 +180,7 @@ void QtHost::Regate() {
 // starts the count afresh instead of running the missed frames at once.
 Host::FrameWait QtHost::AwaitFrame(PumpKind kind) {
   using namespace std::chrono;
+  window_->FrameEnded();
   constexpr auto kFrame = microseconds(16667);
   auto now = steady_clock::now();
   if (now - nextFrame_ > 4 * kFrame || nextFrame_ - now > 4 * kFrame) nextFrame_ = now;
@@ -184,19 +191,25 @@ Host::FrameWait QtHost::AwaitFrame(PumpKind kind) {
     }
     if (now < nextFrame_) return FrameWait::RunOn;
     nextFrame_ += kFrame;
-    return FrameWait::Over;
+    return FrameOver();
   }
   if (ended_ || now >= nextFrame_) {  // late: the events, and on
     DoEvents(kind);
     nextFrame_ += kFrame;
-    return FrameWait::Over;
+    return FrameOver();
   }
   frameWake_->start(int(ceil<milliseconds>(nextFrame_ - now).count()));
-  ++pumps_;
+  CountPump(kind);  // one pump call, as the runner's frame end is
   QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   if (!ended_ && steady_clock::now() < nextFrame_) return FrameWait::Woken;
   frameWake_->stop();
   nextFrame_ += kFrame;
+  return FrameOver();
+}
+
+// A recording places each frame's end where it came: its ticks are the recording's own.
+Host::FrameWait QtHost::FrameOver() {
+  if (frameListener_ && !ended_) frameListener_();
   return FrameWait::Over;
 }
 
@@ -273,7 +286,7 @@ std::string QtHost::OpenFileDialog() {
       dialog_ ? dialog_() : QFile::encodeName(QFileDialog::getOpenFileName(window_.get())).toStdString();
   CloseIfAskedDuringDialog();
   if (ended_) return std::string();
-  if (dialogListener_ && !chosen.empty()) dialogListener_(chosen);
+  if (dialogListener_) dialogListener_(chosen);
   return chosen;  // a program that has ended loads nothing
 }
 
@@ -285,13 +298,12 @@ void QtHost::CloseIfAskedDuringDialog() {
 }
 
 void QtHost::Randomize() {
-  random_.seed(std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count()) ^
-               std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
+  random_.state = std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count()) ^
+                  std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
 double QtHost::Rnd() {
-  const double r = double(random_() >> 11) * (1.0 / 9007199254740992.0);  // 53 bits, below 1
-  if (randomListener_) randomListener_(r);
+  const double r = random_.Unit();
   return r;
 }
 
