@@ -24,6 +24,7 @@ const OwnRom kOwnRoms[] = {
     {"846c927e1c6e9f9cec7b36e013d37dc522015374", kChip8Machine},      // wrenball8.ch8
     {"d13c5caed148dbf9f4aa210e44cc3c2a379332a0", kXoChipMachine},     // wrenprism.ch8
     {"25d73c151eaf504770954da7eed213d359514e99", kXoChipMachine},     // xosound.ch8
+    {"03ca056a0b4dc0d0abf2d73602c3334927a08d89", kLegacySchipMachine},  // legacyschip.ch8
 };
 
 constexpr int kProgramStart = 0x200;
@@ -51,12 +52,13 @@ Recognition RecogniseRom(std::span<const std::uint8_t> bytes) {
       return r;
     }
   }
-  if (bytes.size() >= 2 && bytes[0] == 0x12 && bytes[1] == 0x60) {
-    r.rules = kTwoPageChip8Machine;
-    r.by = Recognised::Start;
-  } else if (bytes.size() > kLongestClassicRom) {
+  // Too long for the 4 KB machines, whatever it begins with: XO-CHIP's 64 KB.
+  if (bytes.size() > kLongestClassicRom) {
     r.rules = kXoChipMachine;
     r.by = Recognised::Length;
+  } else if (bytes.size() >= 2 && bytes[0] == 0x12 && bytes[1] == 0x60) {
+    r.rules = kTwoPageChip8Machine;
+    r.by = Recognised::Start;
   } else {
     // Walked by every classic machine's instructions; a form that CHIP-8 lacks names the machine.
     using namespace asm_;

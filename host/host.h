@@ -45,7 +45,12 @@ class Host {
   }
 
   // The two drawing surfaces: the machine's screen and the scratch image for scrolling.
-  Surface& Picture1() { return picture1_; }
+  // Picture1 is brought up to date first when a machine that keeps its screen itself has
+  // changed it since (ScreenChanged).
+  Surface& Picture1() {
+    if (staleRows_ != 0) PaintStaleRows();
+    return picture1_;
+  }
   Surface& Picture2() { return picture2_; }
   // The trace box's content.
   TextBox& Text1() { return text1_; }
@@ -94,6 +99,27 @@ class Host {
   // Open ROM, a dropped file, the command line): the window's debugger reads its labels then,
   // and a recording notes the ROM. Each listener added hears of each, in the order added.
   void AddRomListener(std::function<void(const std::string&)> listener) { romListeners_.push_back(std::move(listener)); }
+  // A ROM given as its source (an Octo .8o file) is assembled: the program installs its
+  // assembler (app/, the layer that links it), which turns the source's bytes into the ROM's, or
+  // into the assembler's message. Without one, every file is read as a ROM.
+  using SourceAssembler = std::function<FileRead(const std::string& path, const FileRead& source)>;
+  void SetSourceAssembler(SourceAssembler assembler) { sourceAssembler_ = std::move(assembler); }
+  // Whether the path names a source (its name ends in ".8o") that this host assembles.
+  bool AssemblesSource(const std::string& path) const {
+    return sourceAssembler_ && path.size() > 3 && path.compare(path.size() - 3, 3, ".8o") == 0;
+  }
+  // The source read (at most kMaxSourceBytes) and assembled.
+  FileRead AssembleSource(const std::string& path) {
+    const FileRead source = ReadFile(path, kMaxSourceBytes + 1);
+    if (!source.ok) return source;
+    if (source.bytes.size() > kMaxSourceBytes) {
+      FileRead refused;
+      refused.error = "it is larger than the " + std::to_string(kMaxSourceBytes) + " bytes a source may hold";
+      return refused;
+    }
+    return sourceAssembler_(path, source);
+  }
+  static constexpr std::size_t kMaxSourceBytes = 4u << 20;
   void RomLoaded(const std::string& path) {
     for (const auto& listener : romListeners_) listener(path);
   }
@@ -134,6 +160,24 @@ class Host {
   // (0xRRGGBB); else the machine's own.
   virtual void ShowScreenColours(bool /*given*/, std::uint32_t /*foreground*/, std::uint32_t /*background*/) {}
 
+  // A machine that keeps its screen itself (as rows of bits) tells which of its rows changed
+  // (bit y: row y); Picture1 is painted from them by paint(owner, rows, picture) when it is next
+  // looked at, so that a screen drawn many times between two looks is painted once.
+  using ScreenPainter = void (*)(void* owner, std::uint64_t rows, Surface& picture);
+  void ScreenChanged(ScreenPainter paint, void* owner, std::uint64_t rows) {
+    if (owner != painterOwner_ && staleRows_ != 0) PaintStaleRows();
+    painter_ = paint;
+    painterOwner_ = owner;
+    staleRows_ |= rows;
+  }
+  // The owner goes: what it left unpainted is dropped with it.
+  void ForgetScreen(const void* owner) {
+    if (owner != painterOwner_) return;
+    staleRows_ = 0;
+    painter_ = nullptr;
+    painterOwner_ = nullptr;
+  }
+
  protected:
   Host() : picture1_(kSurfaceWidth, kSurfaceHeight), picture2_(kSurfaceWidth, kSurfaceHeight) {
     for (std::size_t i = 0; i < kKeypad.size(); ++i) captions_[i] = kKeypad[i].caption;
@@ -157,14 +201,24 @@ class Host {
     gate_->SetSpeed(hscroll1_ != 0);
   }
 
+  void PaintStaleRows() {
+    const std::uint64_t rows = staleRows_;
+    staleRows_ = 0;
+    painter_(painterOwner_, rows, picture1_);
+  }
+
   bool check1_ = false;
   int hscroll1_ = 500;
+  ScreenPainter painter_ = nullptr;
+  void* painterOwner_ = nullptr;
+  std::uint64_t staleRows_ = 0;
   Surface picture1_;
   Surface picture2_;
   TextBox text1_;
   std::string label1_;
   std::string captions_[16];
   std::vector<std::function<void(const std::string&)>> romListeners_;
+  SourceAssembler sourceAssembler_;
 };
 
 }  // namespace pw

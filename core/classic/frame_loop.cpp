@@ -142,7 +142,7 @@ void FrameTick(Machine& m) {
 }
 
 bool WaitOneFrame(Machine& m) {
-  m.HostBegins();
+  m.HostBegins(HostCall::Wait);
   const bool over = AwaitFrame(m, PumpKind::Wait);
   const bool abandoned = m.restartPending || m.ending;
   if (over && !abandoned) FrameTick(m);
@@ -162,7 +162,7 @@ void RunFrames(Machine& m) {
     if (m.Abandoned() || m.classic.exited) continue;
     // Every frame's end reaches the host, whatever its gate says: the window's clock decides
     // when the frame is over.
-    m.HostBegins();
+    m.HostBegins(HostCall::Between);
     const bool over = AwaitFrame(m, m.Paused ? PumpKind::Wait : PumpKind::Pass);
     const bool abandoned = m.restartPending || m.ending;
     if (over && !abandoned) FrameTick(m);
@@ -197,7 +197,7 @@ void StartAfresh(Machine& m) {
   m.classic.pattern = kDefaultSoundPattern;
   m.classic.pitch = kDefaultPitch;
   if (m.rules.XoChip() || ownSound) m.host.SetSoundPattern(m.classic.pattern, m.classic.pitch);
-  m.classic.pixels.fill(0);
+  m.classic.screen = BitPlanes{};
   m.Memory.fill(0);
   std::copy(Font.begin(), Font.end(), m.Memory.begin() + m.rules.fontAddress);
   if (m.rules.bigFontAddress > 0) std::copy(BigFont.begin(), BigFont.end(), m.Memory.begin() + m.rules.bigFontAddress);
@@ -208,6 +208,7 @@ void StartAfresh(Machine& m) {
   if (m.rules.XoChip()) {
     xochip::PaintPlanes(m);  // the background in the ROM's own colour, if it has one
   } else {
+    m.host.ForgetScreen(&m);  // what was left to paint is cleared anyway
     m.host.Picture1().Clear();
   }
 }

@@ -184,13 +184,22 @@ void MainWindow::ShowCentred() {
 }
 
 void MainWindow::Refresh() {
-  picture1_->Refresh();
-  text1_->Refresh(std::chrono::steady_clock::now());
+  const auto now = std::chrono::steady_clock::now();
+  if (syncPicture_) syncPicture_();
+  if (now - lastFrame_ > std::chrono::milliseconds(100)) picture1_->Refresh();
+  text1_->Refresh(now);
 }
 
 void MainWindow::RefreshNow() {
+  if (syncPicture_) syncPicture_();
   picture1_->Refresh();
   text1_->SyncNow();
+}
+
+void MainWindow::FrameEnded() {
+  lastFrame_ = std::chrono::steady_clock::now();
+  if (syncPicture_) syncPicture_();
+  picture1_->Refresh();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

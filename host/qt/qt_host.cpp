@@ -36,6 +36,7 @@ QtHost::QtHost() : window_(std::make_unique<MainWindow>(Picture1(), Text1())) {
   frameWake_->setSingleShot(true);
   connect(frameWake_, &QTimer::timeout, this, [] {});
   lastPump_ = std::chrono::steady_clock::now();
+  window_->SetPictureSync([this] { Picture1(); });
 }
 
 QtHost::~QtHost() {
@@ -179,6 +180,7 @@ void QtHost::Regate() {
 // starts the count afresh instead of running the missed frames at once.
 Host::FrameWait QtHost::AwaitFrame(PumpKind kind) {
   using namespace std::chrono;
+  window_->FrameEnded();
   constexpr auto kFrame = microseconds(16667);
   auto now = steady_clock::now();
   if (now - nextFrame_ > 4 * kFrame || nextFrame_ - now > 4 * kFrame) nextFrame_ = now;
