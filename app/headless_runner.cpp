@@ -155,7 +155,7 @@ Ending Run(HeadlessHost& host, Form1& form, const Options& options, Inputs& in, 
     // Under auto a ROM that runs on Pixelwren's own machine ticks by the clock (every run the
     // same); the frame-paced machines tick once a frame.
     if (options.machine == "auto" && !ticksScripted) {
-      host.SetTickEvery(rules.Described() ? (options.tickEvery > 0 ? options.tickEvery : kAutoTickEvery) : 0);
+      host.SetTickEvery(rules.FramePaced() ? 0 : options.tickEvery > 0 ? options.tickEvery : kAutoTickEvery);
     }
     if (!romScripted) loadRom();
   });

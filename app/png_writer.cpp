@@ -120,7 +120,7 @@ bool MachineScreenPng(const Machine& m, const Surface& screen, std::string& png,
   const PngColours own{m.romFacts.foreground, m.romFacts.background};
   // The 64x64 screen as the square it is: its 2x2 cells in the middle of the picture area.
   const PngArea square{classic::kTallScreenLeft, 0, classic::kTallScreenSide, classic::kTallScreenSide};
-  return EncodePng(screen, png, error, m.rules.Described() ? nullptr : machine.c_str(),
+  return EncodePng(screen, png, error, m.rules.named ? machine.c_str() : nullptr,
                    ScreenInRomColours(m) ? &own : nullptr, m.rules.TallScreen() ? &square : nullptr);
 }
 

@@ -33,7 +33,7 @@ constexpr std::size_t kLongestClassicRom = 0x1000 - kProgramStart;  // 3584 byte
 }  // namespace
 
 int MachineCodeCall(std::span<const std::uint8_t> bytes, const MachineRules& rules) {
-  if (rules.Described()) return -1;
+  if (!rules.machineCodeFaults) return -1;
   const asm_::CodeMap map = asm_::WalkCode(bytes, {}, asm_::MachinesOf(rules.instructions));
   for (const int at : map.unknown) {
     const std::size_t i = std::size_t(at - kProgramStart);

@@ -232,6 +232,7 @@ const MachineKind kClassicKind{
     .waitChanges = FrameWaitChanges,
     .tick = FrameKindTick,
     .instructionName = ClassicName,
+    .resetBuildsMemory = true,
 };
 
 WaitChanges FrameWaitChanges(const Machine& m) {
