@@ -125,26 +125,22 @@ refill:
   pc += 2;
   goto* labels[rows[op]];
 
-jump : {
-  const std::int32_t target = op & 0xFFF;
-  if (target > from) {
-    at = pc - 2;
-    pc = target;
-    goto refill;
-  }
-  pc = target;
-  PW_FRAME_NEXT;
-}
-jump_plus : {
-  const std::int32_t target = classic::forms::JumpPlusRegTarget(v, op, jumpRule);
-  if (target > from) {
-    at = pc - 2;
-    pc = target;
-    goto refill;
-  }
-  pc = target;
-  PW_FRAME_NEXT;
-}
+// A jump ends the stretch unless it lands at or below the stretch's start.
+#define PW_JUMP(target_)        \
+  {                             \
+    const std::int32_t target = target_; \
+    if (target > from) {        \
+      at = pc - 2;              \
+      pc = target;              \
+      goto refill;              \
+    }                           \
+    pc = target;                \
+  }                             \
+  PW_FRAME_NEXT
+jump:
+  PW_JUMP(op & 0xFFF);
+jump_plus:
+  PW_JUMP(classic::forms::JumpPlusRegTarget(v, op, jumpRule));
 
 // A skip passes the next instruction: two bytes, or on XO-CHIP all four of F000 NNNN.
 #define PW_SKIP                                                                                                \
@@ -225,6 +221,7 @@ end:
   return done;
 #undef PW_FRAME_NEXT
 #undef PW_SKIP
+#undef PW_JUMP
 }
 #pragma GCC diagnostic pop
 
