@@ -119,7 +119,9 @@ int RunWindow(int argc, char** argv, const Options& options) {
     });
     debugger->ShowBeside(host.window());
   }
-  const auto saw = [&outputs, &form, &host](const UserEvent& e) { outputs.Saw(e, form.machine(), host.lastPumpKind()); };
+  const auto saw = [&outputs, &form, &host](const UserEvent& e) {
+    outputs.Saw(e, form.machine(), host.lastPumpKind(), host.pumpCalls());
+  };
   if (options.recordPath.empty()) {
     form.SetEventListener(saw);
   } else {
