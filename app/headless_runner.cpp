@@ -2,6 +2,7 @@
 // write the outputs at the end.
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -131,7 +132,7 @@ Ending Run(HeadlessHost& host, Form1& form, const Options& options, const Inputs
   std::size_t stepsToCome = std::size_t(std::count_if(in.events.begin(), in.events.end(), GoesOn));
   bool stoppedThere = false;
   debugger.SetStopListener([&] {
-    if (stepsToCome > 0) return;
+    if (stepsToCome > 0 || debugger.BackWaiting()) return;  // a back asked during a step follows its stop
     stoppedThere = true;
     form.Handle(UserEvent::Kind::Exit);
   });
@@ -321,6 +322,19 @@ int RunHeadless(const Options& options) {
       Complain("--load-state '" + options.loadStatePath + "' " + why);
       return 1;
     }
+    // The options of pacing are judged by the machine the state runs on, not by --machine.
+    const std::optional<MachineRules> asked = FindMachine(options.machine);  // none under auto
+    const MachineRules& runs = RulesOfState(inputs.start, asked ? *asked : kPixelwrenMachine);
+    if (asked && options.tickEvery > 0 && runs.FramePaced()) {
+      std::fprintf(stderr, "pixelwren: %s\nTry 'pixelwren --help'.\n",
+                   PrintableText("--tick-every is not an option of the state of --load-state '" + options.loadStatePath +
+                                 "', a state of " + std::string(runs.name) +
+                                 ": its timers tick once a frame, and every run is the same")
+                       .c_str());
+      return 64;
+    }
+    // --ipf paces a frame-paced machine's state, over the pace it was saved with.
+    if (options.ipf > 0 && runs.FramePaced()) inputs.start.rules.instructionsPerFrame = options.ipf;
   }
   Outputs outputs;
   std::string error;

@@ -119,7 +119,7 @@ const OptionRow kOptions[] = {
      .help = "with a machine paced by frames (all but pixelwren): N instructions a 60 Hz\n"
              "frame at Speed 500 (the Speed bar scales it: 250 doubles it); Pixelwren's\n"
              "own machine has no frames, and there it changes nothing; with auto, over\n"
-             "the database's pace",
+             "the database's pace; with --load-state, over the state's",
      .set = SetNumber<&Options::ipf>},
     {.name = "--speed", .takes = Takes::Number, .where = For::Both, .shown = "S", .min = 0, .max = 1000, .example = "0",
      .help = "the Speed setting, 0 to 1000 (default: the window's bar 500, headless 0;\n"
@@ -206,7 +206,8 @@ const OptionRow kOptions[] = {
      .help = "one timer tick each N steps of the clock; 0: a real 17 ms timer\n"
              "(default 0, under auto 1000; above 0 every run of the same input gives\n"
              "the same output; not with chip8 or schip, whose runs are always the\n"
-             "same; under auto only a ROM run on Pixelwren's own machine ticks so)",
+             "same; under auto only a ROM run on Pixelwren's own machine ticks so;\n"
+             "with --load-state the state's machine decides, not --machine)",
      .set = SetNumber<&Options::tickEvery>},
     {.name = "--event", .takes = Takes::Text, .where = For::Runner, .shown = "N:WHAT", .example = "5:reset",
      .help = "at clock N (repeatable); WHAT is one of\n"
@@ -565,10 +566,11 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     }
   }
   // Under auto --tick-every is for a ROM that runs on Pixelwren's own machine (one of
-  // Pixelwren's own ROMs): the frame-paced machines tick once a frame.
+  // Pixelwren's own ROMs): the frame-paced machines tick once a frame. A state runs on the
+  // machine it holds, by which the runner judges it (app/headless_runner.cpp).
   const bool automatic = options.machine == "auto";
   const bool framePaced = !automatic && FindMachine(options.machine)->FramePaced();
-  if (options.tickEvery > 0 && framePaced) {
+  if (options.tickEvery > 0 && framePaced && options.loadStatePath.empty()) {
     error = "--tick-every is not an option of --machine " + options.machine +
             ": its timers tick once a frame, and every run is the same";
     return false;
