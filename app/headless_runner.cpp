@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/options.h"
+#include "app/screen_colours.h"
 #include "app/png_writer.h"
 #include "app/run_outputs.h"
 #include "core/machine.h"
@@ -198,7 +199,8 @@ Ending Run(HeadlessHost& host, Form1& form, const Options& options, const Inputs
 }
 
 // The outputs of the end, and each put in place of its target when the run ended well.
-int WriteOutputs(Outputs& out, const Ending& end, const Machine& m, const Surface& screen) {
+int WriteOutputs(Outputs& out, const Ending& end, const Machine& m, const Surface& screen,
+                 const std::optional<PaletteColours>& palette) {
   std::string error;
   if (!out.stream[Outputs::kTrace].Close(error)) {
     Complain(error);
@@ -218,10 +220,11 @@ int WriteOutputs(Outputs& out, const Ending& end, const Machine& m, const Surfac
   if (out.stream[Outputs::kScreenshot].is_open()) {
     std::string png;
     const std::string machine(m.rules.id);  // a classic machine is named in the picture
-    // In the colours the window shows it in.
+    // In the colours the window shows it in: the palette chosen, else a ROM's own.
     const PngColours own{m.romFacts.foreground, m.romFacts.background};
-    if (EncodePng(screen, png, error, m.rules.Described() ? nullptr : machine.c_str(),
-                  ScreenInRomColours(m) ? &own : nullptr)) {
+    const char* name = m.rules.Described() ? nullptr : machine.c_str();
+    if (palette ? EncodePng(InPalette(screen, m, *palette), png, error, name)
+                : EncodePng(screen, png, error, name, ScreenInRomColours(m) ? &own : nullptr)) {
       write(out.stream[Outputs::kScreenshot], png);
     } else {
       fail("cannot write '" + *out.path[Outputs::kScreenshot] + "': " + error);
@@ -276,7 +279,7 @@ int RunHeadless(const Options& options) {
     return 1;
   }
   const Ending end = Run(host, form, options, inputs, outputs.stream[Outputs::kTrace]);
-  return WriteOutputs(outputs, end, form.machine(), host.Picture1());
+  return WriteOutputs(outputs, end, form.machine(), host.Picture1(), ChosenPalette(options));
 }
 
 }  // namespace pw

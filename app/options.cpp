@@ -44,6 +44,22 @@ bool AddEvent(Options& o, const OptionValue& v, std::string& error) {
   return true;
 }
 
+// The palettes' words and lines come from their table.
+const std::string kPaletteWords = PaletteWords();
+const std::string kPaletteHelp = [] {
+  std::string help = "the screen's colours (View > Palette), one of\n";
+  for (const Palette& p : kPalettes) {
+    std::string line = "  " + std::string(p.id);
+    line.resize(13, ' ');
+    help += line + std::string(p.name) + (&p == &kPalettes[kDefaultPalette] ? " (the default: under\n"
+                                                                   "             auto a ROM's own colours from the\n"
+                                                                   "             CHIP-8 database are shown)\n"
+                                                                 : "\n");
+  }
+  help += "(the last three four-colour sets for XO-CHIP's planes); headless, the\nscreenshot's colours";
+  return help;
+}();
+
 const OptionRow kOptions[] = {
     {.name = "--help", .alias = "-h", .set = SetTrue<&Options::help>},
     {.name = "--version", .set = SetTrue<&Options::version>},
@@ -60,6 +76,29 @@ const OptionRow kOptions[] = {
              "ticks, random numbers) as a --script for the headless runner, at the end;\n"
              "exact at Speed 0 (the README says what it holds)",
      .set = SetText<&Options::recordPath>},
+    {.name = "--fullscreen", .where = For::Window,
+     .help = "start in full screen: the machine's picture alone at the largest whole\n"
+             "scale (F11, Alt+Enter, View > Full screen; Esc or F11 leaves it)",
+     .set = SetTrue<&Options::fullscreen>},
+    {.name = "--fade", .takes = Takes::Number, .where = For::Window, .shown = "N", .min = 1, .max = 60, .example = "3",
+     .help = "Reduce flicker (View > Reduce flicker): a pixel that goes off fades out over\n"
+             "N frames in what is shown; the machine's pixels are untouched (default off)",
+     .set = SetNumber<&Options::fade>},
+    {.name = "--volume", .takes = Takes::Number, .where = For::Window, .shown = "N", .min = 0, .max = 100,
+     .example = "50", .help = "the sound's volume, 0 to 100 (default 100)", .set = SetNumber<&Options::volume>},
+    {.name = "--mute", .where = For::Window, .help = "start muted (View > Mute)", .set = SetTrue<&Options::mute>},
+    {.name = "--pause-unfocused", .where = For::Window,
+     .help = "the chip8, schip and xochip machines wait while the window is not active\n"
+             "(View > Pause when inactive; default off)",
+     .set = SetTrue<&Options::pauseUnfocused>},
+    {.name = "--no-gamepad", .where = For::Window,
+     .help = "read no gamepad (by default the d-pad and buttons A and B of any gamepad\n"
+             "press the ROM's controls the CHIP-8 database names, else up 5, down 8,\n"
+             "left 7, right 9, A 6, B 4; View > Keys shows them)",
+     .set = [](Options& o, const OptionValue&, std::string&) {
+       o.gamepad = false;
+       return true;
+     }},
     {.name = "--debugger", .where = For::Window,
      .help = "the debugger's window beside it: registers, stack, disassembly,\n"
              "breakpoints, memory, Break, Continue, Step, Step over, Step out, Run to cursor",
@@ -70,6 +109,27 @@ const OptionRow kOptions[] = {
              "file is there",
      .set = SetText<&Options::symbolsPath>},
     // Both
+    {.name = "--palette", .takes = Takes::Word, .where = For::Both, .shown = "NAME", .words = kPaletteWords.c_str(),
+     .example = "amber", .help = kPaletteHelp.c_str(),
+     .set = [](Options& o, const OptionValue& v, std::string&) {
+       o.palette = FindPalette(v.text);
+       return true;
+     }},
+    {.name = "--colors", .takes = Takes::Text, .where = For::Both, .shown = "RGB,RGB[,RGB,RGB]",
+     .example = "000000,33FF66",
+     .help = "the screen's colours as RRGGBB: unlit and lit, and for XO-CHIP's planes\n"
+             "plane 2 and both planes (with two, those are the lit colour); over a\n"
+             "ROM's own colours, as --palette",
+     .set = [](Options& o, const OptionValue& v, std::string& error) {
+       PaletteColours colours{};
+       std::string why;
+       if (!ParseColours(v.text, colours, why)) {
+         error = "--colors " + why;
+         return false;
+       }
+       o.colours = colours;
+       return true;
+     }},
     {.name = "--machine", .takes = Takes::Word, .where = For::Both, .shown = "M", .words = "pixelwren|chip8|schip|modernChip8|chip48|superchip1|xochip|originalChip8|hybridVIP|superchip|auto",
      .example = "chip8",
      .help = "the machine that runs (CPU > Machine), one of\n"
@@ -482,6 +542,10 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
   }
   if (!options.identify && !positionals.empty()) options.rom = positionals[0];
   if (options.help || options.version) return true;
+  if (options.palette && options.colours) {
+    error = "give --palette or --colors, not both";
+    return false;
+  }
   if (options.identify) {
     const std::string other = options.headless ? "--headless" : firstSetting;
     if (!other.empty()) {

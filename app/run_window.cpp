@@ -12,12 +12,15 @@
 #include "app/machine_listing.h"
 #include "app/options.h"
 #include "app/record_window.h"
+#include "app/screen_colours.h"
 #include "common/replace_file.h"
 #include "app/start_settings.h"
 #include "core/machine.h"
 #include "frontend/auto_machine.h"
 #include "frontend/debugger.h"
 #include "frontend/form1.h"
+#include "frontend/gamepad_map.h"
+#include "frontend/keys_help.h"
 #include "frontend/laptop_keys.h"
 #include "frontend/machine_choice.h"
 #include "host/qt/debugger_window.h"
@@ -32,23 +35,45 @@
 #include "tools/asm/symbols.h"
 
 namespace pw {
+namespace {
+
+// The View menu's settings as the command line gives them.
+void ApplyViewOptions(QtHost& host, const Options& options) {
+  if (options.palette) host.ChoosePalette(*options.palette);
+  if (options.colours) host.ChooseColours(*options.colours);
+  if (options.fade > 0) host.SetFade(options.fade);
+  host.SetVolume(options.volume);
+  if (options.mute) host.SetMuted(true);
+  if (options.pauseUnfocused) host.SetPauseUnfocused(true);
+  if (options.gamepad) host.StartGamepads();
+}
+
+}  // namespace
 
 int RunWindow(int argc, char** argv, const Options& options) {
   if (!DisplayOpens()) return 1;
   std::optional<StartupFailureGuard> startup(std::in_place);
-  PrepareWindowScale(FittingScale(argc, argv, options.scale));
+  std::string scaleNotice;
+  PrepareWindowScale(FittingScale(argc, argv, options.scale, &scaleNotice));
   QApplication app(argc, argv);
   startup.reset();
   QApplication::setApplicationName("Pixelwren");
   QtHost host;
   Form1 form(host);
+  // What the window shows of the machine: its colours, its keys, what the gamepads press.
+  host.SetScreenSource([&form] { return ScreenSourceOf(form.machine()); });
+  host.SetKeysHelp([&form] { return KeysHelpOf(form.machine()); });
+  host.SetGamepadKeys([&form](std::size_t control) { return GamepadKeyCode(form.machine(), control); });
   form.Handle(UserEvent::Kind::Load);
   const QuitSignals quitSignals([&form] { form.Handle(UserEvent::Kind::Exit); });
   host.SetToneInterrupt(quitSignals.descriptor());
   ApplyStartSettings(form, options);  // --speed, --no-debug
   StartMachine(form.machine(), options.machine, options.ipf);
   if (options.keys == "laptop") BindLaptopKeys(form.machine());
+  ApplyViewOptions(host, options);
   host.window().ShowCentred();
+  if (!scaleNotice.empty()) host.ShowNotice(scaleNotice);
+  if (options.fullscreen) host.ShowFullScreen(true);
   AddressLabels labels;  // before the window, which shows them
   std::unique_ptr<DebuggerWindow> debugger;
   if (options.debugger) {
