@@ -12,7 +12,7 @@ set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root"
 
-interface='host/host\.h|host/pump\.h|host/surface\.h|host/text_box\.h|host/user_event\.h|host/debug_view\.h'
+interface='host/host\.h|host/pump\.h|host/surface\.h|host/text_box\.h|host/user_event\.h|host/debug_view\.h|host/keys_help\.h'
 allowed() {   # layer -> the extended regular expression of what it may include
   case $1 in
     common)   echo 'common/' ;;
@@ -21,7 +21,7 @@ allowed() {   # layer -> the extended regular expression of what it may include
     core)     echo "common/|core/|$interface" ;;   # display/ is the same library, but core names none of it
     display)  echo "common/|core/|display/|$interface" ;;
     frontend) echo "common/|core/|display/|frontend/|romdb/|$interface" ;;
-    qt)       echo 'common/|host/qt/|host/(host|pump|surface|text_box|user_event|debug_view|pattern_player)\.h' ;;
+    qt)       echo 'common/|host/qt/|host/(host|pump|surface|text_box|user_event|debug_view|pattern_player|shown_screen|keys_help)\.h' ;;
   esac
 }
 

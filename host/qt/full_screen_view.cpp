@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QImage>
+#include <QKeySequence>
 #include <QPainter>
 
 #include "host/shown_screen.h"
@@ -31,13 +32,14 @@ FullScreenView::FullScreenView(const ShownScreen& shown, std::function<void()> l
   setWindowTitle("Pixelwren");
   setAttribute(Qt::WA_OpaquePaintEvent);
   setCursor(Qt::BlankCursor);
-  // Esc leaves; a shortcut comes before the key reaches the machine.
-  auto* escape = new QAction(this);
-  escape->setShortcut(Qt::Key_Escape);
-  connect(escape, &QAction::triggered, this, [this] {
+  // Esc, F11 and Alt+Enter leave; a shortcut comes before the key reaches the machine.
+  auto* leaving = new QAction(this);
+  leaving->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::Key_F11),
+                         QKeySequence(Qt::ALT | Qt::Key_Return), QKeySequence(Qt::ALT | Qt::Key_Enter)});
+  connect(leaving, &QAction::triggered, this, [this] {
     if (leave_) leave_();
   });
-  addAction(escape);
+  addAction(leaving);
 }
 
 void FullScreenView::paintEvent(QPaintEvent*) {

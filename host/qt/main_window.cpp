@@ -159,7 +159,6 @@ void MainWindow::CreateViewMenu(QMenuBar* bar) {
   fullScreen_->setCheckable(true);
   fullScreen_->setShortcuts({QKeySequence(Qt::Key_F11), QKeySequence(Qt::ALT | Qt::Key_Return),
                              QKeySequence(Qt::ALT | Qt::Key_Enter)});
-  fullScreen_->setShortcutContext(Qt::ApplicationShortcut);  // from the full-screen view too
   QMenu* palette = view->addMenu("Palette");
   palette->setObjectName("Palette");
   auto* group = new QActionGroup(this);
@@ -185,8 +184,8 @@ void MainWindow::CreateViewMenu(QMenuBar* bar) {
   keys_ = view->addAction("Keys");
   keys_->setObjectName("keys");
   keys_->setShortcut(QKeySequence(Qt::Key_F1));
-  keys_->setShortcutContext(Qt::ApplicationShortcut);
-  // The shortcuts work while the menu is closed and in the full-screen view.
+  // The shortcuts work in this window while the menu is closed (the debugger's window has keys
+  // of its own: F11 is its Step); the full-screen view has its own way out.
   addAction(fullScreen_);
   addAction(keys_);
 }
