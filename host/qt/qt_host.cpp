@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <QWindow>
 
 #include "host/qt/close_request.h"
 #include "host/qt/full_screen_view.h"
@@ -101,8 +102,12 @@ void QtHost::ConnectView() {
   connect(w.mute(), &QAction::toggled, this, [this](bool on) { tone_.SetMuted(on); });
   connect(w.pauseUnfocused(), &QAction::toggled, this, [this](bool on) { SetPauseUnfocused(on); });
   connect(w.keys(), &QAction::triggered, this, [this] { ShowKeysHelp(); });
-  connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
-          [this](Qt::ApplicationState state) { ActiveChanged(state == Qt::ApplicationActive); });
+  // The window is active while it or its full-screen view has the focus (not a dialog, not the
+  // debugger's window, not another program).
+  connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) {
+    const FullScreenView* view = window_->fullScreenView();
+    ActiveChanged(now != nullptr && (now == window_->windowHandle() || (view != nullptr && now == view->windowHandle())));
+  });
   tone_.SetOnSoundOff([this](const std::string& why) {
     ShowNotice("Sound off: " + (why.find("device") != std::string::npos ? std::string("no device") : std::string("no audio")));
   });
@@ -169,8 +174,8 @@ void QtHost::GamepadControl(std::size_t control, bool down) {
   }
 }
 
-// None of the program's windows active: the keys and controls held are let go (their key-ups
-// would go elsewhere), and with Pause when inactive the frame-paced machines wait, silent.
+// The window inactive: the keys and controls held are let go (their key-ups would go elsewhere),
+// and with Pause when inactive the frame-paced machines wait, silent.
 void QtHost::ActiveChanged(bool active) {
   const bool wasHeld = heldInactive();
   inactive_ = !active;
@@ -178,6 +183,10 @@ void QtHost::ActiveChanged(bool active) {
     if (keyPreview_) keyPreview_->ReleaseHeld();
     if (gamepads_) gamepads_->ReleaseAll();
   }
+  HeldChanged(wasHeld);
+}
+
+void QtHost::HeldChanged(bool wasHeld) {
   const bool held = heldInactive();
   if (held == wasHeld) return;
   if (toneOn_) tone_.Hold(!held);
@@ -342,7 +351,9 @@ Host::FrameWait QtHost::AwaitFrame(PumpKind kind) {
 }
 
 void QtHost::ShowMachine(const MachineRules& rules) {
+  const bool wasHeld = heldInactive();
   framePaced_ = rules.FramePaced();
+  HeldChanged(wasHeld);
   Regate();
   RefreshScreenSource();
   for (int row = 0; row < int(std::size(kMachines)); ++row) {

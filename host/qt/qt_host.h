@@ -70,9 +70,10 @@ class QtHost final : public QObject, public Host {
   void SetFade(int frames);
   void SetVolume(int percent) { tone_.SetVolume(percent); }
   void SetMuted(bool muted);
-  // While the program's windows are not active the frame-paced machines wait, silent.
+  // While neither the window nor its full-screen view has the focus the frame-paced machines
+  // wait, silent.
   void SetPauseUnfocused(bool on);
-  bool heldInactive() const { return pauseUnfocused_ && inactive_; }
+  bool heldInactive() const { return pauseUnfocused_ && inactive_ && framePaced_; }
   void ShowFullScreen(bool on);
   // Where the machine's picture and keys come from, for what the window shows of them: the
   // colours it paints with (count 2, or 4 with planes), the keys help, and the key code each
@@ -121,6 +122,8 @@ class QtHost final : public QObject, public Host {
   void CloseIfAskedDuringDialog();
   void ConnectView();
   void ActiveChanged(bool active);
+  // After a change that may hold or free the machine: the tone and the title follow.
+  void HeldChanged(bool wasHeld);
   void ShowKeysHelp();
   void GamepadControl(std::size_t control, bool down);
   // What the machine paints with, given to the picture again.
@@ -142,7 +145,7 @@ class QtHost final : public QObject, public Host {
   std::array<int, 6> padCodes_{};  // the key code each control held pressed
   int fadeFrames_ = 3;             // Reduce flicker's frames when ticked
   bool pauseUnfocused_ = false;
-  bool inactive_ = false;          // none of the program's windows is active
+  bool inactive_ = false;          // neither the window nor its full-screen view has the focus
   bool toneOn_ = false;            // the held tone as the machine has it
   std::string notice_;             // a notice waiting for the status label to be free
   QTimer* timer1_ = nullptr;
