@@ -8,6 +8,8 @@
 #include "app/screen_colours.h"
 #include "app/png_writer.h"
 #include "app/run_outputs.h"
+#include "common/temporary_files.h"
+#include "common/text.h"
 #include "core/machine.h"
 #include "frontend/auto_machine.h"
 #include "frontend/debugger.h"
@@ -20,7 +22,8 @@
 namespace pw {
 namespace {
 
-void Complain(const std::string& text) { std::fprintf(stderr, "pixelwren: %s\n", text.c_str()); }
+// A name in a message may hold anything: its control characters are shown escaped.
+void Complain(const std::string& text) { std::fprintf(stderr, "pixelwren: %s\n", PrintableText(text).c_str()); }
 
 // Everything the run reads, read before any output is opened.
 struct Inputs {
@@ -238,8 +241,10 @@ int WriteOutputs(Outputs& out, const Ending& end, const Machine& m, const Surfac
     const std::vector<std::uint8_t> state = EncodeState(m, end.abandoned);
     write(out.stream[Outputs::kSaveState], std::string_view(reinterpret_cast<const char*>(state.data()), state.size()));
   }
-  // Only a run that ended well replaces anything.
+  // Only a run that ended well replaces anything, and all at once: the ending signals wait
+  // until the last rename, so that a signal never leaves new outputs beside old ones.
   if (status == 1) return 1;
+  const SignalsHeld held;
   for (int i = 0; i < Outputs::kCount; ++i) {
     if (!out.path[i]->empty() && !out.stream[i].Commit(error)) fail(error);
   }
@@ -264,9 +269,8 @@ int RunHeadless(const Options& options) {
     // Read and checked before any output is opened, as a ROM is.
     const FileRead file = host.ReadFile(options.loadStatePath, kMaxStateBytes + 1);
     std::string why = file.ok ? "" : "cannot be read: " + file.error;
-    if (file.ok && (file.bytes.size() > kMaxStateBytes || !DecodeState(file.bytes, inputs.start, why))) {
-      if (why.empty()) why = "is not a Pixelwren state";
-    }
+    // As Load state reads it: a state with more after it, however long, is damaged.
+    if (file.ok && !DecodeState(file.bytes, inputs.start, why) && why.empty()) why = "is not a Pixelwren state";
     if (!why.empty()) {
       Complain("--load-state '" + options.loadStatePath + "' " + why);
       return 1;

@@ -1,5 +1,6 @@
 #include "app/identify.h"
 
+#include "common/text.h"
 #include "core/machine_state.h"
 #include "frontend/auto_machine.h"
 #include "frontend/rom_loading.h"
@@ -31,7 +32,7 @@ IdentifyResult Identify(const std::vector<std::string>& paths, const romdb::RomD
   for (const std::string& path : paths) {
     const FileRead file = ReadRom(host, path);
     if (!file.ok || file.bytes.size() > std::size_t(kLargestRom)) {
-      r.err += "pixelwren: cannot identify '" + path + "': " +
+      r.err += "pixelwren: cannot identify '" + PrintableText(path) + "': " +
                (file.ok ? "it is longer than " + std::to_string(kLargestRom) + " bytes, too long for a ROM"
                         : file.error) + "\n";
       unreadable = true;
@@ -39,7 +40,7 @@ IdentifyResult Identify(const std::vector<std::string>& paths, const romdb::RomD
     }
     const romdb::Sha1 sha1 = romdb::Sha1Of(file.bytes);
     const romdb::RomChoice c = romdb::Choose(db, sha1);
-    r.out += romdb::Sha1Text(sha1) + "  " + path + ": ";
+    r.out += romdb::Sha1Text(sha1) + "  " + PrintableText(path) + ": ";  // one line, whatever the name holds
     if (c.rom == nullptr) {
       r.out += "not in the CHIP-8 database\n";
       unknown = true;

@@ -4,6 +4,7 @@
 #include "app/identify.h"
 #include "app/options.h"
 #include "app/standard_streams.h"
+#include "common/text.h"
 #include "common/temporary_files.h"
 #ifdef PIXELWREN_WINDOW_PROGRAM
 #include "app/window_program.h"
@@ -27,10 +28,10 @@ int main(int argc, char** argv) {
   std::string error;
   if (!pw::ParseOptions(argc, argv, options, error)) {
     if (options.refusedStatus != 64) {  // a file it names could not be read
-      std::fprintf(stderr, "pixelwren: %s\n", error.c_str());
+      std::fprintf(stderr, "pixelwren: %s\n", pw::PrintableText(error).c_str());
       return options.refusedStatus;
     }
-    std::fprintf(stderr, "pixelwren: %s\nTry 'pixelwren --help'.\n", error.c_str());
+    std::fprintf(stderr, "pixelwren: %s\nTry 'pixelwren --help'.\n", pw::PrintableText(error).c_str());
     return 64;
   }
   if (options.help) return Print(pw::UsageText());

@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "app/number_text.h"
@@ -43,6 +44,42 @@ bool AddEvent(Options& o, const OptionValue& v, std::string& error) {
   o.events.push_back(std::move(e));
   return true;
 }
+
+// --machine's words and help, from the rows and their aliases (common/machine_rules.h).
+std::string MachineWords() {
+  std::string words;
+  for (const MachineRules& r : kMachines) words += std::string(r.id) + "|";
+  for (const MachineAlias& a : kMachineAliases) words += std::string(a.id) + "|";
+  return words + "auto";
+}
+std::string MachineHelp() {
+  constexpr std::size_t kIdColumn = 13;  // "  superchip1 " and the help after it
+  std::string help = "the machine that runs (CPU > Machine), one of\n";
+  for (const MachineRules& r : kMachines) {
+    std::string head = "  " + std::string(r.id);
+    head.resize(std::max(kIdColumn, head.size() + 1), ' ');
+    for (std::size_t start = 0; start <= r.help.size();) {
+      const std::size_t nl = std::min(r.help.find('\n', start), r.help.size());
+      help += head + std::string(r.help.substr(start, nl - start)) + "\n";
+      head = std::string(kIdColumn, ' ');
+      start = nl + 1;
+    }
+  }
+  // Each alias as "name (= row)", on one line.
+  std::string aliases = "  ";
+  for (std::size_t i = 0; i < std::size(kMachineAliases); ++i) {
+    const MachineAlias& a = kMachineAliases[i];
+    const bool lastOfRow = i + 1 == std::size(kMachineAliases) || kMachineAliases[i + 1].rules.id != a.rules.id;
+    aliases += std::string(a.id) + (lastOfRow ? " (= " + std::string(a.rules.id) + ")" : "") +
+               (i + 1 < std::size(kMachineAliases) ? ", " : "\n");
+  }
+  return help + aliases +
+         "  auto       the CHIP-8 database chooses, at each ROM load, the machine,\n"
+         "             pace and rules of a ROM it knows; the others run on\n"
+         "             Pixelwren's own (CPU > Machine > Automatic)";
+}
+const std::string kMachineWords = MachineWords();
+const std::string kMachineHelp = MachineHelp();
 
 // The palettes' words and lines come from their table.
 const std::string kPaletteWords = PaletteWords();
@@ -130,29 +167,14 @@ const OptionRow kOptions[] = {
        o.colours = colours;
        return true;
      }},
-    {.name = "--machine", .takes = Takes::Word, .where = For::Both, .shown = "M", .words = "pixelwren|chip8|schip|modernChip8|chip48|superchip1|xochip|originalChip8|hybridVIP|superchip|auto",
-     .example = "chip8",
-     .help = "the machine that runs (CPU > Machine), one of\n"
-             "  pixelwren  Pixelwren's own (the default)\n"
-             "  chip8      CHIP-8 as the classic programs expect it: 4 KB, 60 Hz\n"
-             "             timers, keys 0 to F, 15 instructions a frame\n"
-             "  schip      SUPER-CHIP 1.1: as chip8 with the 128x64 mode, 16x16\n"
-             "             sprites, scrolling, 30 instructions a frame\n"
-             "  modernChip8  chip8 without its display wait and VF reset, 12 a frame\n"
-             "  chip48     chip8 with schip's shift and jump, FX55/FX65 advancing I\n"
-             "             by X, 30 instructions a frame\n"
-             "  superchip1 SUPER-CHIP 1.0: schip with FX55/FX65 advancing I by X\n"
-             "  xochip     XO-CHIP: schip's instructions and more in 64 KB, two bit\n"
-             "             planes (four colours), a sound pattern, 100 a frame\n"
-             "  originalChip8, hybridVIP (= chip8), superchip (= schip)\n"
-             "  auto       the CHIP-8 database chooses, at each ROM load, the machine,\n"
-             "             pace and rules of a ROM it knows; the others run on\n"
-             "             Pixelwren's own (CPU > Machine > Automatic)",
+    {.name = "--machine", .takes = Takes::Word, .where = For::Both, .shown = "M", .words = kMachineWords.c_str(),
+     .example = "chip8", .help = kMachineHelp.c_str(),
      .set = SetText<&Options::machine>},
     {.name = "--ipf", .takes = Takes::Number, .where = For::Both, .shown = "N", .min = 1, .max = 100000, .example = "20",
-     .help = "with chip8, schip or xochip: N instructions a 60 Hz frame at Speed 500 (the\n"
-             "Speed bar scales it: 250 doubles it); Pixelwren's own machine has no frames;\n"
-             "with auto, over the database's pace",
+     .help = "with a machine paced by frames (all but pixelwren): N instructions a 60 Hz\n"
+             "frame at Speed 500 (the Speed bar scales it: 250 doubles it); Pixelwren's\n"
+             "own machine has no frames, and there it changes nothing; with auto, over\n"
+             "the database's pace",
      .set = SetNumber<&Options::ipf>},
     {.name = "--speed", .takes = Takes::Number, .where = For::Both, .shown = "S", .min = 0, .max = 1000, .example = "0",
      .help = "the Speed setting, 0 to 1000 (default: the window's bar 500, headless 0;\n"
@@ -311,43 +333,39 @@ std::string RowsFor(For where) {
 
 std::span<const OptionRow> OptionTable() { return kOptions; }
 
-MachineRules MachineOf(const Options& options) {
-  MachineRules rules = FindMachine(options.machine).value_or(kPixelwrenMachine);
-  if (options.ipf > 0 && rules.FramePaced()) rules.instructionsPerFrame = options.ipf;
-  return rules;
-}
+const UsageWords kUsageWords = {
+    .synopsis = {"pixelwren [options] [ROM]", "pixelwren --headless ROM [options]", "pixelwren --identify ROM...",
+                 "pixelwren --help | --version"},
+    .description = "Opens the Pixelwren window; with ROM, loads and starts it as File > Open ROM would.\n",
+    .identify = "prints for each file its SHA-1 and what the community's CHIP-8 database\n"
+                "says of it: the title, authors and year, the platform it was written for and the instructions\n"
+                "a frame it runs at. Status 0 when every file is known, 3 when one is not, 1 when one cannot be\n"
+                "read (or is longer than any ROM: said on standard error; the other files are still identified).\n",
+    .headless = "runs ROM without a window, from a script of events on a clock that counts\n"
+                "executed instructions and the pump calls made while the machine waits (for a key, or paused).\n",
+    .exitStatus = "0 when the run stopped (instruction limit, a --break, or waiting with no event left),\n"
+                  "2 when the program faulted (outputs still written), 1 when a file cannot be read or written\n"
+                  "or a ROM is too large (no existing file is then replaced), 64 on bad usage.\n",
+};
 
 std::string UsageText() {
-  return "usage: pixelwren [options] [ROM]\n"
-         "       pixelwren --headless ROM [options]\n"
-         "       pixelwren --identify ROM...\n"
-         "       pixelwren --help | --version\n"
-         "\n"
-         "Opens the Pixelwren window; with ROM, loads and starts it as File > Open ROM would.\n"
+  const UsageWords& w = kUsageWords;
+  std::string text;
+  for (const char* line : w.synopsis) text += std::string(text.empty() ? "usage: " : "       ") + line + "\n";
+  return text + "\n" + w.description +
          "\n"
          "Window options:\n" +
          RowsFor(For::Window) +
          "\n"
          "Options of the window and the headless runner:\n" +
-         RowsFor(For::Both) +
-         "\n"
-         "--identify ROM...: prints for each file its SHA-1 and what the community's CHIP-8 database\n"
-         "says of it: the title, authors and year, the platform it was written for and the instructions\n"
-         "a frame it runs at. Status 0 when every file is known, 3 when one is not, 1 when one cannot be\n"
-         "read (or is longer than any ROM: said on standard error; the other files are still identified).\n"
-         "\n"
-         "Headless runner: runs ROM without a window, from a script of events on a clock that counts\n"
-         "executed instructions and the pump calls made while the machine waits (for a key, or paused).\n" +
-         RowsFor(For::Runner) +
-         "\n"
-         "Exit status: 0 when the run stopped (instruction limit, a --break, or waiting with no event left),\n"
-         "2 when the program faulted (outputs still written), 1 when a file cannot be read or written\n"
-         "or a ROM is too large (no existing file is then replaced), 64 on bad usage.\n";
+         RowsFor(For::Both) + "\n--identify ROM...: " + w.identify + "\nHeadless runner: " + w.headless +
+         RowsFor(For::Runner) + "\nExit status: " + w.exitStatus;
 }
 
 namespace {
 
-// An output written over the ROM or a script (or over another output) would lose data: refused.
+// An output written over an input (the ROM, a state, a script, a symbol file) or over another
+// output would lose data: refused.
 // Files are compared by identity, so a hard link, a symbolic link or /dev/stdout is seen for what
 // it is.
 bool CheckOutputs(const Options& o, std::string& error) {
@@ -358,6 +376,12 @@ bool CheckOutputs(const Options& o, std::string& error) {
   std::vector<std::pair<std::string, FileIdentity>> inputs = {{"the ROM", IdentityOf(o.rom, false)}};
   if (!o.loadStatePath.empty()) inputs.push_back({"the state of --load-state", IdentityOf(o.loadStatePath, false)});
   for (const auto& script : o.scripts) inputs.push_back({"the script", IdentityOf(script.path, false)});
+  // The labels are read from --symbols, else (for the debugger and --break LABEL) beside the ROM.
+  if (!o.symbolsPath.empty()) {
+    inputs.push_back({"the symbol file", IdentityOf(o.symbolsPath, false)});
+  } else if ((o.debugger || !o.breakLabels.empty()) && !o.rom.empty()) {
+    inputs.push_back({"the symbol file", IdentityOf(asm_::SymbolFileBeside(o.rom), false)});
+  }
   for (const ScriptEvent& e : o.events) {
     if (e.event.kind == UserEvent::Kind::File) {
       inputs.push_back({"the ROM of --event open", IdentityOf(e.event.path, false)});
@@ -395,11 +419,12 @@ bool ReadScripts(Options& options, std::string& error) {
   if (options.scripts.empty()) return true;
   std::vector<ScriptEvent> all;
   std::size_t taken = 0;
+  std::size_t bytesRead = 0;  // one bound for all the scripts
   for (const Options::ScriptFile& script : options.scripts) {
     all.insert(all.end(), options.events.begin() + std::ptrdiff_t(taken), options.events.begin() + std::ptrdiff_t(script.before));
     taken = script.before;
     bool unreadable = false;
-    if (!ReadScriptFile(script.path, all, error, unreadable)) {
+    if (!ReadScriptFile(script.path, all, error, unreadable, &bytesRead)) {
       if (unreadable) options.refusedStatus = 1;
       return false;
     }
@@ -410,8 +435,8 @@ bool ReadScripts(Options& options, std::string& error) {
 }
 
 // Each --break LABEL becomes a breakpoint at its address, found in --symbols FILE or else in the
-// symbol file beside the ROM. A label not there, or no such file, is refused; a file that
-// cannot be read ends with status 1.
+// symbol file beside the ROM. A label not there (or out of reach), or no such file, is refused; a
+// file that cannot be read, or has a line that is not in the format, ends with status 1.
 bool FindBreakLabels(Options& options, std::string& error) {
   if (options.breakLabels.empty()) return true;
   const bool given = !options.symbolsPath.empty();
@@ -422,7 +447,8 @@ bool FindBreakLabels(Options& options, std::string& error) {
   const std::string path = given ? options.symbolsPath : asm_::SymbolFileBeside(options.rom);
   AddressLabels labels;
   std::string why;
-  if (!asm_::ReadLabels(path, labels, why) && labels.empty()) {
+  // A file with a bad line is refused as the window refuses it, with the same reason.
+  if (!asm_::ReadLabels(path, labels, why)) {
     error = "--break " + options.breakLabels.front() + " is a label, but the symbols cannot be read: " + why +
             (given ? "" : " (or give --symbols FILE)");
     options.refusedStatus = 1;
@@ -430,8 +456,13 @@ bool FindBreakLabels(Options& options, std::string& error) {
   }
   for (const std::string& name : options.breakLabels) {
     const std::int32_t address = labels.AddressOf(name);
-    if (address < 0 || address > 0x2000) {
+    if (address < 0) {
       error = "--break " + name + ": '" + path + "' has no label of that name";
+      return false;
+    }
+    if (address > 0x2000) {
+      error = "--break " + name + ": its label in '" + path + "' is at 0x" + HexText(std::uint64_t(address)) +
+              ", past the last address a break can stop at (0x2000)";
       return false;
     }
     options.breakpoints.push_back(address);

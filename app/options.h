@@ -88,13 +88,21 @@ struct OptionRow {
 };
 std::span<const OptionRow> OptionTable();
 
-// The machine --machine and --ipf name (--ipf applies to the frame-paced machines only).
-MachineRules MachineOf(const Options& options);
-
 // Fills `options` from the arguments. Returns false with a message in `error` on bad usage (and
 // the exit status in options.refusedStatus).
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error);
 std::string UsageText();
+
+// The usage's words beside the rows of the table, each paragraph ending in a line end: the usage
+// text and the manual page (app/manual.cpp) are both made of them.
+struct UsageWords {
+  const char* synopsis[4];  // the forms of the command line
+  const char* description;
+  const char* identify;     // what --identify ROM... does
+  const char* headless;     // what the headless runner does, before its options
+  const char* exitStatus;   // the runner's exit statuses
+};
+extern const UsageWords kUsageWords;
 
 // The window (app/run_window.cpp) and the headless runner (app/headless_runner.cpp); each returns the exit status.
 int RunWindow(int argc, char** argv, const Options& options);

@@ -192,19 +192,25 @@ bool OutputStream::Commit(std::string& error) {
 
 namespace {
 
+// Always valid UTF-8 JSON: a byte that is not part of a well-formed UTF-8 character (a forged
+// state's fault message may hold any) is written as the character of its value, \u00NN.
 void AppendJsonString(std::string& out, std::string_view s) {
   out += '"';
-  for (const char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    const std::size_t length = c < 0x80 ? 1 : Utf8SequenceAt(s, i);
     if (c == '"' || c == '\\') {
       out += '\\';
       out += char(c);
-    } else if (c < 0x20) {
+    } else if (c < 0x20 || length == 0) {
       out += "\\u";
       AppendHex(out, c, 4);
     } else {
-      out += char(c);
+      out.append(s.substr(i, length));
+      i += length;
+      continue;
     }
+    ++i;
   }
   out += '"';
 }

@@ -14,6 +14,7 @@
 #include "app/record_window.h"
 #include "app/screen_colours.h"
 #include "common/replace_file.h"
+#include "common/text.h"
 #include "app/start_settings.h"
 #include "core/machine.h"
 #include "frontend/auto_machine.h"
@@ -79,7 +80,7 @@ int RunWindow(int argc, char** argv, const Options& options) {
   if (options.debugger) {
     std::string error;
     if (!options.symbolsPath.empty() && !asm_::ReadLabels(options.symbolsPath, labels, error)) {
-      std::fprintf(stderr, "pixelwren: %s\n", error.c_str());
+      std::fprintf(stderr, "pixelwren: %s\n", PrintableText(error).c_str());
       return 1;
     }
     for (std::int32_t address : options.breakpoints) form.debugger().SetBreakpoint(address, true);
@@ -106,7 +107,7 @@ int RunWindow(int argc, char** argv, const Options& options) {
       std::string why;
       const std::string path = asm_::SymbolFileBeside(rom);
       if (!fixed && !asm_::ReadLabels(path, labels, why) && std::filesystem::exists(path)) {
-        std::fprintf(stderr, "pixelwren: %s\n", why.c_str());
+        std::fprintf(stderr, "pixelwren: %s\n", PrintableText(why).c_str());
       }
       debugger->disassembly()->ForgetSeen();
       debugger->SetLabels(&labels);
@@ -122,7 +123,7 @@ int RunWindow(int argc, char** argv, const Options& options) {
   if (!options.recordPath.empty()) {
     std::string error;
     if (!ReplaceFile(options.recordPath, recording.Text(), error)) {
-      std::fprintf(stderr, "pixelwren: %s\n", error.c_str());
+      std::fprintf(stderr, "pixelwren: %s\n", PrintableText(error).c_str());
       return 1;
     }
   }

@@ -1,7 +1,7 @@
 #include "app/screen_colours.h"
 
 #include "app/options.h"
-#include "core/classic_handlers.h"
+#include "core/classic/handlers.h"
 #include "core/machine.h"
 #include "host/shown_screen.h"
 

@@ -1,14 +1,10 @@
 #include "app/script.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <algorithm>
 #include <iterator>
 
 #include "app/number_text.h"
+#include "common/read_input.h"
 #include "common/text.h"
 
 namespace pw {
@@ -162,37 +158,25 @@ std::string_view EventText(std::string_view line) {
 
 }  // namespace
 
-bool ReadScriptFile(const std::string& path, std::vector<ScriptEvent>& events, std::string& error, bool& unreadable) {
+bool ReadScriptFile(const std::string& path, std::vector<ScriptEvent>& events, std::string& error, bool& unreadable,
+                    std::size_t* bytesRead) {
   unreadable = true;
   const auto cannot = [&](const std::string& why) {
     error = "cannot read the script '" + path + "': " + why;
     return false;
   };
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return cannot(std::strerror(errno));
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return cannot("it is a folder, not a file");
+  // The scripts of one run share the bound: this one may hold what the others left.
+  const std::size_t before = bytesRead ? *bytesRead : 0;
+  const std::size_t room = kMaxScriptBytes - std::min(before, kMaxScriptBytes);
+  const FileRead file = ReadInputFile(path, room + 1);
+  if (!file.ok) return cannot(file.error);
+  if (file.bytes.size() > room) {
+    return cannot(before == 0 ? "it is larger than the " + std::to_string(kMaxScriptBytes) + " bytes a script may hold"
+                              : "it is larger than the " + std::to_string(room) + " bytes left of the " +
+                                    std::to_string(kMaxScriptBytes) + " that the scripts of a run may hold together");
   }
-  std::string text;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      const int e = errno;
-      ::close(fd);
-      return cannot(std::strerror(e));
-    }
-    if (got == 0) break;
-    if (text.size() + std::size_t(got) > kMaxScriptBytes) {
-      ::close(fd);
-      return cannot("it is larger than the " + std::to_string(kMaxScriptBytes) + " bytes a script may hold");
-    }
-    text.append(buffer, std::size_t(got));
-  }
-  ::close(fd);
+  if (bytesRead) *bytesRead = before + file.bytes.size();
+  const std::string text(file.bytes.begin(), file.bytes.end());
   unreadable = false;
   std::size_t number = 0;
   for (std::size_t start = 0; start < text.size();) {

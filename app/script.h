@@ -4,6 +4,7 @@
 // pass ends with Speed pump calls at one clock, and a recording of the window says in which
 // of them an action came.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,7 +35,10 @@ std::string EventWordsText();
 // A script file: one N:WHAT a line; blanks around it, empty lines and everything from a '#' to
 // the line's end count for nothing; LF or CR LF line ends. Appends its events in the file's
 // order. False with a message naming the file when it cannot be read (`unreadable`) or a line is
-// not an event (the line's number and why).
-bool ReadScriptFile(const std::string& path, std::vector<ScriptEvent>& events, std::string& error, bool& unreadable);
+// not an event (the line's number and why). A pipe, socket or device is refused, as a ROM is. The
+// scripts of one run hold at most 16 MiB together: `bytesRead`, when given, counts the bytes of
+// the scripts read before and is added to.
+bool ReadScriptFile(const std::string& path, std::vector<ScriptEvent>& events, std::string& error, bool& unreadable,
+                    std::size_t* bytesRead = nullptr);
 
 }  // namespace pw

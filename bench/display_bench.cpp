@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "core/handlers.h"
+#include "core/described/handlers.h"
 #include "core/machine.h"
 #include "frontend/form1.h"
 #include "host/headless_host.h"

@@ -2,7 +2,7 @@
 // full one (100,000 lines kept, older ones dropped as new ones arrive).
 #include <benchmark/benchmark.h>
 
-#include "core/interpret.h"
+#include "core/described/interpret.h"
 #include "core/machine.h"
 #include "frontend/form1.h"
 #include "host/headless_host.h"

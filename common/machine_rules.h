@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <iterator>
 #include <string_view>
 
 namespace pw {
@@ -19,6 +20,7 @@ enum class InstructionSet : std::uint8_t { Described, Chip8, SuperChip, XoChip }
 struct MachineRules {
   std::string_view id;    // the name --machine takes and --state writes
   std::string_view name;  // what the window's title and menu call it
+  std::string_view help;  // what --help says of it, after its id ('\n' between lines)
 
   InstructionSet instructions = InstructionSet::Described;
   // Memory: its size, and where the small digits (5 bytes each) and the big ones (10 bytes, 0
@@ -38,7 +40,7 @@ struct MachineRules {
   // 0, frames of this many instructions at Speed 500, then a wait for the next 60 Hz frame.
   int instructionsPerFrame = 0;
 
-  // The database's seven rules (platforms.json's "quirks").
+  // The database's seven rules (platforms.json's "quirks"), each listed in kDatabaseRules below.
   bool shift = false;                  // 8XY6/8XYE shift VX in place (else VY into VX)
   bool memoryIncrementByX = false;     // FX55/FX65 leave I at I + X (else I + X + 1) ...
   bool memoryLeaveIUnchanged = false;  // ... or leave I as it was (this one wins)
@@ -54,12 +56,32 @@ struct MachineRules {
   bool operator==(const MachineRules&) const = default;
 };
 
+// The rules the database names, each once: its name there (platforms.json's "quirks", and the
+// name a state file and the snapshot give it) and the field that holds it. The database's table,
+// the state file, the snapshot and romdb's generator all take the rules from this list, in its
+// order (romdb::Rule follows it).
+struct DatabaseRule {
+  std::string_view name;
+  bool MachineRules::*field;
+};
+inline constexpr DatabaseRule kDatabaseRules[] = {
+    {"shift", &MachineRules::shift},
+    {"memoryIncrementByX", &MachineRules::memoryIncrementByX},
+    {"memoryLeaveIUnchanged", &MachineRules::memoryLeaveIUnchanged},
+    {"wrap", &MachineRules::wrap},
+    {"jump", &MachineRules::jump},
+    {"vblank", &MachineRules::vblank},
+    {"logic", &MachineRules::logic},
+};
+
 // The rows: Pixelwren's machine (the default), then the classic ones.
-inline constexpr MachineRules kPixelwrenMachine{.id = "pixelwren", .name = "Pixelwren"};
+inline constexpr MachineRules kPixelwrenMachine{
+    .id = "pixelwren", .name = "Pixelwren", .help = "Pixelwren's own (the default)"};
 
 inline constexpr MachineRules kChip8Machine{
     .id = "chip8",
     .name = "CHIP-8",
+    .help = "CHIP-8 as the classic programs expect it: 4 KB, 60 Hz\ntimers, keys 0 to F, 15 instructions a frame",
     .instructions = InstructionSet::Chip8,
     .memorySize = 0x1000,
     .fontAddress = 0x050,
@@ -73,6 +95,7 @@ inline constexpr MachineRules kChip8Machine{
 inline constexpr MachineRules kSchipMachine{
     .id = "schip",
     .name = "SUPER-CHIP",
+    .help = "SUPER-CHIP 1.1: as chip8 with the 128x64 mode, 16x16\nsprites, scrolling, 30 instructions a frame",
     .instructions = InstructionSet::SuperChip,
     .memorySize = 0x1000,
     .fontAddress = 0x050,
@@ -88,20 +111,24 @@ inline constexpr MachineRules kSchipMachine{
 // The CHIP-8 database's further platforms, as rows of the same rules: CHIP-8 without the display
 // wait and VF reset of the original; CHIP-48 (64x32 only, with SUPER-CHIP's shift, jump and an I
 // advanced by X); SUPER-CHIP 1.0 (1.1's instructions, FX55/FX65 advancing I by X).
-constexpr MachineRules RowLike(MachineRules base, std::string_view id, std::string_view name) {
+constexpr MachineRules RowLike(MachineRules base, std::string_view id, std::string_view name,
+                               std::string_view help) {
   base.id = id;
   base.name = name;
+  base.help = help;
   return base;
 }
 inline constexpr MachineRules kModernChip8Machine = [] {
-  MachineRules r = RowLike(kChip8Machine, "modernChip8", "Modern CHIP-8");
+  MachineRules r = RowLike(kChip8Machine, "modernChip8", "Modern CHIP-8",
+                              "chip8 without its display wait and VF reset, 12 a frame");
   r.instructionsPerFrame = 12;
   r.vblank = false;
   r.logic = false;
   return r;
 }();
 inline constexpr MachineRules kChip48Machine = [] {
-  MachineRules r = RowLike(kChip8Machine, "chip48", "CHIP-48");
+  MachineRules r = RowLike(kChip8Machine, "chip48", "CHIP-48",
+                              "chip8 with schip's shift and jump, FX55/FX65 advancing I\nby X, 30 instructions a frame");
   r.instructionsPerFrame = 30;
   r.vblank = false;
   r.logic = false;
@@ -111,7 +138,8 @@ inline constexpr MachineRules kChip48Machine = [] {
   return r;
 }();
 inline constexpr MachineRules kSuperchip1Machine = [] {
-  MachineRules r = RowLike(kSchipMachine, "superchip1", "SUPER-CHIP 1.0");
+  MachineRules r = RowLike(kSchipMachine, "superchip1", "SUPER-CHIP 1.0",
+                              "SUPER-CHIP 1.0: schip with FX55/FX65 advancing I by X");
   r.memoryLeaveIUnchanged = false;
   r.memoryIncrementByX = true;
   return r;
@@ -123,6 +151,7 @@ inline constexpr MachineRules kSuperchip1Machine = [] {
 inline constexpr MachineRules kXoChipMachine{
     .id = "xochip",
     .name = "XO-CHIP",
+    .help = "XO-CHIP: schip's instructions and more in 64 KB, two bit\nplanes (four colours), a sound pattern, 100 a frame",
     .instructions = InstructionSet::XoChip,
     .memorySize = kLargestMemory,
     .fontAddress = 0x050,
@@ -140,7 +169,9 @@ inline constexpr MachineRules kMachines[] = {kPixelwrenMachine,   kChip8Machine,
 // CPU > Machine > Automatic, after the rows: the CHIP-8 database chooses the machine of each ROM.
 inline constexpr std::size_t kAutomaticMachineRow = std::size(kMachines);
 
-// The database's names of the platforms that run as one of the rows above under another name.
+// The database's names of the platforms that run as one of the rows above under another name
+// (--machine takes them too). A platform the database names is run by the row of its name or
+// alias (DatabaseRow), so a further platform is a row, or an alias of one, here.
 struct MachineAlias {
   std::string_view id;
   const MachineRules& rules;
@@ -158,9 +189,16 @@ inline std::optional<MachineRules> FindMachine(std::string_view id) {
   }
   return std::nullopt;
 }
-// The names --machine takes besides auto, the rows first.
-inline std::string_view MachineIds() {
-  return "pixelwren|chip8|schip|modernChip8|chip48|superchip1|xochip|originalChip8|hybridVIP|superchip";
+// The row that runs the database's platform of that name, if any: the rows but Pixelwren's own
+// (no program of the database is written for it), by id or alias.
+inline const MachineRules* DatabaseRow(std::string_view platformId) {
+  for (const MachineRules& r : kMachines) {
+    if (r.id == platformId && r.id != kPixelwrenMachine.id) return &r;
+  }
+  for (const MachineAlias& a : kMachineAliases) {
+    if (a.id == platformId) return &a.rules;
+  }
+  return nullptr;
 }
 
 }  // namespace pw

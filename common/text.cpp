@@ -37,4 +37,54 @@ std::string CharText(int code) {
   return s;
 }
 
+std::size_t Utf8SequenceAt(std::string_view s, std::size_t i) {
+  const auto c = static_cast<unsigned char>(s[i]);
+  const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+  std::uint32_t code = c & (0x7Fu >> length);
+  bool good = length != 0 && i + length <= s.size();
+  for (std::size_t k = 1; good && k < length; ++k) {
+    const auto t = static_cast<unsigned char>(s[i + k]);
+    good = (t & 0xC0) == 0x80;
+    code = (code << 6) | (t & 0x3Fu);
+  }
+  good = good && code >= (length == 2 ? 0x80u : length == 3 ? 0x800u : 0x10000u) && code <= 0x10FFFF &&
+         (code < 0xD800 || code > 0xDFFF);
+  return good ? length : 0;
+}
+
+std::string PrintableText(std::string_view s, std::size_t maxBytes) {
+  std::string out;
+  const auto escape = [&](unsigned char c) {
+    out += "\\x";
+    AppendHex(out, c, 2);
+  };
+  for (std::size_t i = 0; i < s.size();) {
+    if (out.size() >= maxBytes) {
+      out += "...";
+      break;
+    }
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      if (c < 0x20 || c == 0x7F) {
+        escape(c);
+      } else {
+        out += char(c);
+      }
+      ++i;
+      continue;
+    }
+    // A C1 control (U+0080 to U+009F, two bytes from C2 80) is a control too.
+    const std::size_t length = Utf8SequenceAt(s, i);
+    const bool control = length == 2 && c == 0xC2 && static_cast<unsigned char>(s[i + 1]) < 0xA0;
+    if (length != 0 && !control) {
+      out.append(s.substr(i, length));
+      i += length;
+    } else {
+      escape(c);
+      ++i;
+    }
+  }
+  return out;
+}
+
 }  // namespace pw

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace pw {
 
@@ -31,5 +32,13 @@ std::string HexText(std::uint64_t value);
 void AppendHex(std::string& out, std::uint64_t value, std::size_t minDigits = 1);
 // The character whose code is the low byte of code, in the Windows-1252 code page, as UTF-8.
 std::string CharText(int code);
+
+// The length of the well-formed UTF-8 sequence of a character beyond ASCII at s[i] (no overlong
+// form, no surrogate, nothing past U+10FFFF; 2 to 4), or 0 when the bytes there are not one.
+std::size_t Utf8SequenceAt(std::string_view s, std::size_t i);
+// Text as it may be shown on a terminal (a name, a message holding one): control characters (a
+// line break, an escape, a C1 control) and bytes that are not UTF-8 are written as \xNN, and text
+// past maxBytes is cut with "...", so that no text shown can move the cursor or split a line.
+std::string PrintableText(std::string_view s, std::size_t maxBytes = std::string_view::npos);
 
 }  // namespace pw

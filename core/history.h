@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/classic_state.h"
+#include "core/classic/state.h"
 #include "core/machine_state.h"
 
 namespace pw {

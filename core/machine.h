@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/classic_state.h"
+#include "core/classic/state.h"
 #include "common/machine_rules.h"
 #include "core/machine_state.h"
 #include "core/rom_facts.h"

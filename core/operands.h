@@ -1,6 +1,6 @@
 // The operands an instruction's digits name: X, Y, N, NN and NNN, read from the instruction word
 // (high byte first). Every handler takes them from `opcode`, never from the nibble fields (which
-// hold the same digits for whatever looks from outside: core/handlers.h); the register, jump,
+// hold the same digits for whatever looks from outside: core/described/handlers.h); the register, jump,
 // skip and Index instructions also have a form over the registers alone, which takes the word as
 // a parameter.
 #pragma once

@@ -1,137 +1,22 @@
 #include "core/run_loop.h"
 
-#include "core/frame_loop.h"
-#include "core/interpret.h"
+#include "core/kind.h"
 #include "core/machine.h"
-#include "core/quick_run.h"
 #include "host/host.h"
 
 namespace pw {
-namespace {
-
-// The end of a pass: Speed pump calls; at Speed 0 the host decides whether the window needs a
-// pump to stay responsive. Each pump call waits only while the machine is paused at that call:
-// a Pause chosen in one of them makes the rest of the pass waits, and a resume makes the rest
-// run on.
-void PumpAfterPass(Machine& m) {
-  PumpGate& gate = m.gate;
-  // These calls come between two instructions, a paused pass's waits too.
-  HistoryLink& history = m.stops.history;
-  const bool between = history.betweenPumps;
-  history.betweenPumps = true;
-  if (!(gate.marks & PumpGate::kSpeed)) {
-    if (m.Paused || gate.HostOpen()) {
-      m.HostBegins();
-      m.host.KeepAlive(m.Paused);
-      m.RefreshMarks();
-      m.HostEnds(HostCall::Between);
-    }
-    history.betweenPumps = between;
-    return;
-  }
-  const int s = m.host.HScroll1();
-  for (int i = 0; i < s; ++i) {
-    const bool paused = m.Paused;
-    // Running with the gate closed, the calls left would all do nothing: the gate opens, and
-    // a Pause comes, only in a pump call that reaches the host.
-    if (!paused && !gate.HostOpen()) break;
-    if (!m.Pump(paused ? PumpKind::Wait : PumpKind::Pass)) break;
-  }
-  history.betweenPumps = between;
-}
-
-// A pass with something marked, by every rule of the loop. False when the loop ends.
-[[gnu::noinline]] bool MarkedPass(Machine& m) {
-  PumpGate& gate = m.gate;
-  if (gate.marks & (PumpGate::kUnwind | PumpGate::kStops)) {
-    if (m.ending || m.faulted) return false;
-    if (m.restartPending) {
-      if (m.rules.FramePaced()) return false;  // another machine now: start_cpu enters its loop
-      m.restartPending = false;  // a pass always starts from the state the last Reset left
-      m.RefreshMarks();
-    }
-  }
-  // The record of the run takes the machine here when its count has come (core/history.h).
-  if (gate.executed >= gate.ownDue && m.stops.history.hooks) m.stops.history.hooks->PassStart(m);
-  if (gate.marks & PumpGate::kStops) {
-    if (m.stops.armed && m.stops.Due(m.ProgramCounter, m.Paused)) {
-      StopTest(m);  // may pause the machine before the instruction at ProgramCounter
-      m.RefreshMarks();
-      if (m.ending) return false;
-    }
-  }
-  // Deliberate: the loop stops the delay timer at 1; only the 17 ms tick takes it to 0.
-  if (m.DelayTimer > 1) {
-    --m.DelayTimer;
-    if (m.DelayTimer == 1) m.RefreshMarks();
-  }
-  if (!m.Paused) {
-    const bool watching = m.stops.watching;  // only ever while the stops are armed
-    if (watching) WatchBefore(m);
-    Interpret(m);
-    if (m.Abandoned()) return true;
-    if (watching) WatchAfter(m);  // may pause the machine after the instruction
-  }
-  PumpAfterPass(m);
-  return true;
-}
-
-// Passes while no mark is set but, with Traced, Debug's: not paused, Speed 0, the delay timer at
-// most 1, no pump due, nothing to stop or unwind. They are the marked pass without the steps
-// that then do nothing: no delay-timer step, no pump in the handlers, none after the pass until
-// the gate opens. The instructions that need only the registers, ProgramCounter and Index run in
-// QuickRun; each other one, and the first past a stretch of those, by Interpret, as the marked
-// pass runs it. A mark can come only from a handler (a fault, FX15, or the events a wait for a key
-// handles), from the trace (its output failing ends the program) or from the count reaching the
-// gate's due count; the pass then ends by the marked pass's rules.
-template <bool Traced>
-void QuickPasses(Machine& m) {
-  PumpGate& gate = m.gate;
-  constexpr std::uint32_t kMarks = Traced ? std::uint32_t(PumpGate::kTracing) : 0u;
-  bool lineOpen = false;
-  while (gate.marks == kMarks) {
-    QuickRun<Traced>(m, lineOpen);
-    if constexpr (Traced) {
-      if (lineOpen) {
-        lineOpen = false;
-        TraceLineEnd(m);
-      }
-    }
-    if (gate.marks != kMarks) break;
-    Interpret(m);
-  }
-  if (!m.Abandoned()) PumpAfterPass(m);
-}
-
-// The described machine's passes, until the program ends or faults.
-void RunPasses(Machine& m) {
-  for (;;) {
-    if (m.gate.marks == 0) {
-      QuickPasses<false>(m);
-    } else if (m.gate.marks == PumpGate::kTracing) {
-      QuickPasses<true>(m);
-    } else if (!MarkedPass(m)) {
-      break;
-    }
-  }
-}
-}  // namespace
 
 void start_cpu(Machine& m) {
   m.running = true;
   ++m.runDepth;
   m.RefreshMarks();
   if (m.stops.history.hooks) m.stops.history.hooks->RunStart(m);
-  // Each machine's own loop; a Reset under another machine's rules (CPU > Machine) leaves one
-  // loop with the restart still pending, and the other begins from that Reset.
+  // Each kind's own loop; a Reset under another kind's rules (CPU > Machine) leaves one loop
+  // with the restart still pending, and the other begins from that Reset.
   for (;;) {
-    const bool frames = m.rules.FramePaced();
-    if (frames) {
-      RunFrames(m);
-    } else {
-      RunPasses(m);
-    }
-    if (m.ending || m.faulted || !m.restartPending || m.rules.FramePaced() == frames) break;
+    const MachineKind& kind = KindOf(m.rules);
+    kind.run(m);
+    if (m.ending || m.faulted || !m.restartPending || &KindOf(m.rules) == &kind) break;
   }
   --m.runDepth;
   m.running = false;
@@ -139,34 +24,11 @@ void start_cpu(Machine& m) {
   m.RefreshMarks();
 }
 
-void ReplayInstruction(Machine& m) {
-  if (m.rules.FramePaced()) {
-    ReplayFrameInstruction(m);
-    return;
-  }
-  if (m.DelayTimer > 1) --m.DelayTimer;
-  Interpret(m);
-}
+void ReplayInstruction(Machine& m) { KindOf(m.rules).replay(m); }
 
-WaitChanges WhatAWaitChanges(const Machine& m) {
-  // A wait pump call with the machine not paused is FX0A's or a rebinding's: no pass comes
-  // until it ends. While paused it may be a pass's own.
-  if (m.Paused && (m.DelayTimer > 1 || m.stops.breakPending || m.stops.stepTaken || m.stops.passStartPending)) {
-    return WaitChanges::EveryPass;  // the next pass steps the delay timer, reports a stop or has work to do
-  }
-  if (m.DelayTimer > 0 || m.SoundTimer > 0) return WaitChanges::AtTicks;
-  return WaitChanges::Nothing;
-}
+WaitChanges WhatAWaitChanges(const Machine& m) { return KindOf(m.rules).waitChanges(m); }
 
-void Timer1_Timer(Machine& m) {
-  if (m.rules.frameTimers) return;  // those timers step once a frame, in the frame loop
-  if (m.DelayTimer > 0) --m.DelayTimer;
-  if (m.SoundTimer > 0) {
-    // Deliberate: the sound timer never counts down; a value v is one tone of 5·v ms.
-    m.host.Beep(500, 5 * m.SoundTimer);
-    m.SoundTimer = 0;
-  }
-}
+void Timer1_Timer(Machine& m) { KindOf(m.rules).tick(m); }
 
 void pausex_Click(Machine& m) { m.Paused = !m.Paused; }
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "common/machine_rules.h"
-#include "core/classic_state.h"
+#include "core/classic/state.h"
 #include "core/machine_state.h"
 #include "core/rom_facts.h"
 
@@ -26,7 +26,7 @@ struct MachineSnapshot {
   int runDepth = 0;
   std::uint64_t restarts = 0;
   std::uint64_t executed = 0;  // the pump gate's count
-  // Which machine runs, and what only the frame-paced machines hold (core/classic_state.h).
+  // Which machine runs, and what only the frame-paced machines hold (core/classic/state.h).
   std::string machine;  // its row's id
   MachineRules rules;
   ClassicState classic;
@@ -81,13 +81,7 @@ void ForEachField(const MachineSnapshot& s, Visit&& visit) {
   visit(std::string_view("executed"), s.executed);
   visit(std::string_view("machine"), s.machine);
   visit(std::string_view("instructionsPerFrame"), s.rules.instructionsPerFrame);
-  visit(std::string_view("shift"), s.rules.shift);
-  visit(std::string_view("memoryIncrementByX"), s.rules.memoryIncrementByX);
-  visit(std::string_view("memoryLeaveIUnchanged"), s.rules.memoryLeaveIUnchanged);
-  visit(std::string_view("wrap"), s.rules.wrap);
-  visit(std::string_view("jump"), s.rules.jump);
-  visit(std::string_view("vblank"), s.rules.vblank);
-  visit(std::string_view("logic"), s.rules.logic);
+  for (const DatabaseRule& rule : kDatabaseRules) visit(rule.name, s.rules.*rule.field);
   visit(std::string_view("keysHeld"), s.classic.keysHeld);
   visit(std::string_view("waitingForKey"), s.classic.waitingForKey);
   visit(std::string_view("pressedInWait"), s.classic.pressedInWait);

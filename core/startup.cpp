@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/keypad.h"
-#include "core/frame_loop.h"
+#include "core/kind.h"
 #include "core/machine.h"
 #include "core/run_loop.h"
 #include "host/host.h"
@@ -44,11 +44,7 @@ void StartUp(Machine& m) {
   m.host.SetCheck1(true);
 }
 
-namespace {
-
-// After a fault the next run starts from a fresh machine; memory, bindings and the
-// window's settings stay, so the same program can simply run again.
-void Recover(Machine& m) {
+void ClearRegisters(Machine& m) {
   m.Reg.fill(0);
   m.Index = 0;
   m.Stack.fill(0);
@@ -60,20 +56,9 @@ void Recover(Machine& m) {
   m.faultMessage.clear();
 }
 
-}  // namespace
-
 void Reset(Machine& m) {
-  if (!m.rules.Described()) {
-    ++m.restarts;
-    StartAfresh(m);  // the frame-paced machines start afresh (core/frame_loop.cpp)
-  } else {
-    if (m.faulted) Recover(m);
-    ++m.restarts;
-    m.host.Picture1().Clear();
-    m.ProgramCounter = kProgramStart;
-    std::copy(Font.begin(), Font.end(), m.Memory.begin() + kFontAddress);
-    m.ExtendedScreen = false;
-  }
+  ++m.restarts;
+  KindOf(m.rules).reset(m);
   if (m.running) {
     m.MarkRestart();  // every pump caller unwinds; the loop starts a new pass
     return;

@@ -1,12 +1,12 @@
-// The instruction trace, declared with the handlers in core/handlers.h. Each line is formatted
+// The instruction trace, declared with the handlers in core/described/handlers.h. Each line is formatted
 // straight into the box's own text (core/trace_text.h): no piece is built elsewhere and copied.
 #include <array>
 #include <cstring>
 
 #include "common/text.h"
-#include "core/classic_handlers.h"
-#include "core/dispatch.h"
-#include "core/handlers.h"
+#include "core/classic/handlers.h"
+#include "core/described/dispatch.h"
+#include "core/described/handlers.h"
 #include "core/machine.h"
 #include "core/trace_text.h"
 #include "host/host.h"

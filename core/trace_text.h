@@ -1,14 +1,14 @@
 // How a trace line's text is made: the prefix ("200: 6 A 0 2 -> ") and a row's name, written in a
 // few word-sized stores from tables, straight into the room the box gives. core/trace.cpp writes
-// the lines of the full pass with them, the quick run (core/quick_run.h) the lines it joins.
+// the lines of the full pass with them, the quick run (core/described/quick_run.h) the lines it joins.
 #pragma once
 #include <array>
 #include <cstdint>
 #include <cstring>
 
 #include "common/text.h"
-#include "core/dispatch.h"
-#include "core/handlers.h"
+#include "core/described/dispatch.h"
+#include "core/described/handlers.h"
 #include "core/machine_state.h"
 
 namespace pw::trace_text {

@@ -1,12 +1,13 @@
-# `cmake --install` puts Pixelwren on a freedesktop desktop: the binaries, a menu entry that
-# opens .ch8 files, their MIME type and the window's icon in the hicolor sizes; the notice of the
-# ROM facts the program carries.
+# `cmake --install` (and the Debian package, desktop/package.cmake) puts Pixelwren on a freedesktop
+# desktop: the binaries, a menu entry that opens .ch8 files, their MIME type, the window's icon in
+# the hicolor sizes and the AppStream metadata; the manual pages and the bash completion; the
+# notice of the ROM facts the program carries.
 include(GNUInstallDirs)
 
 set(PIXELWREN_ICON_SOURCE ${PROJECT_SOURCE_DIR}/host/qt/resources)
 set(PIXELWREN_ICON_SIZES 16 32 48 64 128 256)
 
-install(TARGETS pixelwren RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS pixelwren pixelwren-asm RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET pixelwren-window)
   install(TARGETS pixelwren-window RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})  # beside it: it is found there
 endif()
@@ -22,3 +23,9 @@ foreach(size IN LISTS PIXELWREN_ICON_SIZES)
   install(FILES ${PIXELWREN_ICON_SOURCE}/icon_${size}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME pixelwren.png)
 endforeach()
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/org.pixelwren.Pixelwren.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# Made at build time from the option table (app/CMakeLists.txt), the pages compressed.
+install(FILES ${PIXELWREN_MANUAL_DIR}/pixelwren.1.gz ${PIXELWREN_MANUAL_DIR}/pixelwren-asm.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PIXELWREN_MANUAL_DIR}/pixelwren DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)

@@ -25,33 +25,13 @@ void ShowFacts(Machine& m) {
 void UseRomDatabase(const romdb::RomDatabase* db) { g_database = db; }
 const romdb::RomDatabase& RomDatabaseInUse() { return g_database != nullptr ? *g_database : romdb::kBuiltInRomDatabase; }
 
-const MachineRules* RowOfPlatform(romdb::Platform p) {
-  using P = romdb::Platform;
-  switch (p) {
-    case P::OriginalChip8:
-    case P::HybridVip: return &kChip8Machine;
-    case P::ModernChip8: return &kModernChip8Machine;
-    case P::Chip48: return &kChip48Machine;
-    case P::Superchip1: return &kSuperchip1Machine;
-    case P::Superchip: return &kSchipMachine;
-    case P::Xochip: return &kXoChipMachine;
-    case P::Chip8x:
-    case P::Megachip8: return nullptr;
-  }
-  return nullptr;
-}
+const MachineRules* RowOfPlatform(romdb::Platform p) { return DatabaseRow(RomDatabaseInUse().Of(p).id); }
 
 MachineRules RulesFor(const romdb::RomChoice& c) {
   using R = romdb::Rule;
   MachineRules r = *RowOfPlatform(c.platform);
   r.instructionsPerFrame = c.instructionsPerFrame;
-  r.shift = c.rules.Value(R::Shift);
-  r.memoryIncrementByX = c.rules.Value(R::MemoryIncrementByX);
-  r.memoryLeaveIUnchanged = c.rules.Value(R::MemoryLeaveIUnchanged);
-  r.wrap = c.rules.Value(R::Wrap);
-  r.jump = c.rules.Value(R::Jump);
-  r.vblank = c.rules.Value(R::Vblank);
-  r.logic = c.rules.Value(R::Logic);
+  for (std::size_t i = 0; i < std::size(kDatabaseRules); ++i) r.*kDatabaseRules[i].field = c.rules.Value(R(i));
   return r;
 }
 
@@ -110,7 +90,7 @@ void StartMachine(Machine& m, const std::string& machine, int ipf) {
     return;
   }
   MachineRules rules = *FindMachine(machine);
-  if (ipf > 0) rules.instructionsPerFrame = ipf;
+  if (ipf > 0 && rules.FramePaced()) rules.instructionsPerFrame = ipf;  // never pacing the described machine
   ChooseMachine(m, rules);
 }
 

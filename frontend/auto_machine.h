@@ -48,7 +48,7 @@ void SwitchToRow(Machine& m, const MachineRules& rules);
 // machine chosen by the user).
 std::string RomLine(const Machine& m);
 // The screen is shown in the ROM's two colours (the window's and --screenshot's): under auto, for a
-// ROM the database gives them for; XO-CHIP paints its four itself (display/xochip_screen.cpp).
+// ROM the database gives them for; XO-CHIP paints its four itself (core/classic/xochip_screen.cpp).
 bool ScreenInRomColours(const Machine& m);
 
 }  // namespace pw

@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "common/text.h"
-#include "core/classic_dispatch.h"
-#include "core/dispatch.h"
+#include "core/classic/dispatch.h"
+#include "core/described/dispatch.h"
 #include "core/machine.h"
 #include "frontend/state_file.h"
 
@@ -59,7 +59,8 @@ void Debugger::LoadState(const std::string& path) {
     m_.host.MessageBox(error, "Pixelwren");
     return;
   }
-  note_ = "Loaded the state from \"" + path + "\"";
+  // Loaded while idle, the state has run by now: a fault of that run is what the status says.
+  note_ = m_.faulted ? m_.faultMessage : "Loaded the state from \"" + path + "\"";
   ++notes_;
 }
 

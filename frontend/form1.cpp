@@ -1,6 +1,5 @@
 #include "frontend/form1.h"
 
-#include "core/frame_loop.h"
 #include "core/machine.h"
 #include "core/run_loop.h"
 #include "core/startup.h"
@@ -80,7 +79,7 @@ void Form1::Handle(const UserEvent& event) {
 }
 
 WaitChanges Form1::WhatAWaitChanges() const {
-  return m_.rules.FramePaced() ? FrameWaitChanges(m_) : pw::WhatAWaitChanges(m_);
+  return pw::WhatAWaitChanges(m_);
 }
 
 const std::string& Form1::AboutText() {
@@ -88,7 +87,7 @@ const std::string& Form1::AboutText() {
       "Pixelwren, an interpreter\r\n"
       "of a Chip8 Virtual Machine.\r\n"
       "With thanks to everyone who has kept CHIP-8 alive since 1977.\r\n"
-      "This release is beta and won't run many games, yet.\r\n"
+      "Version " PIXELWREN_VERSION ": Pixelwren's own machine, CHIP-8, SUPER-CHIP and XO-CHIP.\r\n"
       "Written by Orvell and the Pixelwren developers.\r\n";
   return text;
 }

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "common/replace_file.h"
-#include "core/classic_handlers.h"
+#include "core/classic/handlers.h"
 #include "core/machine.h"
 #include "core/run_loop.h"
 #include "frontend/auto_machine.h"
@@ -82,17 +82,12 @@ struct Reader {
 // (a ROM's overrides change them); the other frame-paced machines' states name their row first.
 void WriteRules(Writer& p, const MachineRules& r) {
   p.U(std::uint32_t(r.instructionsPerFrame), 4);
-  for (const bool rule : {r.shift, r.memoryIncrementByX, r.memoryLeaveIUnchanged, r.wrap, r.jump, r.vblank, r.logic}) {
-    p.U(rule, 1);
-  }
+  for (const DatabaseRule& rule : kDatabaseRules) p.U(r.*rule.field, 1);
 }
 void ReadRules(Reader& r, MachineRules& rules, const MachineRules& row) {
   rules = row;
   rules.instructionsPerFrame = int(r.U(4));
-  for (bool* rule : {&rules.shift, &rules.memoryIncrementByX, &rules.memoryLeaveIUnchanged, &rules.wrap, &rules.jump,
-                     &rules.vblank, &rules.logic}) {
-    *rule = r.Flag();
-  }
+  for (const DatabaseRule& rule : kDatabaseRules) rules.*rule.field = r.Flag();
 }
 
 // The screen in runs of one colour: mostly a few runs a row.
@@ -369,6 +364,8 @@ void LoadState(Machine& m, const SavedState& s) {
     return;
   }
   if (!m.faulted) start_cpu(m);
+  // As a Reset says a fault of the run it starts; a state taken at a fault says that fault.
+  if (m.faulted) m.host.MessageBox(m.faultMessage, "Pixelwren");
 }
 
 bool SaveStateFile(const Machine& m, const std::string& path, std::string& error, bool abandoned) {
@@ -384,9 +381,9 @@ bool LoadStateFile(Machine& m, const std::string& path, std::string& error) {
   }
   SavedState s;
   std::string why;
-  if (file.bytes.size() > kMaxStateBytes) {
-    why = "is not a Pixelwren state";
-  } else if (DecodeState(file.bytes, s, why)) {
+  // A file longer than any state is judged by what it holds (read one byte past the bound): a
+  // state with more after it is damaged, anything else no state.
+  if (DecodeState(file.bytes, s, why)) {
     LoadState(m, s);
     return true;
   }

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "common/machine_rules.h"
-#include "core/classic_state.h"
+#include "core/classic/state.h"
 #include "core/machine_state.h"
 #include "host/surface.h"
 

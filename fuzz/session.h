@@ -35,7 +35,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "core/classic_handlers.h"
+#include "core/classic/handlers.h"
 #include "core/machine.h"
 #include "core/snapshot.h"
 #include "core/startup.h"

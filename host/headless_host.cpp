@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "common/text.h"
 
 namespace pw {
 
@@ -172,7 +173,7 @@ void HeadlessHost::UpdateGate() {
 
 void HeadlessHost::MessageBox(const std::string& text, const std::string& title) {
   messages_.push_back({text, title});
-  if (echoMessages_) std::fprintf(stderr, "pixelwren: %s\n", text.c_str());
+  if (echoMessages_) std::fprintf(stderr, "pixelwren: %s\n", PrintableText(text).c_str());
 }
 
 std::string HeadlessHost::OpenFileDialog() {

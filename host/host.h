@@ -1,6 +1,6 @@
 // Everything the program asks of its window and run time, behind one small interface.
 // The Qt window (host/qt) and the scripted headless host (host/headless_host.h)
-// implement it; core/, display/ and frontend/ see nothing else of the outside world.
+// implement it; core/ and frontend/ see nothing else of the outside world.
 #pragma once
 #include <array>
 #include <cstddef>
@@ -11,6 +11,7 @@
 
 #include "common/keypad.h"
 #include "common/machine_rules.h"
+#include "common/read_input.h"
 #include "host/pump.h"
 #include "host/surface.h"
 #include "host/text_box.h"
@@ -30,14 +31,6 @@ class HostEvents {
   virtual void Handle(const UserEvent& event) = 0;
   // Asked during a wait by a host whose clock may skip the time in which nothing can change.
   virtual WaitChanges WhatAWaitChanges() const { return WaitChanges::EveryPass; }
-};
-
-// The result of reading a file: its first bytes (at most the limit asked for), or why not.
-struct FileRead {
-  bool ok = false;
-  std::vector<std::uint8_t> bytes;
-  std::string error;  // the reason, when !ok
-  std::uint64_t size = 0;  // the file's whole size when it is a regular file, else 0
 };
 
 class Host {
@@ -94,8 +87,9 @@ class Host {
   virtual void MessageBox(const std::string& text, const std::string& title) = 0;
   // The chosen file name, or empty after a cancel.
   virtual std::string OpenFileDialog() = 0;
-  // Reads at most maxBytes from the start of the file, never blocking on a device or pipe.
-  FileRead ReadFile(const std::string& path, std::size_t maxBytes);  // host/file_read.cpp
+  // Reads at most maxBytes from the start of the file, refusing a pipe, socket or device
+  // (common/read_input.h).
+  FileRead ReadFile(const std::string& path, std::size_t maxBytes) { return ReadInputFile(path, maxBytes); }
   // Told of the path of every ROM loaded, as its bytes are stored and before it runs (File >
   // Open ROM, a dropped file, the command line): the window's debugger reads its labels then.
   void SetRomListener(std::function<void(const std::string&)> listener) { romListener_ = std::move(listener); }

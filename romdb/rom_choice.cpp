@@ -16,7 +16,7 @@ RomChoice Choose(const RomDatabase& db, const Sha1& sha1) {
   c.hasPlatform = true;
   c.platform = listed.front();
   for (const Platform p : listed) {
-    if (PixelwrenRuns(p)) {
+    if (PixelwrenRuns(db, p)) {
       c.platform = p;
       c.runnable = true;
       break;
@@ -25,8 +25,8 @@ RomChoice Choose(const RomDatabase& db, const Sha1& sha1) {
   const PlatformInfo& platform = db.Of(c.platform);
   c.instructionsPerFrame = c.rom->tickrate > 0 ? c.rom->tickrate : platform.defaultTickrate;
   const RuleSettings own = c.rom->OverridesOn(c.platform);
-  c.rules.given = std::uint8_t((1u << kRuleCount) - 1);
-  c.rules.values = std::uint8_t((platform.rules.values & platform.rules.given & ~own.given) |
+  c.rules.given = std::uint16_t((1u << kRuleCount) - 1);
+  c.rules.values = std::uint16_t((platform.rules.values & platform.rules.given & ~own.given) |
                                 (own.values & own.given));
   return c;
 }

@@ -7,11 +7,9 @@
 
 namespace pw::romdb {
 
-// The platforms Pixelwren has a machine for (MEGA-CHIP and CHIP-8X it has not).
-constexpr bool PixelwrenRuns(Platform p) {
-  return p == Platform::OriginalChip8 || p == Platform::HybridVip || p == Platform::ModernChip8 ||
-         p == Platform::Chip48 || p == Platform::Superchip1 || p == Platform::Superchip || p == Platform::Xochip;
-}
+// Whether Pixelwren has a machine for the platform: a row of that name or alias (DatabaseRow,
+// common/machine_rules.h; MEGA-CHIP and CHIP-8X have none).
+inline bool PixelwrenRuns(const RomDatabase& db, Platform p) { return DatabaseRow(db.Of(p).id) != nullptr; }
 
 struct RomChoice {
   const RomInfo* rom = nullptr;  // nullptr: the database does not know the ROM; nothing below is set

@@ -9,6 +9,8 @@
 #include <span>
 #include <string_view>
 
+#include "common/machine_rules.h"
+
 namespace pw::romdb {
 
 // The platforms the database names, in the order of its platforms.json.
@@ -17,14 +19,17 @@ enum class Platform : std::uint8_t {
 };
 inline constexpr std::size_t kPlatformCount = 9;
 
-// The seven rules it names (data/chip8-database, and the README of the data it comes from).
-enum class Rule : std::uint8_t { Shift, MemoryIncrementByX, MemoryLeaveIUnchanged, Wrap, Jump, Vblank, Logic };
-inline constexpr std::size_t kRuleCount = 7;
+// The rules it names (data/chip8-database, and the README of the data it comes from), in the
+// order of their list, kDatabaseRules (common/machine_rules.h).
+enum class Rule : std::uint8_t { Shift, MemoryIncrementByX, MemoryLeaveIUnchanged, Wrap, Jump, Vblank, Logic, Count };
+inline constexpr std::size_t kRuleCount = std::size(kDatabaseRules);
+static_assert(std::size_t(Rule::Count) == kRuleCount, "a rule of kDatabaseRules without its name here, or the reverse");
 
 // Some of the rules, each set true or false; the others not given.
 struct RuleSettings {
-  std::uint8_t given = 0;   // a bit for each Rule
-  std::uint8_t values = 0;  // its value, where given
+  std::uint16_t given = 0;   // a bit for each Rule
+  std::uint16_t values = 0;  // its value, where given
+  static_assert(kRuleCount <= 16);
   constexpr bool Gives(Rule r) const { return (given >> unsigned(r) & 1u) != 0; }
   constexpr bool Value(Rule r) const { return (values >> unsigned(r) & 1u) != 0; }
 };

@@ -1,5 +1,8 @@
 // The names a source defines, and the symbol file that carries them to the debugger and back to
 // the disassembler.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -181,6 +184,18 @@ TEST(AsmSymbols, TheDebuggerFindsTheLabelsBesideTheRomAndSaysWhatIsWrongWithAFil
   EXPECT_FALSE(asm_::ReadLabels(TestFolder().string(), labels, error));
   EXPECT_NE(error.find("it is a folder"), std::string::npos) << error;
   EXPECT_TRUE(labels.empty());
+  // Pixelwren's symbol files are files: a named pipe nobody writes and a device are refused at
+  // once (the pipe held the window in open() for good).
+  const std::string fifo = (TestFolder() / "pipe.sym").string();
+  ::unlink(fifo.c_str());
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ::alarm(30);
+  for (const auto& [path, says] : {std::pair<std::string, const char*>{fifo, "it is a pipe or socket, not a file"},
+                                   {"/dev/zero", "it is a device, not a file"}}) {
+    EXPECT_FALSE(asm_::ReadLabels(path, labels, error));
+    EXPECT_EQ(error, "cannot read '" + path + "': " + says);
+  }
+  ::alarm(0);
 }
 
 }  // namespace

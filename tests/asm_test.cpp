@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/classic_dispatch.h"
-#include "core/dispatch.h"
+#include "core/classic/dispatch.h"
+#include "core/described/dispatch.h"
 #include "tools/asm/assembler.h"
 
 namespace pw::test {

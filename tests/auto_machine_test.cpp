@@ -290,17 +290,13 @@ TEST(AutoMachineRows, EachRunnablePlatformsRowHasItsRulesAndPace) {
   for (const romdb::PlatformInfo& p : db.platforms) {
     SCOPED_TRACE(p.id);
     const MachineRules* row = RowOfPlatform(p.platform);
-    ASSERT_EQ(row != nullptr, romdb::PixelwrenRuns(p.platform));
+    ASSERT_EQ(row != nullptr, romdb::PixelwrenRuns(db, p.platform));
     if (row == nullptr) continue;
     using R = romdb::Rule;
     const auto rule = [&](R r) { return p.rules.Gives(r) && p.rules.Value(r); };
-    EXPECT_EQ(row->shift, rule(R::Shift));
-    EXPECT_EQ(row->memoryIncrementByX, rule(R::MemoryIncrementByX));
-    EXPECT_EQ(row->memoryLeaveIUnchanged, rule(R::MemoryLeaveIUnchanged));
-    EXPECT_EQ(row->wrap, rule(R::Wrap));
-    EXPECT_EQ(row->jump, rule(R::Jump));
-    EXPECT_EQ(row->vblank, rule(R::Vblank));
-    EXPECT_EQ(row->logic, rule(R::Logic));
+    for (std::size_t i = 0; i < std::size(kDatabaseRules); ++i) {
+      EXPECT_EQ(row->*kDatabaseRules[i].field, rule(R(i))) << kDatabaseRules[i].name;
+    }
     EXPECT_EQ(row->instructionsPerFrame, p.defaultTickrate);
     EXPECT_EQ(row->instructions == InstructionSet::SuperChip || row->instructions == InstructionSet::XoChip, p.hires);
     EXPECT_EQ(FindMachine(p.id), *row);

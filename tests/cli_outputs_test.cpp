@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -247,6 +248,33 @@ TEST_F(CliOutputs, ASignalEndsTheRunLeavingTheTargetsAsTheyWereAndNoTemporaryFil
     EXPECT_EQ(Listing(out), before);
     for (const auto& n : names) EXPECT_EQ(ReadAll(out / n), "old") << n;
   }
+}
+
+// A signal that comes between two renames of the commit (raised by a preloaded rename() after
+// the first) waits until the last: the outputs are all new, none old beside them, nothing left.
+TEST_F(CliOutputs, ASignalDuringTheCommitLeavesEveryOutputNewOrEveryOneOld) {
+  const std::string rom = Put(Path("loop.ch8"), std::string("\x60\x01\x12\x02", 4));
+  const fs::path out = dir_ / "out";
+  fs::create_directories(out);
+  const std::vector<std::string> names = {"trace.txt", "screen.png", "state.json", "memory.bin", "saved.state"};
+  for (const auto& n : names) Put((out / n).string(), "old");
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const pid_t pid = StartCommand(
+      UnderTimeout(PIXELWREN_BINARY,
+                   {"--headless", rom, "--max-instructions", "10", "--trace", (out / names[0]).string(), "--screenshot",
+                    (out / names[1]).string(), "--state", (out / names[2]).string(), "--memory",
+                    (out / names[3]).string(), "--save-state", (out / names[4]).string()},
+                   30),
+      dir_,
+      {{"LD_PRELOAD", PIXELWREN_SIGNAL_AT_RENAME},
+       // The preloaded library comes before the sanitizers' runtime, which is then told not to mind.
+       {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":verify_asan_link_order=0"}});
+  ASSERT_GT(pid, 0);
+  const ProcessResult r = FinishCommand(pid, dir_);
+  EXPECT_EQ(r.status, 128 + SIGTERM) << r.err;
+  EXPECT_EQ(Listing(out), std::vector<std::string>(
+                              {"memory.bin", "saved.state", "screen.png", "state.json", "trace.txt"}));
+  for (const auto& n : names) EXPECT_NE(ReadAll(out / n), "old") << n << " was left as it was beside new outputs";
 }
 
 // A target whose name is as long as the file system allows still gets its temporary file.

@@ -251,6 +251,24 @@ TEST_F(Cli, RunsWithATickEveryAreTheSameByteForByte) {
   EXPECT_NE(outputs[0][2].find("\"V\":[7,"), std::string::npos) << outputs[0][2];  // the second ROM ran
 }
 
+// Pixelwren's own machine has no frames: --ipf changes nothing of its run, the demo ROM's million
+// instructions included (it neither faults nor decodes as another machine would).
+TEST_F(Cli, IpfChangesNothingOnPixelwrensOwnMachine) {
+  const std::string demo = std::string(PIXELWREN_SOURCE_DIR) + "/roms/demo.ch8";
+  const std::vector<std::string> run = {"--headless", demo, "--max-instructions", "1000000", "--no-debug", "--state", "-"};
+  const Result plain = Run(run);
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  for (const std::string ipf : {"1", "20", "100000"}) {
+    SCOPED_TRACE(ipf);
+    std::vector<std::string> paced = run;
+    paced.insert(paced.end(), {"--ipf", ipf});
+    const Result r = Run(paced);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, plain.out);
+    EXPECT_NE(r.out.find("\"stop\":\"limit\""), std::string::npos) << r.out;
+  }
+}
+
 // The run stops at the refused file, and as a failed run it replaces no output: the state file
 // from before stays as it was. The trace on standard output shows where it stopped.
 TEST_F(Cli, AScriptedOpenOfABadFileEndsTheRunWithStatus1) {
@@ -276,8 +294,10 @@ TEST_F(Cli, EveryMessageOfTheRunnerStartsWithTheProgramsName) {
     const char* says;
   } cases[] = {
       {{"--headless", Path("missing.ch8")}, "could not open the ROM file"},
-      {{"--headless", "/dev/zero"}, "is longer than 7681 bytes"},
+      {{"--headless", "/dev/zero"}, "it is a device, not a file"},
       {{"--headless", faults}, "The program stopped: the call stack is full"},
+      // A name's line break and escape sequence are shown, not obeyed.
+      {{"--headless", Path("new\nline\x1b[2J.ch8")}, "new\\x0Aline\\x1B[2J.ch8"},
       {{"--headless", loop, "--event", "5:open:" + Path("missing.ch8")}, "could not open the ROM file"},
       {{"--headless", waits}, "the program waits"},
       {{"--headless", loop, "--state", "/dev/full"}, "cannot write '/dev/full'"},

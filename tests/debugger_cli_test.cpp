@@ -1,4 +1,6 @@
 // The headless runner's --break and the step and continue events, through the program's own process.
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -69,6 +71,10 @@ TEST(DebuggerCli, BreakTakesALabelOfTheSymbolFile) {
   const std::string bare = TempFile("bare.ch8", Asm(kRecursiveProgram));
   const std::string saved = (dir / "saved.state").string();
   ASSERT_EQ(RunPixelwren({"--headless", rom, "--max-instructions", "3", "--save-state", saved}, dir).status, 0);
+  const std::string badLine = TempFile("bad line.sym", text("label sub 0x208\nlabel\n"));
+  const std::string far = TempFile("far.sym", text("label past_the_end 0x2001\n"));
+  const std::string fifo = (dir / "pipe.sym").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const struct {
     std::vector<std::string> args;
     int status;
@@ -78,6 +84,15 @@ TEST(DebuggerCli, BreakTakesALabelOfTheSymbolFile) {
       {{"--headless", rom, "--symbols", other, "--break", "sub"}, 64, "other.sym' has no label of that name"},
       {{"--headless", bare, "--break", "sub"}, 1, "bare.sym"},
       {{"--headless", bare, "--break", "sub"}, 1, "(or give --symbols FILE)"},
+      // A file with a bad line is refused as the window refuses it (it was taken for its good lines).
+      {{"--headless", rom, "--symbols", badLine, "--break", "sub"}, 1, "bad line.sym' line 2: '' is not a name"},
+      // A label past the last address a break can stop at says so.
+      {{"--headless", rom, "--symbols", far, "--break", "past_the_end"}, 64,
+       "--break past_the_end: its label in '"},
+      {{"--headless", rom, "--symbols", far, "--break", "past_the_end"}, 64,
+       "far.sym' is at 0x2001, past the last address a break can stop at (0x2000)"},
+      // A named pipe nobody writes is refused at once, as a ROM is, not waited on.
+      {{"--headless", rom, "--symbols", fifo, "--break", "sub"}, 1, "pipe.sym': it is a pipe or socket, not a file"},
       {{"--headless", "--load-state", saved, "--break", "sub"}, 64, "give --symbols FILE"},
       {{"--headless", rom, "--break", "a-b"}, 64, "or a label, not 'a-b'"},
       {{"--break", "sub", rom}, 64, "--break needs --headless or --debugger"},

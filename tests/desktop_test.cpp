@@ -1,5 +1,6 @@
 // The desktop files: the menu entry passes the freedesktop validator, it opens the MIME type
-// that the type file gives to *.ch8, and `cmake --install` puts everything where a desktop looks.
+// that the type file gives to *.ch8 under Automatic, the AppStream metadata passes its validator
+// and names them, and `cmake --install` puts everything where a desktop looks.
 #include <cstdint>
 #include <filesystem>
 #include <regex>
@@ -44,17 +45,65 @@ TEST(DesktopEntry, PassesDesktopFileValidate) {
   EXPECT_EQ(c.output, "");
 }
 
-TEST(DesktopEntry, OpensTheTypeOfCh8Files) {
+// Each `<mime-type type="...">` of the type file, with its globs.
+std::vector<std::pair<std::string, std::vector<std::string>>> DeclaredTypes(const std::string& types) {
+  std::vector<std::pair<std::string, std::vector<std::string>>> declared;
+  const std::regex block("<mime-type type=\"([^\"]+)\">([\\s\\S]*?)</mime-type>"), glob("<glob pattern=\"([^\"]+)\"/>");
+  for (std::sregex_iterator it(types.begin(), types.end(), block), end; it != end; ++it) {
+    const std::string body = (*it)[2].str();
+    std::vector<std::string> globs;
+    for (std::sregex_iterator g(body.begin(), body.end(), glob); g != end; ++g) globs.push_back((*g)[1].str());
+    declared.push_back({(*it)[1].str(), globs});
+  }
+  return declared;
+}
+
+TEST(DesktopEntry, OpensTheTypesOfTheTypeFile) {
   const std::string entry = ReadAll(kDesktopDir / "pixelwren.desktop");
   const std::string types = ReadAll(kDesktopDir / "pixelwren.xml");
-  EXPECT_EQ(EntryValue(entry, "Exec"), "pixelwren %f");
+  // A file opened from the file manager runs under the machine the database gives it.
+  EXPECT_EQ(EntryValue(entry, "Exec"), "pixelwren --machine auto %f");
   EXPECT_EQ(EntryValue(entry, "Icon"), "pixelwren");
 
-  const std::string mime = EntryValue(entry, "MimeType");
-  ASSERT_EQ(mime, "application/x-chip8-rom;");
-  const std::regex declared("<mime-type type=\"application/x-chip8-rom\">[\\s\\S]*?<glob pattern=\"\\*\\.ch8\"/>"
-                            "[\\s\\S]*?</mime-type>");
-  EXPECT_TRUE(std::regex_search(types, declared)) << types;
+  // The entry opens exactly the types the type file declares, *.ch8 among them.
+  const auto declared = DeclaredTypes(types);
+  ASSERT_FALSE(declared.empty()) << types;
+  EXPECT_EQ(declared.front(), (std::pair<std::string, std::vector<std::string>>{"application/x-chip8-rom", {"*.ch8"}}));
+  std::string list;
+  for (const auto& [type, globs] : declared) {
+    EXPECT_FALSE(globs.empty()) << type;
+    list += type + ";";
+  }
+  EXPECT_EQ(EntryValue(entry, "MimeType"), list);
+}
+
+const fs::path kMetainfo = kDesktopDir / "org.pixelwren.Pixelwren.metainfo.xml";
+
+TEST(AppStream, PassesAppstreamcliValidate) {
+  if (RunTogether({"sh", "-c", "command -v appstreamcli"}).status != 0) GTEST_SKIP() << "no appstreamcli here";
+  const Command c = RunTogether({"appstreamcli", "validate", "--no-net", "--explain", kMetainfo.string()});
+  EXPECT_EQ(c.status, 0) << c.output;
+  // Warnings and infos leave the status 0: none is wanted either.
+  EXPECT_EQ(("\n" + c.output).find("\nW: "), std::string::npos) << c.output;
+  EXPECT_EQ(("\n" + c.output).find("\nI: "), std::string::npos) << c.output;
+  EXPECT_NE(c.output.find("Validation was successful"), std::string::npos) << c.output;
+}
+
+TEST(AppStream, NamesTheEntryTheTypeTheProgramsAndThisVersion) {
+  const std::string info = ReadAll(kMetainfo);
+  EXPECT_NE(info.find("<launchable type=\"desktop-id\">pixelwren.desktop</launchable>"), std::string::npos);
+  const auto declared = DeclaredTypes(ReadAll(kDesktopDir / "pixelwren.xml"));
+  ASSERT_FALSE(declared.empty());
+  for (const auto& [type, globs] : declared) {
+    EXPECT_NE(info.find("<mediatype>" + type + "</mediatype>"), std::string::npos) << type;
+  }
+  for (const char* program : {"pixelwren", "pixelwren-asm"}) {
+    EXPECT_NE(info.find(std::string("<binary>") + program + "</binary>"), std::string::npos) << program;
+  }
+  // The newest release, the first listed, is the one built.
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(info, m, std::regex("<release version=\"([^\"]*)\"")));
+  EXPECT_EQ(m[1].str(), PIXELWREN_VERSION);
 }
 
 TEST(Install, PutsEntryTypeIconsAndBinaryInPlace) {
@@ -73,6 +122,17 @@ TEST(Install, PutsEntryTypeIconsAndBinaryInPlace) {
     EXPECT_EQ(icon.width, int(size)) << folder;
     EXPECT_EQ(icon.height, int(size)) << folder;
   }
+  EXPECT_EQ(ReadAll(share / "metainfo" / "org.pixelwren.Pixelwren.metainfo.xml"), ReadAll(kMetainfo));
+  // The manual pages, compressed, and the bash completion, as the build made them.
+  const fs::path manual = fs::path(PIXELWREN_BINARY_DIR) / "manual";
+  const Command page = RunTogether({"gzip", "-dc", (share / "man/man1/pixelwren.1.gz").string()});
+  EXPECT_EQ(page.status, 0) << page.output;
+  EXPECT_EQ(page.output, ReadAll(manual / "pixelwren.1"));
+  const Command asmPage = RunTogether({"gzip", "-dc", (share / "man/man1/pixelwren-asm.1.gz").string()});
+  EXPECT_EQ(asmPage.status, 0) << asmPage.output;
+  EXPECT_EQ(asmPage.output, ReadAll(fs::path(PIXELWREN_SOURCE_DIR) / "tools/asm/pixelwren-asm.1"));
+  EXPECT_EQ(ReadAll(share / "bash-completion/completions/pixelwren"), ReadAll(manual / "pixelwren"));
+  EXPECT_TRUE(fs::is_regular_file(prefix / "bin" / "pixelwren-asm"));
   const fs::path binary = prefix / "bin" / "pixelwren";
   ASSERT_TRUE(fs::is_regular_file(binary));
   const Command version = RunTogether({binary.string(), "--version"});

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/classic_dispatch.h"
-#include "core/dispatch.h"
+#include "core/classic/dispatch.h"
+#include "core/described/dispatch.h"
 #include "tests/support/process.h"
 #include "tests/support/files.h"
 #include "tools/asm/assembler.h"
@@ -338,6 +338,17 @@ TEST(Disassembler, TheToolListsAFileAndRefusesOneThatCannotFit) {
   r = RunProgram(PIXELWREN_ASM_BINARY, {"--disassemble", dir.string()}, dir);
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("cannot read"), std::string::npos) << r.err;
+
+  // XO-CHIP's ROMs fill its 64 KB: one of 65,024 bytes is listed to 0xFFFF, one byte more is not.
+  const std::string far = TempFile("far.xo8", Bytes(0x10000 - 0x200, 0x12));
+  r = RunProgram(PIXELWREN_ASM_BINARY, {"--disassemble", far, "--machine", "xochip"}, dir);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("; FFFC: 12 12 12 12\n"), std::string::npos) << r.out.substr(r.out.size() - std::min<std::size_t>(r.out.size(), 300));
+  const std::string farther = TempFile("farther.xo8", Bytes(0x10000 - 0x200 + 1, 0x12));
+  r = RunProgram(PIXELWREN_ASM_BINARY, {"--disassemble", farther, "--machine", "xochip"}, dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("larger than the 65024 bytes that fit from 0x200 to 0xFFFF"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
 }
 
 }  // namespace

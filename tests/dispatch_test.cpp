@@ -1,7 +1,7 @@
 // Decoding: which handler each bit pattern reaches, and the name the trace gives it.
 #include <gtest/gtest.h>
 
-#include "core/dispatch.h"
+#include "core/described/dispatch.h"
 #include "tests/support/program.h"
 #include "tests/support/rig.h"
 

@@ -25,6 +25,8 @@ TEST(Identify, NamesEachFileWithItsHashTitlePlatformAndPace) {
                     longest = TempFile("longest.ch8", std::vector<std::uint8_t>(7681, 0x12)),
                     tooLong = TempFile("too long.ch8", std::vector<std::uint8_t>(65025, 0x12));
   const std::string folder = dir.string(), missing = (dir / "missing.ch8").string();
+  // Names with a line break and an escape sequence: one line each, nothing for the terminal to obey.
+  const std::string split = TempFile("new\nline.ch8", Asm("loop: JP loop")), escape = (dir / "\x1b[2J.ch8").string();
   const std::string lineOne = "ef0f1fee39032cbbfe26878d294fe853f029581e  " + one +
                               ": Probe One (Pixelwren tests, 2026), originalChip8 (Cosmac VIP CHIP-8) as chip8, 15 instructions a frame\n";
   const std::string lineUnknown = "92a5652d382a18e89c4881ec57041fc7d885ca80  " + unknown + ": not in the CHIP-8 database\n";
@@ -53,6 +55,10 @@ TEST(Identify, NamesEachFileWithItsHashTitlePlatformAndPace) {
        lineOne + lineUnknown,
        "pixelwren: cannot identify '" + missing + "': No such file or directory\n"
        "pixelwren: cannot identify '" + folder + "': it is a folder, not a file\n"},
+      {{split, escape},
+       1,
+       "92a5652d382a18e89c4881ec57041fc7d885ca80  " + folder + "/new\\x0Aline.ch8: not in the CHIP-8 database\n",
+       "pixelwren: cannot identify '" + folder + "/\\x1B[2J.ch8': No such file or directory\n"},
       {{tooLong, longest},
        1,
        "47e235a6e01a9d86c6d75f3fa6e798affa8d9ed0  " + longest + ": not in the CHIP-8 database\n",

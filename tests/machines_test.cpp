@@ -150,6 +150,13 @@ TEST(Machines, XoChipLoadsILongAndEverySkipPassesAllOfIt) {
       {"a skip not taken runs it", {"LD V0, 1", "LD V1, 1", "SE V0, 2", "DW 0xF000", "DW 0x1234", "LD V2, 2", "end: JP end"},
        5, "V2=0", "fault=not_an_instruction", "fault=not_an_instruction", "I=0x1234 V2=2"},
   });
+  // Only F000 is four bytes: a skip over another FX instruction passes two.
+  RunTable({
+      {"a skip over F015", {"LD V0, 1", "SE V0, 1", "LD DT, V0", "LD V2, 2", "end: JP end"}, 4, "V2=2 DT=0",
+       "V2=2 DT=0", "V2=2 DT=0", "V2=2 DT=0"},
+      {"a skip over F007", {"LD V0, 1", "SE V0, 1", "LD V0, DT", "LD V2, 2", "end: JP end"}, 4, "V0=1 V2=2",
+       "V0=1 V2=2", "V0=1 V2=2", "V0=1 V2=2"},
+  });
   for (const char* skip : {"SE V0, 1", "SNE V0, 2", "SE V0, V1", "SNE V0, V2", "SKNP V0"}) {
     RunTable({
         {skip, {"LD V0, 1", "LD V1, 1", skip, "DW 0xF000", "DW 0x1234", "LD V2, 2", "end: JP end"}, 4, "V2=0",
@@ -227,6 +234,8 @@ TEST(Machines, SpritesWrapTheirStartAndClipAtTheEdges) {
        5, "VF=0", "VF=0", "VF=0", "VF=1"},
       {"VF = 1 when a pixel goes out", {"LD I, 0x208", "LD V1, 63", "DRW V1, V0, 1", "DRW V1, V0, 1", "DB 0xFF, 0"}, 4,
        "VF=1", "VF=1", "VF=1", "VF=1"},
+      {"VF = 0 when nothing goes out, whatever it held", {"LD VF, 1", "LD I, 0x206", "DRW V0, V0, 1", "DB 0x80, 0"}, 3,
+       "VF=0", "VF=0", "VF=0", "VF=0"},
   });
 }
 
@@ -271,6 +280,9 @@ TEST(Machines, ResetIsAFreshStartOnTheClassicMachines) {
   RunTable({
       {"memory and registers", {"LD I, 0x300", "LD V0, [I]", "ADD V0, 1", "LD I, 0x300", "LD [I], V0", "end: JP end"}, 20,
        "V0=2 M[0x300]=2", "V0=1 M[0x300]=1", "V0=1 M[0x300]=1", "V0=1 M[0x300]=1", {"--event", "10:reset"}},
+      // Pixelwren's own Reset keeps the stack (only a fault's clears it); the classic machines' empties it.
+      {"the stack", {"CALL sub", "end: JP end", "sub: JP sub"}, 20, "SP=2 PC=0x204", "SP=1 PC=0x204",
+       "SP=1 PC=0x204", "SP=1 PC=0x204", {"--event", "10:reset"}},
   });
 }
 

@@ -1,6 +1,7 @@
 // The command line's parser in the test's own process: what each accepted option sets, and every
 // bad usage refused with a message that says what is wrong. (That main turns a refusal into status
 // 64, and what depends on where standard output goes, is tested through the program's own process.)
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -140,6 +141,7 @@ TEST(Options, EveryBadUsageIsRefusedWithItsReason) {
   ASSERT_EQ(::symlink(rom.c_str(), path("symbolic link.ch8").c_str()), 0);
   ASSERT_EQ(::link(other.c_str(), path("other link").c_str()), 0);
   fs::create_directories(path("sub"));
+  const std::string labels = put("d.sym", "label start 0x200\n"), beside = put("game.sym", "label start 0x200\n");
   const std::vector<std::string> headless = {"--headless", rom};
   const auto h = [&](std::vector<std::string> more) {
     more.insert(more.begin(), headless.begin(), headless.end());
@@ -215,6 +217,12 @@ TEST(Options, EveryBadUsageIsRefusedWithItsReason) {
       {h({"--scale", "2"}), "--scale is an option of the window"},
       {{"--scale", "5"}, "'5'"},
       {{"--record", path("hard link.ch8"), rom}, "--record would write over the ROM"},
+      // The symbol file is an input too: --symbols, or the one beside the ROM where it is read.
+      {h({"--symbols", labels, "--trace", labels}), "--trace would write over the symbol file"},
+      {h({"--symbols", labels, "--break", "start", "--state", labels}), "--state would write over the symbol file"},
+      {h({"--break", "start", "--trace", beside}), "--trace would write over the symbol file"},
+      {{"--debugger", "--symbols", labels, "--record", labels, rom}, "--record would write over the symbol file"},
+      {{"--debugger", "--record", beside, rom}, "--record would write over the symbol file"},
       {h({"--record", "r.txt"}), "--record is an option of the window"},
       {{"--keys", "dvorak"}, "'dvorak'"},
       {{"--symbols", "labels.sym", rom}, "--symbols needs --debugger"},
@@ -360,15 +368,33 @@ TEST(Options, AScriptFileGivesItsEventsInTheOrderOfTheCommandLine) {
   }
   // A script that cannot be read is a file error (status 1), not bad usage.
   fs::create_directories(dir / "folder");
+  ::unlink((dir / "pipe.txt").c_str());
+  ASSERT_EQ(::mkfifo((dir / "pipe.txt").c_str(), 0600), 0);
+  const std::string large = put("large.txt", std::string((16 << 20) + 1, '\n'));
+  ::alarm(30);  // a script opened as it waits for a writer would end the test run here, not hang it
   for (const auto& [path, says] : std::vector<std::pair<std::string, std::string>>{
            {(dir / "missing.txt").string(), "No such file or directory"},
            {(dir / "folder").string(), "it is a folder, not a file"},
-           {"/dev/zero", "it is larger than the 16777216 bytes a script may hold"}}) {
+           {(dir / "pipe.txt").string(), "it is a pipe or socket, not a file"},
+           {"/dev/zero", "it is a device, not a file"},
+           {large, "it is larger than the 16777216 bytes a script may hold"}}) {
     const Parsed r = Parse({"--headless", "a.ch8", "--script", path});
     EXPECT_FALSE(r.ok) << path;
     EXPECT_EQ(r.error, "cannot read the script '" + path + "': " + says);
     EXPECT_EQ(r.options.refusedStatus, 1) << path;
   }
+  ::alarm(0);
+  // The scripts of a run share the one bound: two of 9 MiB are refused at the second, as one of
+  // 18 MiB is, and the same script twice is over it too.
+  const std::string half = put("half.txt", std::string(9 << 20, '\n'));
+  for (const auto& second : {put("other-half.txt", std::string(9 << 20, '\n')), half}) {
+    const Parsed r = Parse({"--headless", "a.ch8", "--script", half, "--script", second});
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "cannot read the script '" + second + "': it is larger than the 7340032 bytes left of the " +
+                           "16777216 that the scripts of a run may hold together");
+    EXPECT_EQ(r.options.refusedStatus, 1);
+  }
+  EXPECT_TRUE(Parse({"--headless", "a.ch8", "--script", half, "--script", script}).ok);
   // An output never replaces the script; a script is an option of the runner.
   const Parsed over = Parse({"--headless", "a.ch8", "--script", script, "--trace", script});
   EXPECT_FALSE(over.ok);

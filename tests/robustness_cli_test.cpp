@@ -93,13 +93,16 @@ TEST_F(RobustnessCli, AFailedRunLeavesEveryExistingFileAsItWas) {
     std::sort(in.begin(), in.end());
     return in;
   };
+  const std::string large = Path("large.ch8");
+  std::ofstream(large, std::ios::binary) << std::string(7682, 'x');
   const struct {
     const char* what;
     std::vector<std::string> args;
     const char* says;
   } cases[] = {
       {"a missing ROM", {"--headless", Path("missing.ch8")}, "missing.ch8"},
-      {"a ROM too large", {"--headless", "/dev/zero"}, "longer than 7681 bytes"},
+      {"a ROM too large", {"--headless", large}, "is 7682 bytes long"},
+      {"a ROM that is a device", {"--headless", "/dev/zero"}, "it is a device, not a file"},
       {"a refused scripted ROM", {"--headless", rom, "--event", "20:open:" + dir_.string()}, "a folder"},
       {"an output on a full disk", {"--headless", rom, "--trace", "/dev/full"}, "No space left on device"},
       {"an output in no folder", {"--headless", rom, "--trace", Path("gone/t.txt")}, "No such file or directory"},

@@ -55,6 +55,10 @@ TEST(RobustnessFuzz, CommandLineSeedsAndKeptFindingsKeepEveryPromise) {
 // The assembler's target: its seeds (sources and ROMs) and kept findings round-trip.
 TEST(RobustnessFuzz, AssemblerSeedsAndKeptFindingsKeepEveryPromise) {
   ASSERT_FALSE(Inputs("asm_corpus").empty());
+  // Every target has its folder of kept findings, so that ./dev fuzz treats them alike.
+  for (const char* folder : {"regressions", "cli_regressions", "asm_regressions"}) {
+    EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(PIXELWREN_SOURCE_DIR) / "fuzz" / folder)) << folder;
+  }
   for (const char* folder : {"asm_corpus", "asm_regressions"}) {
     for (const auto& path : Inputs(folder)) {
       const std::vector<std::uint8_t> data = ReadBytes(path);

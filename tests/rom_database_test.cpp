@@ -13,6 +13,7 @@
 #include "romdb/rom_choice.h"
 #include "romdb/sha1.h"
 #include "tests/support/files.h"
+#include "tests/support/process.h"
 #include "tests/support/rom_table.h"
 
 namespace pw::test {
@@ -140,6 +141,37 @@ std::string EveryByteValue(std::size_t size) {
   std::string bytes(size, '\0');
   for (std::size_t i = 0; i < size; ++i) bytes[i] = char(i & 0xFF);
   return bytes;
+}
+
+// The generator takes every entry or stops the build: one ROM's hash given twice (the JSON parser
+// would keep the second entry and drop the first) is refused with the hash, as is a field twice.
+TEST(RomDatabase, TheGeneratorRefusesAHashGivenTwice) {
+  const fs::path dir = TestFolder("", /*fresh=*/true);
+  const std::string platforms = std::string(PIXELWREN_ROM_DATA_DIR) + "/platforms.json";
+  const std::string entry = R"({"title": "One", "file": "one.ch8", "platforms": ["originalChip8"]})";
+  const std::string hash = "\"0123456789abcdef0123456789abcdef01234567\"";
+  const struct {
+    const char* what;
+    std::string roms;
+    int status;
+    const char* says;
+  } cases[] = {
+      {"one entry", R"({"roms": {)" + hash + ": " + entry + "}}", 0, ""},
+      {"the hash twice", R"({"roms": {)" + hash + ": " + entry + ", " + hash + ": " + entry + "}}", 1,
+       "'0123456789abcdef0123456789abcdef01234567' is given twice"},
+      {"a field twice", R"({"roms": {)" + hash + R"(: {"title": "One", "title": "Two", "file": "one.ch8", "platforms": ["chip48"]}}})", 1,
+       "'title' is given twice"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string roms = (dir / "roms.json").string(), out = (dir / "table.cpp").string();
+    std::ofstream(roms) << c.roms;
+    fs::remove(out);
+    const ProcessResult r = RunProgram(PIXELWREN_ROMDB_TABLE_BINARY, {roms, platforms, out, "pw::test", "kTable"}, dir);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(fs::exists(out), c.status == 0);
+  }
 }
 
 TEST(RomDatabase, Sha1IsTheStandardOne) {

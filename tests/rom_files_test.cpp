@@ -78,8 +78,8 @@ std::vector<BadFile> BadFiles() {
       {"missing", [] { return Dir() + "/no such rom.ch8"; }, "No such file or directory"},
       {"a folder", [] { fs::create_directories(Dir() + "/games.ch8"); return Dir() + "/games.ch8"; },
        "it is a folder, not a file"},
-      {"endless (a character device)", [] { return std::string("/dev/zero"); },
-       "is longer than 7681 bytes, and a ROM can be at most 7681 bytes long"},
+      {"endless (a character device)", [] { return std::string("/dev/zero"); }, "it is a device, not a file"},
+      {"a device that reads as empty", [] { return std::string("/dev/null"); }, "it is a device, not a file"},
       {"a named pipe with no writer",
        [] {
          const std::string p = Dir() + "/pipe.ch8";

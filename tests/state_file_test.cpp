@@ -6,8 +6,10 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "frontend/auto_machine.h"
+#include "frontend/debugger.h"
 #include "frontend/machine_choice.h"
 #include "frontend/state_file.h"
 #include "tests/support/files.h"
@@ -155,6 +157,17 @@ TEST(StateFile, WhatIsNoSoundStateIsRefusedAndNothingChanges) {
   EXPECT_NE(p.err.find("is a state of a newer Pixelwren"), std::string::npos) << p.err;
   EXPECT_FALSE(std::filesystem::exists(out));
 
+  // However long the file, a state with more after it is damaged, in the runner and the program.
+  std::vector<std::uint8_t> longer = good;
+  longer.resize(good.size() + kMaxStateBytes, 0x5A);
+  const std::string tooLong = TempFile("too long.pwstate", longer);
+  const ProcessResult q = RunPixelwren({"--headless", "--load-state", tooLong, "--state", out}, dir);
+  EXPECT_EQ(q.status, 1);
+  EXPECT_NE(q.err.find("' is damaged"), std::string::npos) << q.err;
+  std::string longError;
+  EXPECT_FALSE(LoadStateFile(r.m, tooLong, longError));
+  EXPECT_NE(longError.find("\" is damaged"), std::string::npos) << longError;
+
   // In the program: the machine as it was.
   const auto memory = r.m.Memory;
   const std::int32_t pc = r.m.ProgramCounter;
@@ -163,6 +176,46 @@ TEST(StateFile, WhatIsNoSoundStateIsRefusedAndNothingChanges) {
   EXPECT_NE(error.find("is damaged"), std::string::npos) << error;
   EXPECT_EQ(r.m.Memory, memory);
   EXPECT_EQ(r.m.ProgramCounter, pc);
+}
+
+// A state loaded while idle runs from it; a fault of that run, or the fault a state was taken at,
+// is said as every fault is: in a box, in the debugger's status, on the runner's standard error.
+// The fault's message may hold any bytes (a state is any file): the runner's --state is valid
+// UTF-8 JSON all the same, and its standard error shows them escaped.
+TEST(StateFile, AFaultOfALoadedStateIsSaidWhereverItIsLoaded) {
+  const auto dir = TestFolder("", true);
+  Rig taken;
+  taken.Program(Asm({"loop: CALL loop"}));
+  taken.Run(10);
+  ASSERT_FALSE(taken.m.faulted);
+  const std::string before = TempFile("before the fault.pwstate", EncodeState(taken.m));
+  Rig faulted;
+  faulted.Program(Asm({"loop: CALL loop"}));
+  faulted.Run(1000);
+  ASSERT_TRUE(faulted.m.faulted);
+  const std::string message = faulted.m.faultMessage;
+  faulted.m.faultMessage = "The program stopped: \xFF\xC3(\x1B[2J";
+  const std::string forged = TempFile("forged fault.pwstate", EncodeState(faulted.m));
+
+  for (const auto& [path, says] : {std::pair<std::string, std::string>{before, message},
+                                   {forged, "The program stopped: \xFF\xC3(\x1B[2J"}}) {
+    SCOPED_TRACE(path);
+    Rig r;
+    r.BeforeStart([&r, path = path] { r.form.debugger().LoadState(path); });
+    r.Run(1000);
+    ASSERT_EQ(r.host.messages().size(), 1u);
+    EXPECT_EQ(r.host.messages()[0].text, says);
+    EXPECT_EQ(r.form.debugger().Note(), says);
+  }
+  const std::string out = (dir / "state.json").string();
+  ProcessResult p = RunPixelwren({"--headless", "--load-state", before, "--state", out}, dir);
+  EXPECT_EQ(p.status, 2);
+  EXPECT_EQ(p.err, "pixelwren: " + message + "\n");
+  p = RunPixelwren({"--headless", "--load-state", forged, "--state", out}, dir);
+  EXPECT_EQ(p.status, 2);
+  EXPECT_EQ(p.err, "pixelwren: The program stopped: \\xFF\\xC3(\\x1B[2J\n");
+  const nlohmann::json json = nlohmann::json::parse(ReadAll(out));  // throws on bytes that are not UTF-8
+  EXPECT_EQ(json["fault"], "The program stopped: \u00FF\u00C3(\x1B[2J");
 }
 
 TEST(StateFile, ASavedStateLoadsBackToTheSameMachine) {

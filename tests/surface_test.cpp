@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "core/handlers.h"
-#include "display/blocks.h"
+#include "core/described/handlers.h"
+#include "core/described/blocks.h"
 #include "tests/support/rig.h"
 
 namespace pw::test {

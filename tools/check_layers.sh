@@ -3,8 +3,9 @@
 # and on a library that links one above it.
 #   tools/check_layers.sh [ROOT]   checks ROOT's sources and CMakeLists.txt (the project's by default)
 # The build's per-layer include folders already refuse a folder a layer may not see; this also
-# keeps the rules inside a library: core, display and frontend see only the host interface, core
-# names no header of display/, and no layer below host/qt and app/ includes a Qt or SDL header. The
+# keeps the rules inside a library: core and frontend see only the host interface, the machine's two
+# kinds (core/described/, core/classic/) see what core shares but not each other, and no layer
+# below host/qt and app/ includes a Qt or SDL header. The
 # layers' libraries link downward only, so that the link graph is as free of cycles as the include
 # graph: a library may not link another for its code alone ($<LINK_ONLY:...>, a call upward that
 # no include shows).
@@ -18,9 +19,10 @@ allowed() {   # layer -> the extended regular expression of what it may include
     common)   echo 'common/' ;;
     romdb)    echo 'common/|romdb/' ;;
     host)     echo 'common/|host/[^/]+$' ;;
-    core)     echo "common/|core/|$interface" ;;   # display/ is the same library, but core names none of it
-    display)  echo "common/|core/|display/|$interface" ;;
-    frontend) echo "common/|core/|display/|frontend/|romdb/|$interface" ;;
+    core)      echo "common/|core/|$interface" ;;
+    described) echo "common/|core/[^/]+$|core/described/|$interface" ;;
+    classic)   echo "common/|core/[^/]+$|core/classic/|$interface" ;;
+    frontend)  echo "common/|core/|frontend/|romdb/|$interface" ;;
     qt)       echo 'common/|host/qt/|host/(host|pump|surface|text_box|user_event|debug_view|pattern_player|shown_screen|keys_help)\.h' ;;
   esac
 }
@@ -32,8 +34,9 @@ while IFS= read -r file; do
     romdb/*) layer=romdb ;;
     host/qt/*) layer=qt ;;
     host/*) layer=host ;;
+    core/described/*) layer=described ;;
+    core/classic/*) layer=classic ;;
     core/*) layer=core ;;
-    display/*) layer=display ;;
     frontend/*) layer=frontend ;;
     *) continue ;;   # app/, tests/, bench/, fuzz/ and tools/ may include everything
   esac
@@ -56,7 +59,7 @@ while IFS= read -r file; do
         ;;
     esac
   done < <(grep -E '^[[:space:]]*#[[:space:]]*include' "$file" || true)
-done < <(find common romdb host core display frontend -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort)
+done < <(find common romdb host core frontend -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort)
 
 # The libraries from the lowest up: each may link only those before it.
 libraries=(pixelwren_common pixelwren_romdb pixelwren_host pixelwren_machine pixelwren_frontend)

@@ -131,7 +131,11 @@ TEST(WindowProcess, WithNoDisplayTheWindowSaysSoAndEndsWithStatus1) {
 TEST(WindowProcess, ASymbolFileThatCannotBeReadOrIsNoneEndsTheStartWithStatus1) {
   const fs::path dir = TestFolder("", /*fresh=*/true);
   std::ofstream(dir / "bad.sym") << "label start 0x200\nlabel\n";
+  ASSERT_EQ(::mkfifo((dir / "pipe.sym").c_str(), 0600), 0);
   const std::pair<std::string, const char*> cases[] = {
+      // A named pipe nobody writes: refused at once (it held the window in open() for good, deaf
+      // to every signal but SIGKILL).
+      {(dir / "pipe.sym").string(), "pipe.sym': it is a pipe or socket, not a file"},
       {(dir / "missing.sym").string(), "missing.sym': No such file or directory"},
       {(dir / "bad.sym").string(), "bad.sym' line 2: '' is not a name"},
   };

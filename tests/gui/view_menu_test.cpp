@@ -112,8 +112,12 @@ TEST(FullScreen, ShowsThePictureAloneAndEscLeaves) {
   EXPECT_EQ(shot.pixel(p.right(), p.bottom()), green);
   EXPECT_EQ(shot.pixel(p.right() - 4 * s, p.bottom()), black);
   // Around the picture, the unlit colour; nothing of the window.
-  if (p.left() > 0) EXPECT_EQ(shot.pixel(p.left() - 1, p.top()), black);
-  if (p.top() > 0) EXPECT_EQ(shot.pixel(p.left(), p.top() - 1), black);
+  if (p.left() > 0) {
+    EXPECT_EQ(shot.pixel(p.left() - 1, p.top()), black);
+  }
+  if (p.top() > 0) {
+    EXPECT_EQ(shot.pixel(p.left(), p.top() - 1), black);
+  }
   EXPECT_EQ(shot.pixel(0, shot.height() - 1), black);
 }
 

@@ -154,7 +154,7 @@ TEST(Window, AboutShowsItsBoxWithTitleTextAndOneOkButton) {
   EXPECT_EQ(text.toStdString(), WithQtLineEnds(Form1::AboutText()));
   EXPECT_EQ(icon, QMessageBox::NoIcon);
   EXPECT_EQ(buttons, 1);
-  // Five lines, each ended by CR LF; lines 2 and 4 are the program's fixed words.
+  // Five lines, each ended by CR LF; line 2 is the program's fixed words, line 4 its version and machines.
   const std::string& about = Form1::AboutText();
   std::vector<std::string> lines;
   for (std::size_t at = 0, end; (end = about.find("\r\n", at)) != std::string::npos; at = end + 2) {
@@ -163,7 +163,8 @@ TEST(Window, AboutShowsItsBoxWithTitleTextAndOneOkButton) {
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(about.size(), [&] { std::size_t n = 0; for (auto& l : lines) n += l.size() + 2; return n; }());
   EXPECT_EQ(lines[1], "of a Chip8 Virtual Machine.");
-  EXPECT_EQ(lines[3], "This release is beta and won't run many games, yet.");
+  EXPECT_EQ(lines[3], std::string("Version ") + PIXELWREN_VERSION +
+                         ": Pixelwren's own machine, CHIP-8, SUPER-CHIP and XO-CHIP.");
 }
 
 TEST(Window, PictureShowsTheSurfacePixels) {

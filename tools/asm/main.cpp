@@ -27,6 +27,7 @@
 namespace {
 
 constexpr std::size_t kMaxProgram = pw::asm_::kLastAddress + 1 - pw::asm_::kOrigin;
+constexpr std::size_t kMaxXoChipProgram = 0x10000 - pw::asm_::kOrigin;
 
 void Say(const std::string& message) { std::fprintf(stderr, "pixelwren-asm: %s\n", message.c_str()); }
 
@@ -37,7 +38,10 @@ void SayErrors(const std::string& path, const std::vector<pw::asm_::Diagnostic>&
 }
 
 int DisassembleFile(const std::string& path, const std::string& symbolPath, unsigned machines) {
-  const pw::asm_::ReadResult rom = pw::asm_::ReadWholeFile(path, kMaxProgram, "that fit from 0x200 to 0x2000");
+  // XO-CHIP's ROMs fill its 64 KB from 0x200.
+  const bool xo = (machines & pw::asm_::kOnXoChip) != 0;
+  const pw::asm_::ReadResult rom = pw::asm_::ReadWholeFile(path, xo ? kMaxXoChipProgram : kMaxProgram,
+                                                           xo ? "that fit from 0x200 to 0xFFFF" : "that fit from 0x200 to 0x2000");
   if (!rom.ok) {
     Say(rom.error);
     return 1;

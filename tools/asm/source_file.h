@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+#include "common/read_input.h"
+
 namespace pw::asm_ {
 
 // Sources are small: the largest program fits in 7,681 bytes, and its text in a few hundred KB.
@@ -15,8 +17,10 @@ struct ReadResult {
 };
 
 // Every byte of the file, or why not: a folder, a read that fails part way, more than maxBytes
-// (an endless device such as /dev/zero is read only that far). A pipe or a terminal is read to
-// its end. `limit` ends the message about a file too large ("that fit from 0x200 to 0x2000").
-ReadResult ReadWholeFile(const std::string& path, std::size_t maxBytes, const char* limit);
+// (an endless device such as /dev/zero is read only that far). The tool's own inputs take a pipe
+// or a terminal, read to its end; Pixelwren's (a symbol file) refuse them (`streams`, common/
+// read_input.h). `limit` ends the message about a file too large ("that fit from 0x200 to 0x2000").
+ReadResult ReadWholeFile(const std::string& path, std::size_t maxBytes, const char* limit,
+                         Streams streams = Streams::ReadToTheEnd);
 
 }  // namespace pw::asm_

@@ -86,7 +86,7 @@ std::string SymbolFileBeside(const std::string& romPath) {
 
 bool ReadLabels(const std::string& path, AddressLabels& labels, std::string& error) {
   labels.Clear();
-  const ReadResult text = ReadWholeFile(path, kMaxSourceBytes, "that a symbol file may hold");
+  const ReadResult text = ReadWholeFile(path, kMaxSourceBytes, "that a symbol file may hold", Streams::Refused);
   if (!text.ok) {
     error = text.error;
     return false;

@@ -32,7 +32,8 @@ SymbolFile ReadSymbolFile(std::string_view text);
 // ("games/pong.ch8" gives "games/pong.sym"; a name without one gets ".sym" added).
 std::string SymbolFileBeside(const std::string& romPath);
 // The labels of the symbol file at path, put in `labels` (cleared first). False with why when
-// the file cannot be read or has lines that are not in the format (the good lines still count).
+// the file cannot be read (a pipe, socket or device is refused, as a ROM is) or has lines that
+// are not in the format (the good lines still count).
 bool ReadLabels(const std::string& path, AddressLabels& labels, std::string& error);
 
 }  // namespace pw::asm_

@@ -3,8 +3,8 @@
 //   pixelwren-romdb-table ROMS.json PLATFORMS.json OUT.cpp NAMESPACE NAME
 // defines `const pw::romdb::RomDatabase NAMESPACE::NAME`. Every field of the files is either
 // carried into the table or refused: a field it does not know, a platform, rule or control it
-// does not know, a malformed hash or colour stops the build with the ROM's hash and the reason,
-// so nothing of the data is silently left out.
+// does not know, a malformed hash or colour, a hash (or any key) given twice stops the build with
+// the ROM's hash and the reason, so nothing of the data is silently left out.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +17,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "common/machine_rules.h"
 
 namespace {
 
@@ -31,8 +33,11 @@ const std::vector<std::string> kPlatformIds = {"originalChip8", "hybridVIP", "mo
                                                "superchip1", "superchip", "megachip8", "xochip"};
 const std::vector<std::string> kPlatformEnums = {"OriginalChip8", "HybridVip", "ModernChip8", "Chip8x", "Chip48",
                                                  "Superchip1", "Superchip", "Megachip8", "Xochip"};
-const std::vector<std::string> kRules = {"shift", "memoryIncrementByX", "memoryLeaveIUnchanged", "wrap",
-                                         "jump", "vblank", "logic"};
+const std::vector<std::string> kRules = [] {
+  std::vector<std::string> names;
+  for (const pw::DatabaseRule& r : pw::kDatabaseRules) names.emplace_back(r.name);
+  return names;
+}();
 const std::vector<std::string> kControls = {"up", "down", "left", "right", "a", "b", "player2Up", "player2Down"};
 constexpr std::size_t kMaxPlatforms = 8;
 
@@ -42,14 +47,32 @@ std::size_t IndexOf(const std::vector<std::string>& names, const std::string& na
   return std::size_t(it - names.begin());
 }
 
+// The parser keeps the last of two equal keys of an object and drops the first without a word:
+// two entries of one ROM's hash (or a field given twice) are refused instead.
 json Read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw Failure("cannot read " + path);
+  std::vector<std::vector<std::string>> keys;  // of each object open, the keys so far
+  std::string twice;
+  const json::parser_callback_t seeKeys = [&](int, json::parse_event_t event, json& parsed) {
+    if (event == json::parse_event_t::object_start) keys.emplace_back();
+    if (event == json::parse_event_t::object_end && !keys.empty()) keys.pop_back();
+    if (event == json::parse_event_t::key && !keys.empty() && twice.empty()) {
+      const std::string key = parsed.get<std::string>();
+      std::vector<std::string>& seen = keys.back();
+      if (std::find(seen.begin(), seen.end(), key) != seen.end()) twice = key;
+      seen.push_back(key);
+    }
+    return true;
+  };
+  json parsed;
   try {
-    return json::parse(in);
+    parsed = json::parse(in, seeKeys);
   } catch (const json::exception& e) {
     throw Failure(path + ": " + e.what());
   }
+  if (!twice.empty()) throw Failure("'" + twice + "' is given twice in one object (an entry would be left out)");
+  return parsed;
 }
 
 // A C++ string literal: printable ASCII as it is, everything else (UTF-8 included) as octal escapes.

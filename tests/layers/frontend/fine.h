@@ -3,5 +3,5 @@
 #include <vector>
 #include "common/keypad.h"
 #include "core/machine.h"
-#include "display/blocks.h"
+#include "core/described/blocks.h"
 #include "host/host.h"

@@ -1,0 +1,183 @@
+// The register, flow, index, memory and timer instructions of the frame-paced machines.
+#include <string>
+
+#include "common/text.h"
+#include "core/classic/handlers.h"
+#include "core/classic/memory.h"
+#include "host/host.h"
+
+namespace pw::classic {
+
+bool OutsideMemory(Machine& m, const char* access, std::int64_t address) {
+  std::string what = access;
+  what += " outside memory (address ";
+  AppendHex(what, std::uint64_t(address < 0 ? 0 : address));
+  what += ')';
+  m.Fault(what);
+  return false;
+}
+
+void ExitProgram(Machine& m) { m.classic.exited = true; }
+
+void JumpToAddress(Machine& m) { m.ProgramCounter = NNN(m); }
+
+void JumpToSub(Machine& m) {
+  if (m.StackPointer < 0 || m.StackPointer >= kStackSize) {
+    m.Fault("the call stack is full (257 return addresses)");
+    return;
+  }
+  m.Stack[std::size_t(m.StackPointer++)] = std::int16_t(m.ProgramCounter);
+  m.ProgramCounter = NNN(m);
+}
+
+void ReturnFromSub(Machine& m) {
+  if (m.StackPointer <= 0 || m.StackPointer > kStackSize) {
+    m.Fault("a return with an empty call stack");
+    return;
+  }
+  // The stack's 16 bits hold any address of XO-CHIP's 64 KB.
+  m.ProgramCounter = std::uint16_t(m.Stack[std::size_t(--m.StackPointer)]);
+}
+
+void JumpToAddressPlusReg(Machine& m) {
+  // BXNN: XNN + VX, where X is the address's own first digit; BNNN: NNN + V0.
+  m.ProgramCounter = NNN(m) + (m.rules.jump ? VX(m) : m.Reg[0]);
+}
+
+void SkipIfRegEqual(Machine& m) {
+  if (VX(m) == NN(m)) SkipNext(m);
+}
+void SkipIfRegNotEqual(Machine& m) {
+  if (VX(m) != NN(m)) SkipNext(m);
+}
+void SkipIfRegEqualReg(Machine& m) {
+  if (VX(m) == VY(m)) SkipNext(m);
+}
+void SkipIfRegNotEqualReg(Machine& m) {
+  if (VX(m) != VY(m)) SkipNext(m);
+}
+
+void LoadRegWithConstant(Machine& m) { VX(m) = NN(m); }
+void AddConstantToReg(Machine& m) { VX(m) = std::uint8_t(VX(m) + NN(m)); }  // no flag
+void LoadRegWithReg(Machine& m) { VX(m) = VY(m); }
+
+namespace {
+
+// The result goes to VX first and the flag to VF last: with X = F the flag is what stays.
+void ResultThenFlag(Machine& m, int result, int flag) {
+  VX(m) = std::uint8_t(result);
+  m.Reg[15] = std::uint8_t(flag);
+}
+
+// 8XY1..3: the logic rule clears VF after the result.
+void Logic(Machine& m, int result) {
+  VX(m) = std::uint8_t(result);
+  if (m.rules.logic) m.Reg[15] = 0;
+}
+
+// What the shifts shift: VX in place by the shift rule, else VY.
+std::uint8_t ShiftSource(Machine& m) { return m.rules.shift ? VX(m) : VY(m); }
+
+}  // namespace
+
+void OrRegWithReg(Machine& m) { Logic(m, VX(m) | VY(m)); }
+void AndRegWithReg(Machine& m) { Logic(m, VX(m) & VY(m)); }
+void XorRegWithReg(Machine& m) { Logic(m, VX(m) ^ VY(m)); }
+
+void AddRegToReg(Machine& m) {
+  const int sum = VX(m) + VY(m);
+  ResultThenFlag(m, sum & 0xFF, sum > 255 ? 1 : 0);
+}
+void SubRegFromReg(Machine& m) {
+  const int x = VX(m), y = VY(m);
+  ResultThenFlag(m, (x - y) & 0xFF, x >= y ? 1 : 0);
+}
+void RSubRegFromReg(Machine& m) {
+  const int x = VX(m), y = VY(m);
+  ResultThenFlag(m, (y - x) & 0xFF, y >= x ? 1 : 0);
+}
+void ShiftRegRight(Machine& m) {
+  const int v = ShiftSource(m);
+  ResultThenFlag(m, v >> 1, v & 1);
+}
+void ShiftRegLeft(Machine& m) {
+  const int v = ShiftSource(m);
+  ResultThenFlag(m, (v << 1) & 0xFF, v >> 7);
+}
+
+void LoadIndexWithConstant(Machine& m) { m.Index = NNN(m); }
+
+void CreateRandomNumber(Machine& m) {
+  const double scaled = 256.0 * m.Random();  // one draw per instruction
+  const int b = scaled >= 256.0 ? 255 : scaled > 0.0 ? int(scaled) : 0;
+  VX(m) = std::uint8_t(b & NN(m));
+}
+
+void GetDelayTimerIntoReg(Machine& m) { VX(m) = std::uint8_t(m.DelayTimer); }
+void SetDelayTimer(Machine& m) { m.DelayTimer = VX(m); }
+void SetSoundTimer(Machine& m) { m.SoundTimer = VX(m); }
+
+void AddRegToIndex(Machine& m) {
+  // Index stays far below any overflow: it can grow only by 255 an instruction.
+  if (m.Index < (std::int64_t(1) << 40)) m.Index += VX(m);
+}
+
+void PointIndexToFont(Machine& m) { m.Index = m.rules.fontAddress + 5 * (VX(m) & 0xF); }
+void PointIndexToBigFont(Machine& m) { m.Index = m.rules.bigFontAddress + 10 * (VX(m) & 0xF); }
+
+void StoreBCD(Machine& m) {
+  const int v = VX(m);
+  const std::uint8_t digits[3] = {std::uint8_t(v / 100), std::uint8_t(v / 10 % 10), std::uint8_t(v % 10)};
+  for (int k = 0; k < 3; ++k) {
+    if (!Write(m, m.Index + k, digits[k])) return;
+  }
+}
+
+namespace {
+
+// Where FX55 and FX65 leave I: as it was, at I + X, or at I + X + 1, by the memory rules.
+void AdvanceIndex(Machine& m) {
+  if (m.rules.memoryLeaveIUnchanged) return;
+  m.Index += X(m) + (m.rules.memoryIncrementByX ? 0 : 1);
+}
+
+}  // namespace
+
+void StoreRegsAtIndex(Machine& m) {
+  for (int k = 0; k <= X(m); ++k) {
+    if (!Write(m, m.Index + k, m.Reg[std::size_t(k)])) return;
+  }
+  AdvanceIndex(m);
+}
+
+void LoadRegsFromIndex(Machine& m) {
+  for (int k = 0; k <= X(m); ++k) {
+    std::uint8_t v = 0;
+    if (!Read(m, m.Index + k, v)) return;
+    m.Reg[std::size_t(k)] = v;
+  }
+  AdvanceIndex(m);
+}
+
+namespace {
+
+// SUPER-CHIP has eight flag registers; XO-CHIP sixteen, one for every register.
+bool FlagsHold(Machine& m) {
+  if (m.rules.XoChip() || X(m) < 8) return true;
+  m.Fault("there are eight flag registers, for V0 to V7");
+  return false;
+}
+
+}  // namespace
+
+void StoreRegsInFlags(Machine& m) {
+  if (!FlagsHold(m)) return;
+  for (int k = 0; k <= X(m); ++k) m.classic.flags[std::size_t(k)] = m.Reg[std::size_t(k)];
+}
+
+void LoadRegsFromFlags(Machine& m) {
+  if (!FlagsHold(m)) return;
+  for (int k = 0; k <= X(m); ++k) m.Reg[std::size_t(k)] = m.classic.flags[std::size_t(k)];
+}
+
+}  // namespace pw::classic

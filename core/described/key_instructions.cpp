@@ -1,0 +1,30 @@
+#include "core/described/handlers.h"
+#include "core/machine.h"
+#include "core/operands.h"
+#include "host/host.h"
+
+namespace pw {
+
+void SkipIfKeyPressed(Machine& m) {
+  if (!m.Pump()) return;
+  if (VX(m) == m.KeyPressed) m.ProgramCounter += 2;
+}
+
+void SkipIfKeyNotPressed(Machine& m) {
+  if (!m.Pump()) return;
+  if (VX(m) != m.KeyPressed) m.ProgramCounter += 2;
+}
+
+void WaitForKeyPress(Machine& m) {
+  if (!m.Pump()) return;
+  // A key already held counts only when its next key-down (key repeat) arrives.
+  m.KeyPressed = 0;
+  m.host.SetLabel1("Waiting for key...");
+  while (m.KeyPressed == 0) {
+    if (!m.Pump(PumpKind::Wait)) return;  // abandoned: VX unchanged, the label stays
+  }
+  VX(m) = std::uint8_t(m.KeyPressed);
+  m.host.SetLabel1("");
+}
+
+}  // namespace pw

@@ -1,0 +1,56 @@
+// The window as the desktop entry starts it for a file opened from the file manager: its Exec
+// line's arguments, the ROM in the place of %f, start the window as the command line does, and a
+// ROM the CHIP-8 database knows runs under Automatic, on the machine the database gives it.
+#include <filesystem>
+#include <regex>
+#include <sstream>
+
+#include "app/options.h"
+#include "app/start_settings.h"
+#include "core/machine.h"
+#include "frontend/auto_machine.h"
+#include "tests/gui/window_rig.h"
+#include "tests/support/files.h"
+#include "tests/support/program.h"
+#include "tests/support/rom_table.h"
+
+namespace pw::test {
+namespace {
+
+// The Exec line's words, with `file` for %f.
+std::vector<std::string> ExecLine(const std::string& file) {
+  const std::string entry = ReadAll(std::filesystem::path(PIXELWREN_SOURCE_DIR) / "desktop/pixelwren.desktop");
+  std::smatch m;
+  EXPECT_TRUE(std::regex_search(entry, m, std::regex("\nExec=([^\n]*)")));
+  std::istringstream words(m[1].str());
+  std::vector<std::string> argv;
+  for (std::string w; words >> w;) argv.push_back(w == "%f" ? file : w);
+  return argv;
+}
+
+TEST(DesktopEntry, OpensAKnownRomUnderAutomatic) {
+  UseRomDatabase(&kTestRomDatabase);
+  const std::string known = TempFile("probe5.ch8", RulesProbe(5));
+  std::vector<std::string> args = ExecLine(known);
+  ASSERT_FALSE(args.empty());
+  EXPECT_EQ(args.front(), "pixelwren");
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  Options options;
+  std::string error;
+  ASSERT_TRUE(ParseOptions(int(argv.size()), argv.data(), options, error)) << error;
+  EXPECT_EQ(options.rom, known);
+  // As the window starts: the machine of the command line, then the ROM as if opened.
+  WindowRig r;
+  StartMachine(r.m, options.machine, options.ipf);
+  ApplyStartSettings(r.form, options);
+  r.Run({Do([&] { r.host.DeliverQueued({UserEvent::Kind::File, 0, options.rom}); }),
+         [&] { return r.m.rules.id == "modernChip8" && r.m.Index == 0x302; }});
+  UseRomDatabase(nullptr);
+  EXPECT_TRUE(r.m.romFacts.automatic);
+  EXPECT_TRUE(r.w.machine(int(kAutomaticMachineRow))->isChecked());
+  EXPECT_EQ(r.w.windowTitle().toStdString(), "Pixelwren - by Orvell - Modern CHIP-8 - Probe Five (1999)");
+}
+
+}  // namespace
+}  // namespace pw::test
