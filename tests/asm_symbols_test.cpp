@@ -65,26 +65,30 @@ TEST(AsmSymbols, ASymbolFileKeepsItsGoodLinesAndNamesEveryBadOne) {
       "label .local 0X2000\n"
       "constant big 0xFFFFFFFF\n"
       "label x\n"
-      "label over 0x2002\n"
+      "label over 0x10001\n"
       "label minus -0x200\n"
       "symbol y 0x200\n"
       "label V3 0x200\n"
       "label 9lives 0x200\n"
+      "label draw-player 0xFFFF\n"
+      "label a\tb 0x200\n"
       "constant z 12\n"
       "label w 0x200 extra\n"
       "label w\xff 0x200");
   EXPECT_EQ(f.names, (std::vector<Definition>{
-                         {"draw_score", 0x23A, true}, {".local", 0x2000, true}, {"big", 0xFFFFFFFF, false}}));
+                         {"draw_score", 0x23A, true}, {".local", 0x2000, true}, {"big", 0xFFFFFFFF, false},
+                         // Octo's names are any word that is not a number or a register.
+                         {"9lives", 0x200, true}, {"draw-player", 0xFFFF, true}}));
   const std::vector<std::pair<int, std::string>> expected = {
-      {6, "'' is not an address (0x0 to 0x2001)"},
-      {7, "'0x2002' is not an address (0x0 to 0x2001)"},
-      {8, "'-0x200' is not an address (0x0 to 0x2001)"},
+      {6, "'' is not an address (0x0 to 0x10000)"},
+      {7, "'0x10001' is not an address (0x0 to 0x10000)"},
+      {8, "'-0x200' is not an address (0x0 to 0x10000)"},
       {9, "expected 'label' or 'constant', found 'symbol'"},
       {10, "'V3' is not a name"},
-      {11, "'9lives' is not a name"},
-      {12, "'12' is not a value in hexadecimal"},
-      {13, "unexpected 'extra'"},
-      {14, "'w\\xFF' is not a name"},
+      {13, "'b' is not an address (0x0 to 0x10000)"},
+      {14, "'12' is not a value in hexadecimal"},
+      {15, "unexpected 'extra'"},
+      {16, "'w\\xFF' is not a name"},
   };
   ASSERT_EQ(f.errors.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {

@@ -110,7 +110,7 @@ TEST(Assembler, XoChipsFormsGiveTheInstructionsXoChipDecodes) {
       {"LD I, LONG 0x10000", "outside 0x0 to 0xFFFF"},
       {"LD I, LONG nowhere", "unknown name 'nowhere'"},
       {"LD V1, LONG 5", "LD does not take the operands V1, LONG 5"},
-      {"ORG 0x1FFE\nLD I, LONG 0", "does not fit: memory ends at 0x2000"},
+      {"ORG 0xFFFE\nLD I, LONG 0", "does not fit: memory ends at 0xFFFF"},
   };
   for (const auto& e : errors) {
     SCOPED_TRACE(e.source);
@@ -164,10 +164,15 @@ TEST(Assembler, OrgPlacesCodeAndFillsTheGapWithZeros) {
   EXPECT_EQ(Assemble("JP main\nORG 0x206\nmain: JP main"), (Bytes{0x12, 0x06, 0, 0, 0, 0, 0x12, 0x06}));
   // Back below code already placed is allowed as long as nothing overlaps.
   EXPECT_EQ(Assemble("ORG 0x204\nDB 2\nORG 0x200\nDB 1"), (Bytes{1, 0, 0, 0, 2}));
-  // The last byte a ROM can fill is 0x2000.
-  const Bytes top = Assemble("ORG 0x2000\nDB 0xAB");
-  ASSERT_EQ(top.size(), 7681u);
-  EXPECT_EQ(top.back(), 0xAB);
+  // Code and data go anywhere in XO-CHIP's 64 KB: past the 0x2000 of Pixelwren's own machine, up
+  // to 0xFFFF, the last byte a ROM can fill.
+  const Bytes past = Assemble("ORG 0x2000\nDB 0xAB");
+  ASSERT_EQ(past.size(), 7681u);
+  EXPECT_EQ(past.back(), 0xAB);
+  const Bytes top = Assemble("ORG 0x8000\nLD I, LONG 0xFFFF\nORG 0xFFFE\nDW 0x1234");
+  ASSERT_EQ(top.size(), 65024u);
+  EXPECT_EQ(Bytes(top.begin() + 0x7E00, top.begin() + 0x7E04), (Bytes{0xF0, 0x00, 0xFF, 0xFF}));
+  EXPECT_EQ(Bytes(top.end() - 2, top.end()), (Bytes{0x12, 0x34}));
 }
 
 struct ErrorCase {
@@ -206,10 +211,12 @@ TEST(Assembler, ErrorsNameTheirLine) {
       {"LD V0, (1 + 2", 1, "a ')' is missing"},
       {"LD V0, 1 2", 1, "unexpected '2'"},
       {"LD V0, 2 * 3", 1, "unexpected '* 3'"},
-      {"ORG 0x100", 1, "ORG 0x100 is outside the program (0x200 to 0x2000)"},
+      {"ORG 0x100", 1, "ORG 0x100 is outside the program (0x200 to 0xFFFF)"},
+      {"ORG 0x10000", 1, "ORG 0x10000 is outside the program (0x200 to 0xFFFF)"},
       {"ORG later\nlater: CLS", 1, "ORG needs an address known at this point: unknown name 'later'"},
       {"CLS\nCLS\nORG 0x202\nRET", 4, "overlaps the byte already placed at 0x202"},
-      {"ORG 0x2000\nCLS", 2, "does not fit: memory ends at 0x2000"},
+      {"ORG 0xFFFF\nCLS", 2, "does not fit: memory ends at 0xFFFF"},
+      {"ORG 0x2000\nJP 0x2000", 2, "'0x2000' is 0x2000, outside 0x0 to 0xFFF"},
       {"x EQU", 1, "EQU needs a value"},
       {"label: : CLS", 1, "expected a mnemonic or a label"},
   };
@@ -277,7 +284,7 @@ TEST(Assembler, ArbitraryTextGivesBytesOrErrorsByLineNeverACrash) {
     }
     SCOPED_TRACE(source);
     try {
-      EXPECT_LE(Assemble(source).size(), 7681u);
+      EXPECT_LE(Assemble(source).size(), 65024u);
     } catch (const AssemblyError& e) {
       ASSERT_FALSE(e.errors().empty());
       for (const auto& d : e.errors()) {

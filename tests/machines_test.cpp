@@ -10,6 +10,7 @@
 #include "frontend/machine_choice.h"
 #include "tests/support/program.h"
 #include "tests/support/files.h"
+#include "tests/support/process.h"
 #include "tests/support/rig.h"
 
 namespace pw::test {
@@ -194,6 +195,21 @@ TEST(Machines, XoChipHas64KilobytesOfMemory) {
       {"a sprite read past 0xFFFF", {"DW 0xF000", "DW 0xFFFF", "DRW V0, V0, 2"}, 2, "fault=none",
        "fault=not_an_instruction", "fault=not_an_instruction", "fault=a_read_outside_memory_(address_10000)"},
   });
+}
+
+// A skip over the last word of XO-CHIP's 64 KB: the fault names the instruction that left memory.
+// The ROM walks there: a jump over a return, then loads to 0xFFFE.
+TEST(Machines, XoChipsFaultPastTheEndOfMemoryNamesTheInstructionThatLeftIt) {
+  const auto dir = TestFolder("", true);
+  std::vector<std::uint8_t> rom = {0x12, 0x06, 0x00, 0xEE, 0x00, 0x00};
+  while (0x200 + rom.size() < 0xFFFE) rom.insert(rom.end(), {0x60, 0x00});
+  rom.insert(rom.end(), {0x30, 0x00});  // at 0xFFFE: SE V0, 0, taken
+  const ProcessResult r = RunPixelwren(
+      {"--headless", TempFile("far skip.xo8", rom), "--machine", "xochip", "--max-instructions", "100000"}, dir);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err,
+            "pixelwren: The program stopped: it ran past the end of memory (an instruction fetch at 10002) after the "
+            "instruction at FFFE: 3 0 0 0.\n");
 }
 
 TEST(Machines, XoChipDrawsOnThePlanesFN01Selects) {

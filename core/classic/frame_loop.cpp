@@ -1,6 +1,7 @@
 #include "core/classic/frame_loop.h"
 
 #include <algorithm>
+#include <string>
 
 #include "common/text.h"
 #include "core/classic/dispatch.h"
@@ -48,6 +49,14 @@ void StoreNibbleFields(Machine& m, std::uint16_t op) {
 void Execute(Machine& m) {
   const std::int32_t pc = m.ProgramCounter;
   if (pc < 0 || pc + 1 >= m.rules.memorySize) {
+    if (m.gate.executed > 0) {
+      // Named by the instruction that left memory (a skip over the last word, a jump, a return).
+      std::string what = "it ran past the end of memory (an instruction fetch at ";
+      AppendHex(what, std::uint64_t(pc < 0 ? 0 : pc));
+      m.Fault(what + ") after the instruction");
+      m.gate.marks |= PumpGate::kUnwind;
+      return;
+    }
     m.faulted = true;
     m.gate.marks |= PumpGate::kUnwind;
     m.faultMessage = "The program stopped: it ran past the end of memory (an instruction fetch at ";

@@ -18,6 +18,10 @@ AssemblyError::AssemblyError(std::vector<Diagnostic> errors, std::size_t count)
           if (!text.empty()) text += '\n';
           text += "line ";
           text += std::to_string(d.line);
+          if (d.column > 0) {
+            text += ", column ";
+            text += std::to_string(d.column);
+          }
           text += ": ";
           text += d.message;
         }
@@ -382,8 +386,8 @@ class Assembler {
   int resolveDepth_ = 0;
   std::int64_t here_ = kOrigin;
   std::int64_t end_ = kOrigin;
-  std::array<std::uint8_t, kLastAddress + 1> image_{};
-  std::array<bool, kLastAddress + 1> used_{};
+  std::vector<std::uint8_t> image_ = std::vector<std::uint8_t>(kLastAddress + 1);
+  std::vector<bool> used_ = std::vector<bool>(kLastAddress + 1);
 };
 
 }  // namespace

@@ -10,7 +10,7 @@
 // Numbers are decimal, hexadecimal (0x1F or #1F) or binary (0b101); operands may be
 // sums and differences of numbers and names. Mnemonics and registers are not case
 // sensitive; names are. The program starts at 0x200, and the result holds the bytes
-// from 0x200 up to the last one placed (gaps left by ORG are zero).
+// from 0x200 up to the last one placed (gaps left by ORG are zero), anywhere up to 0xFFFF.
 #pragma once
 #include <cstdint>
 #include <stdexcept>
@@ -21,11 +21,12 @@
 namespace pw::asm_ {
 
 constexpr int kOrigin = 0x200;
-constexpr int kLastAddress = 0x2000;
+constexpr int kLastAddress = 0xFFFF;  // XO-CHIP's 64 KB: code and data go anywhere in it
 
 struct Diagnostic {
   int line = 0;  // 1-based
   std::string message;
+  int column = 0;  // 1-based, or 0 when the message is about the whole line
 };
 
 // The errors an AssemblyError keeps: the first this many by line.
@@ -52,10 +53,41 @@ struct Definition {
   bool operator==(const Definition&) const = default;
 };
 
+// A place an Octo source asks the debugger to stop at (:breakpoint NAME).
+struct Breakpoint {
+  std::int64_t address = 0;
+  std::string name;
+  bool operator==(const Breakpoint&) const = default;
+};
+
+// A region an Octo source asks the debugger to show (:monitor BASE LENGTH-OR-FORMAT): bytes of
+// memory from an address, or registers from one (`reg` 0..15, else -1).
+struct Monitor {
+  std::int64_t address = 0;
+  int length = 0;      // in bytes (a format's length is the sum of its fields')
+  int reg = -1;
+  std::string format;  // the format as written, or "" for a plain length
+  std::string base;    // the base as written
+  bool operator==(const Monitor&) const = default;
+};
+
+// The source line whose statement placed the bytes from this address on.
+struct SourceLine {
+  std::int64_t address = 0;
+  int line = 0;
+  bool operator==(const SourceLine&) const = default;
+};
+
 struct Program {
   std::vector<std::uint8_t> bytes;  // to be loaded at 0x200
   // Every label, by address then name, then every constant that has a value, by name.
   std::vector<Definition> names;
+  // Octo sources only: by address, in the order they were written.
+  std::vector<Breakpoint> breakpoints;
+  std::vector<Monitor> monitors;
+  std::vector<SourceLine> lines;     // by address
+  std::vector<Diagnostic> warnings;  // instructions some machines do not have
+  unsigned machines = 0xF;           // the machines (MachineBits of forms.h) that have every instruction used
 };
 
 // The program's bytes, to be loaded at 0x200. Throws AssemblyError.

@@ -35,7 +35,7 @@ std::string DisassembleNamed(std::uint8_t high, std::uint8_t low, const AddressN
 
 // A listing of a program loaded at 0x200 that Assemble turns back into the same bytes: one
 // line per two bytes (four for LD I, LONG), with the address and the bytes in a comment; a last
-// odd byte, and any two bytes that are no instruction, as DB. The program must fit (at most 7681 bytes). The
+// odd byte, and any two bytes that are no instruction, as DB. The program must fit (at most 65,024 bytes, to 0xFFFF). The
 // tool's listing follows the code instead (DisassembleProgram, code_walk.h).
 std::string Disassemble(std::span<const std::uint8_t> program, unsigned machines = 1);
 

@@ -1,5 +1,7 @@
 // pixelwren-asm IN.asm OUT.ch8 [--symbols FILE]: assembles a program for Pixelwren into a ROM
-// file, and its labels and constants into a symbol file (tools/asm/symbols.h).
+// file, and its labels and constants into a symbol file (tools/asm/symbols.h). A source whose
+// name ends in .8o is in Octo's language (tools/asm/octo/octo.h); --machine then names the
+// machine it is for, whose instructions alone it may use.
 // pixelwren-asm --disassemble ROM [--symbols FILE]: prints a listing of the ROM that assembles to
 // it again, following the code from 0x200 (tools/asm/code_walk.h), with the symbol file's labels.
 //
@@ -19,14 +21,16 @@
 #include "common/temporary_files.h"
 #include "tools/asm/assembler.h"
 #include "tools/asm/code_walk.h"
+#include "tools/asm/diagnostic_text.h"
 #include "tools/asm/forms.h"
+#include "tools/asm/octo/octo.h"
 #include "tools/asm/source_file.h"
 #include "tools/asm/symbols.h"
 #include "tools/asm/text.h"
 
 namespace {
 
-constexpr std::size_t kMaxProgram = pw::asm_::kLastAddress + 1 - pw::asm_::kOrigin;
+constexpr std::size_t kMaxProgram = 0x2000 + 1 - pw::asm_::kOrigin;  // Pixelwren's own machine and the classic ones
 constexpr std::size_t kMaxXoChipProgram = 0x10000 - pw::asm_::kOrigin;
 
 void Say(const std::string& message) { std::fprintf(stderr, "pixelwren-asm: %s\n", message.c_str()); }
@@ -84,7 +88,8 @@ bool IsTheSource(const std::string& source, const std::string& output) {
   return in.known && in == pw::IdentityOf(output, false);
 }
 
-int AssembleFile(const std::string& sourcePath, const std::string& outputPath, const std::string& symbolPath) {
+int AssembleFile(const std::string& sourcePath, const std::string& outputPath, const std::string& symbolPath,
+                 unsigned machines) {
   using pw::asm_::Quote;
   for (const std::string* output : {&outputPath, &symbolPath}) {
     if (!output->empty() && IsTheSource(sourcePath, *output)) {
@@ -106,18 +111,26 @@ int AssembleFile(const std::string& sourcePath, const std::string& outputPath, c
     return 1;
   }
   pw::asm_::Program program;
+  const bool octo = pw::asm_::IsOctoSourceName(sourcePath);
   try {
-    program = pw::asm_::AssembleProgram(source.bytes);
+    program = octo ? pw::asm_::AssembleOcto(source.bytes, machines) : pw::asm_::AssembleProgram(source.bytes);
   } catch (const pw::asm_::AssemblyError& e) {
-    SayErrors(sourcePath, e.errors(), e.count());
+    if (!octo) {
+      SayErrors(sourcePath, e.errors(), e.count());
+    } else {
+      for (const auto& d : e.errors()) std::fputs(pw::asm_::DiagnosticText(sourcePath, source.bytes, d).c_str(), stderr);
+    }
     return 1;
+  }
+  for (const auto& d : program.warnings) {
+    std::fputs(pw::asm_::DiagnosticText(sourcePath, source.bytes, d, "warning").c_str(), stderr);
   }
   // Both are written before either is put in place: a failed run leaves both as they were.
   std::string error;
   pw::PendingFile rom, symbols;
   const bool ok =
       rom.Write(outputPath, {reinterpret_cast<const char*>(program.bytes.data()), program.bytes.size()}, error) &&
-      (symbolPath.empty() || symbols.Write(symbolPath, pw::asm_::SymbolFileText(program.names), error)) &&
+      (symbolPath.empty() || symbols.Write(symbolPath, pw::asm_::SymbolFileText(program), error)) &&
       rom.Commit(error) && symbols.Commit(error);
   if (!ok) {
     Say(error);
@@ -134,9 +147,12 @@ int main(int argc, char** argv) {
   unsigned machines = 0;  // --machine M: the listing of that machine's instructions
   std::vector<std::string> files;
   bool usable = true;
+  bool help = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "--disassemble") {
+    if (arg == "--help") {
+      help = true;
+    } else if (arg == "--disassemble") {
       usable = usable && !disassemble;
       disassemble = true;
     } else if (arg == "--machine" && i + 1 < argc && machines == 0) {
@@ -150,13 +166,19 @@ int main(int argc, char** argv) {
       files.emplace_back(arg);
     }
   }
-  if (!usable || files.size() != (disassemble ? 1u : 2u) || (machines != 0 && !disassemble)) {
-    std::fprintf(stderr,
+  if (help || !usable || files.size() != (disassemble ? 1u : 2u) ||
+      (machines != 0 && !disassemble && !pw::asm_::IsOctoSourceName(files[0]))) {
+    std::fprintf(help ? stdout : stderr,
                  "usage: pixelwren-asm IN.asm OUT.ch8 [--symbols FILE]\n"
-                 "       pixelwren-asm --disassemble ROM [--symbols FILE] [--machine pixelwren|chip8|schip|xochip]\n");
-    return 2;
+                 "       pixelwren-asm IN.8o OUT.ch8 [--symbols FILE] [--machine pixelwren|chip8|schip|xochip]\n"
+                 "       pixelwren-asm --disassemble ROM [--symbols FILE] [--machine pixelwren|chip8|schip|xochip]\n"
+                 "Two languages: a source ending in .8o is in Octo's assembly language (labels ': name',\n"
+                 "v0 := 5, if ... then, loop ... again, :macro, :calc, the SUPER-CHIP and XO-CHIP words); any\n"
+                 "other is in Pixelwren's own (LD V0, 5). With --machine, an Octo source may use only that\n"
+                 "machine's instructions; without it, an instruction CHIP-8 lacks is a warning.\n");
+    return help ? 0 : 2;
   }
   pw::RemoveTemporariesOnSignals();
   return disassemble ? DisassembleFile(files[0], symbols, machines == 0 ? unsigned(pw::asm_::kOnPixelwren) : machines)
-                     : AssembleFile(files[0], files[1], symbols);
+                     : AssembleFile(files[0], files[1], symbols, machines);
 }

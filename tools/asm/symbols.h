@@ -20,11 +20,23 @@
 namespace pw::asm_ {
 
 std::string SymbolFileText(const std::vector<Definition>& names);
+// The same with an Octo source's further symbols: "breakpoint ADDRESS NAME", "monitor ADDRESS
+// LENGTH BASE" (or "monitor vX LENGTH BASE" for registers) and "line LINE ADDRESS", the name and
+// base running to the end of the line.
+std::string SymbolFileText(const Program& program);
 
 struct SymbolFile {
   std::vector<Definition> names;
+  std::vector<Breakpoint> breakpoints;
+  std::vector<Monitor> monitors;
+  std::vector<SourceLine> lines;
   std::vector<Diagnostic> errors;  // lines that are not in the format, at most kErrorsKept
 };
+// Whether the name can stand in a symbol file: one word of printable characters, not a register
+// (an Octo source's names, "draw-player" say, as well as the project's own).
+bool IsSymbolName(std::string_view name);
+// Whether it is a name of the project's own syntax (letters, digits, '_' and '.', no register).
+bool IsAsmName(std::string_view name);
 // Reads a symbol file; the lines in the format are kept even when others are not.
 SymbolFile ReadSymbolFile(std::string_view text);
 
