@@ -10,6 +10,7 @@
 #include "app/run_outputs.h"
 #include "common/temporary_files.h"
 #include "common/text.h"
+#include "core/classic/handlers.h"
 #include "core/machine.h"
 #include "frontend/auto_machine.h"
 #include "frontend/debugger.h"
@@ -87,8 +88,18 @@ bool GoesOn(const ScriptEvent& e) {
          k == UserEvent::Kind::StepBack || k == UserEvent::Kind::RunBack;
 }
 
+// The clock's steps between two timer ticks under auto, for a ROM on Pixelwren's own machine.
+constexpr std::uint64_t kAutoTickEvery = 1000;
+
+// A script with ticks of its own (a recording of the window) is the timer: no other ticks come.
+bool TicksScripted(const Options& options) {
+  return std::any_of(options.events.begin(), options.events.end(),
+                     [](const ScriptEvent& e) { return !e.isRandom && e.event.kind == UserEvent::Kind::Tick; });
+}
+
 // Start-up, the settings, the ROM through File > Open ROM, and the script until a stop condition.
 Ending Run(HeadlessHost& host, Form1& form, const Options& options, const Inputs& in, OutputStream& trace) {
+  const bool ticksScripted = TicksScripted(options);
   Machine& m = form.machine();
   Ending end;
   // A trace that cannot be written (a full disk, a reader that has gone) ends the run at once.
@@ -138,12 +149,18 @@ Ending Run(HeadlessHost& host, Form1& form, const Options& options, const Inputs
   host.AtCall(0, [&] {
     if (!options.debug) host.SetCheck1(false);
     StartMachine(m, options.machine, options.ipf);
+    m.pokes = options.pokes;
     // Under auto the ROM decides the machine, so the Speed's default too (frame-paced: 500).
     // A state of XO-CHIP runs under the rules it holds.
     const MachineRules rules = in.fromState ? RulesOfState(in.start, m.rules)
                                : in.rom.ok  ? PlanRom(m, options.rom, in.rom.bytes).rules.value_or(m.rules)
                                             : m.rules;
     host.SetHScroll1(options.speed.value_or(rules.FramePaced() ? 500 : 0));
+    // Under auto a ROM that runs on Pixelwren's own machine ticks by the clock (every run the
+    // same); the frame-paced machines tick once a frame.
+    if (options.machine == "auto" && !ticksScripted) {
+      host.SetTickEvery(rules.Described() ? (options.tickEvery > 0 ? options.tickEvery : kAutoTickEvery) : 0);
+    }
     if (in.fromState) {
       end.romLoaded = true;
       LoadState(m, in.start);  // runs from it, as Open ROM runs a ROM
@@ -225,9 +242,12 @@ int WriteOutputs(Outputs& out, const Ending& end, const Machine& m, const Surfac
     const std::string machine(m.rules.id);  // a classic machine is named in the picture
     // In the colours the window shows it in: the palette chosen, else a ROM's own.
     const PngColours own{m.romFacts.foreground, m.romFacts.background};
+    // The 64x64 screen as the square it is: its 2x2 cells in the middle of the picture area.
+    const PngArea square{classic::kTallScreenLeft, 0, classic::kTallScreenSide, classic::kTallScreenSide};
+    const PngArea* area = m.rules.TallScreen() ? &square : nullptr;
     const char* name = m.rules.Described() ? nullptr : machine.c_str();
-    if (palette ? EncodePng(InPalette(screen, m, *palette), png, error, name)
-                : EncodePng(screen, png, error, name, ScreenInRomColours(m) ? &own : nullptr)) {
+    if (palette ? EncodePng(InPalette(screen, m, *palette), png, error, name, nullptr, area)
+                : EncodePng(screen, png, error, name, ScreenInRomColours(m) ? &own : nullptr, area)) {
       write(out.stream[Outputs::kScreenshot], png);
     } else {
       fail("cannot write '" + *out.path[Outputs::kScreenshot] + "': " + error);
@@ -257,11 +277,7 @@ int RunHeadless(const Options& options) {
   HeadlessHost host;
   Form1 form(host);
   host.SetEchoMessages(true);  // the fault's message and the refusal of a bad file
-  host.SetTickEvery(options.tickEvery);
-  // A script with ticks of its own (a recording of the window) is the timer: no other ticks come.
-  for (const ScriptEvent& e : options.events) {
-    if (!e.isRandom && e.event.kind == UserEvent::Kind::Tick) host.SetTickEvery(HeadlessHost::kNever);
-  }
+  host.SetTickEvery(TicksScripted(options) ? HeadlessHost::kNever : options.tickEvery);
   host.SetMaxInstructions(options.maxInstructions);
 
   Inputs inputs = ReadInputs(host, options);

@@ -75,8 +75,8 @@ std::string MachineHelp() {
   }
   return help + aliases +
          "  auto       the CHIP-8 database chooses, at each ROM load, the machine,\n"
-         "             pace and rules of a ROM it knows; the others run on\n"
-         "             Pixelwren's own (CPU > Machine > Automatic)";
+         "             pace and rules of a ROM it knows; another runs as what its\n"
+         "             code holds (CPU > Machine > Automatic)";
 }
 const std::string kMachineWords = MachineWords();
 const std::string kMachineHelp = MachineHelp();
@@ -215,6 +215,28 @@ const OptionRow kOptions[] = {
        o.breakpoints.push_back(std::int32_t(number));
        return true;
      }},
+    {.name = "--poke", .takes = Takes::Text, .where = For::Both, .shown = "ADDR=HEX", .example = "0x1FF=01",
+     .help = "bytes written into memory from ADDR (decimal or 0x hexadecimal) after the ROM\n"
+             "is loaded and after every Reset, two hexadecimal digits a byte (repeatable;\n"
+             "0x1FF=01 sets the byte at 0x1FF); refused outside the machine's memory",
+     .set = [](Options& o, const OptionValue& v, std::string& error) {
+       const std::string& t = v.text;
+       const std::size_t eq = t.find('=');
+       const std::string_view bytes = eq == std::string::npos ? std::string_view() : std::string_view(t).substr(eq + 1);
+       std::uint64_t address = 0;
+       bool ok = eq != std::string::npos && ParseAddress(std::string_view(t).substr(0, eq), kLargestMemory - 1, address) &&
+                 !bytes.empty() && bytes.size() % 2 == 0 && bytes.size() <= 2 * std::size_t(kLargestMemory);
+       for (std::size_t i = 0; ok && i < bytes.size(); i += 2) {
+         std::uint64_t b = 0;
+         ok = ParseHex(bytes.substr(i, 2), b);
+         o.pokes.push_back(std::uint32_t((address + i / 2) << 8 | b));
+       }
+       if (!ok) {
+         error = "--poke needs ADDR=HEX, an address (decimal or 0x hexadecimal) and bytes of two hexadecimal "
+                 "digits each, not '" + t + "'";
+       }
+       return ok;
+     }},
     {.name = "--watch", .takes = Takes::Text, .where = For::Both, .shown = "ADDR[:LEN]|VX|I", .example = "0x300:4",
      .help = "a watchpoint (repeatable): stop after an instruction that changes the byte at ADDR\n"
              "(or LEN bytes from it; decimal or 0x hexadecimal), register VX (V0 to VF) or I: in the\n"
@@ -237,8 +259,9 @@ const OptionRow kOptions[] = {
     {.name = "--tick-every", .takes = Takes::Number, .where = For::Runner, .shown = "N", .min = 0, .max = kNoMax,
      .example = "1",
      .help = "one timer tick each N steps of the clock; 0: a real 17 ms timer\n"
-             "(default 0; above 0 every run of the same input gives the same output;\n"
-             "not with chip8 or schip, whose runs are always the same)",
+             "(default 0, under auto 1000; above 0 every run of the same input gives\n"
+             "the same output; not with chip8 or schip, whose runs are always the\n"
+             "same; under auto only a ROM run on Pixelwren's own machine ticks so)",
      .set = SetNumber<&Options::tickEvery>},
     {.name = "--event", .takes = Takes::Text, .where = For::Runner, .shown = "N:WHAT", .example = "5:reset",
      .help = "at clock N (repeatable); WHAT is one of\n"
@@ -590,9 +613,19 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     options.identifyRoms = positionals;
     return true;
   }
-  // auto may choose a frame-paced machine for any ROM: --tick-every is not for it.
+  // A poke outside the memory of the machine asked for (under auto, of the largest) is refused.
+  const int memory = options.machine == "auto" ? kLargestMemory : FindMachine(options.machine)->memorySize;
+  for (const std::uint32_t poke : options.pokes) {
+    if (int(poke >> 8) >= memory) {
+      error = "--poke writes at 0x" + HexText(poke >> 8) + ", outside the memory of --machine " + options.machine +
+              " (0 to 0x" + HexText(std::uint64_t(memory - 1)) + ")";
+      return false;
+    }
+  }
+  // Under auto --tick-every is for a ROM that runs on Pixelwren's own machine (one of
+  // Pixelwren's own ROMs): the frame-paced machines tick once a frame.
   const bool automatic = options.machine == "auto";
-  const bool framePaced = automatic || FindMachine(options.machine)->FramePaced();
+  const bool framePaced = !automatic && FindMachine(options.machine)->FramePaced();
   if (options.tickEvery > 0 && framePaced) {
     error = "--tick-every is not an option of --machine " + options.machine +
             ": its timers tick once a frame, and every run is the same";

@@ -31,6 +31,7 @@ struct Options {
   std::string symbolsPath;      // --symbols: the labels (else the ROM's .sym beside it)
   std::optional<std::size_t> palette;    // --palette: a row of kPalettes (common/palettes.h)
   std::optional<PaletteColours> colours;  // --colors
+  std::vector<std::uint32_t> pokes;       // --poke: address << 8 | byte, in the order given (Machine::pokes)
   // The window
   std::string keys = "keypad";  // or "laptop"
   int scale = 0;                // 0: the layout's own size; 1..4: that many times larger

@@ -78,16 +78,22 @@ bool Encode(Sink& sink, png_bytepp rows, png_uint_32 width, png_uint_32 height, 
 }  // namespace
 
 bool EncodePng(const Surface& surface, std::string& png, std::string& error, const char* machine,
-               const PngColours* colours) {
-  const auto width = std::size_t(surface.width()), height = std::size_t(surface.height());
+               const PngColours* colours, const PngArea* area) {
+  const PngArea whole{0, 0, surface.width(), surface.height()};
+  const PngArea& a = area != nullptr ? *area : whole;
+  const auto width = std::size_t(a.width), height = std::size_t(a.height);
   std::vector<png_byte> rgb(width * height * 3);
   std::vector<png_bytep> rows(height);
   const Colour* pixels = surface.pixels();
-  for (std::size_t i = 0; i < width * height; ++i) {
-    const Colour c = colours == nullptr ? pixels[i] : pixels[i] == 0 ? colours->dark : colours->lit;
-    rgb[3 * i] = png_byte(c >> 16);
-    rgb[3 * i + 1] = png_byte(c >> 8);
-    rgb[3 * i + 2] = png_byte(c);
+  for (std::size_t y = 0; y < height; ++y) {
+    for (std::size_t x = 0; x < width; ++x) {
+      const Colour p = pixels[(std::size_t(a.y) + y) * std::size_t(surface.width()) + std::size_t(a.x) + x];
+      const Colour c = colours == nullptr ? p : p == 0 ? colours->dark : colours->lit;
+      png_byte* out = rgb.data() + 3 * (y * width + x);
+      out[0] = png_byte(c >> 16);
+      out[1] = png_byte(c >> 8);
+      out[2] = png_byte(c);
+    }
   }
   for (std::size_t y = 0; y < height; ++y) rows[y] = rgb.data() + y * width * 3;
   png.clear();

@@ -13,7 +13,11 @@ namespace pw {
 struct PngColours {
   Colour lit, dark;
 };
+// With an area, only its pixels (a machine's square screen); else the whole surface.
+struct PngArea {
+  int x, y, width, height;
+};
 bool EncodePng(const Surface& surface, std::string& png, std::string& error, const char* machine = nullptr,
-               const PngColours* colours = nullptr);
+               const PngColours* colours = nullptr, const PngArea* area = nullptr);
 
 }  // namespace pw

@@ -70,6 +70,7 @@ int RunWindow(int argc, char** argv, const Options& options) {
   host.SetToneInterrupt(quitSignals.descriptor());
   ApplyStartSettings(form, options);  // --speed, --no-debug
   StartMachine(form.machine(), options.machine, options.ipf);
+  form.machine().pokes = options.pokes;
   if (options.keys == "laptop") BindLaptopKeys(form.machine());
   ApplyViewOptions(host, options);
   host.window().ShowCentred();

@@ -7,10 +7,17 @@
 
 namespace pw {
 
-std::pair<int, PaletteColours> ScreenSourceOf(const Machine& m) {
-  if (m.rules.XoChip()) return {4, xochip::PlaneColours(m)};
-  // The other machines paint black and their one colour; a ROM's own two are the window's.
-  return {2, PaletteColours{0, MakeColour(m.OnColor.R, m.OnColor.G, m.OnColor.B), 0, 0}};
+ScreenSource ScreenSourceOf(const Machine& m) {
+  ScreenSource s;
+  if (m.rules.XoChip()) {
+    s.count = 4;
+    s.colours = xochip::PlaneColours(m);
+  } else {
+    // The other machines paint black and their one colour; a ROM's own two are the window's.
+    s.colours = {0, MakeColour(m.OnColor.R, m.OnColor.G, m.OnColor.B), 0, 0};
+  }
+  if (m.rules.TallScreen()) s.area = {classic::kTallScreenLeft, 0, classic::kTallScreenSide, classic::kTallScreenSide};
+  return s;
 }
 
 std::optional<PaletteColours> ChosenPalette(const Options& options) {
@@ -21,8 +28,7 @@ std::optional<PaletteColours> ChosenPalette(const Options& options) {
 
 Surface InPalette(const Surface& screen, const Machine& m, const PaletteColours& palette) {
   ShownScreen shown(screen.width(), screen.height());
-  const auto [count, source] = ScreenSourceOf(m);
-  shown.SetSource(count, source);
+  shown.SetSource(ScreenSourceOf(m));
   shown.SetPalette(palette);
   shown.Frame(screen);
   Surface out(screen.width(), screen.height());

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "common/palettes.h"
+#include "host/shown_screen.h"
 #include "host/surface.h"
 
 namespace pw {
@@ -12,8 +13,9 @@ namespace pw {
 struct Machine;
 struct Options;
 
-// How many colours the machine paints with (2, or 4 with XO-CHIP's planes) and which.
-std::pair<int, PaletteColours> ScreenSourceOf(const Machine& m);
+// How many colours the machine paints with (2, or 4 with XO-CHIP's planes), which, and where
+// its screen lies on the surface.
+ScreenSource ScreenSourceOf(const Machine& m);
 // The palette --palette or --colors chose; nullopt for none (the default, under which a ROM's
 // own colours are shown).
 std::optional<PaletteColours> ChosenPalette(const Options& options);

@@ -15,7 +15,8 @@ inline constexpr int kLargestMemory = 0x10000;  // XO-CHIP's 64 KB
 // Which instructions exist. The described set decodes by the first digit and some of the last
 // two; the classic sets decode an instruction by all of its digits. XO-CHIP is SUPER-CHIP's set
 // and more: the long load of I (four bytes), two bit planes, a sound pattern and its pitch.
-enum class InstructionSet : std::uint8_t { Described, Chip8, SuperChip, XoChip };
+// TwoPageChip8 is CHIP-8's set with the two-page variant's clear (0230).
+enum class InstructionSet : std::uint8_t { Described, Chip8, SuperChip, XoChip, TwoPageChip8 };
 
 struct MachineRules {
   std::string_view id;    // the name --machine takes and --state writes
@@ -49,9 +50,21 @@ struct MachineRules {
   bool vblank = false;                 // a drawing waits for the next frame
   bool logic = false;                  // 8XY1/8XY2/8XY3 set VF to 0
 
+  // The screen's low-resolution mode: 64x32, or the COSMAC VIP two-page variant's 64x64 (its only
+  // mode, shown with square pixels).
+  int lowResHeight = 32;
+  // SUPER-CHIP 1.1 as the HP48 ran it. Low resolution is a mode of the calculator's 128x64
+  // pixels: a low-resolution pixel is 2x2 of them, each drawn on its own, and the scrolls move
+  // calculator pixels (00CN N of them, 00FB/00FC 4) in both modes.
+  bool calculatorPixels = false;
+  bool vblankLowResOnly = false;   // the vblank rule holds in low resolution only
+  bool tallLowResSprites = false;  // DXY0 in low resolution draws 16 rows of 8 pixels
+  bool collisionRows = false;      // after a high-resolution DXYN, VF counts the rows that collided or ran off the bottom
+
   bool FramePaced() const { return instructionsPerFrame > 0; }
   bool Described() const { return instructions == InstructionSet::Described; }
   bool XoChip() const { return instructions == InstructionSet::XoChip; }
+  bool TallScreen() const { return lowResHeight == 64; }
   int ProgramSpace() const { return memorySize - 0x200; }  // the longest ROM
   bool operator==(const MachineRules&) const = default;
 };
@@ -145,6 +158,33 @@ inline constexpr MachineRules kSuperchip1Machine = [] {
   return r;
 }();
 
+// SUPER-CHIP 1.1 on the HP48 calculator (the legacy SUPER-CHIP): the instructions of the schip
+// row, and the calculator's screen as it is, with the display wait in low resolution.
+inline constexpr MachineRules kLegacySchipMachine = [] {
+  MachineRules r = RowLike(kSchipMachine, "legacySchip", "SUPER-CHIP 1.1 (HP48)",
+                           "SUPER-CHIP 1.1 as the HP48 ran it: low resolution as 2x2\n"
+                           "calculator pixels (scrolls by calculator pixels, a display\n"
+                           "wait), VF counting rows in high resolution");
+  r.vblank = true;
+  r.vblankLowResOnly = true;
+  r.calculatorPixels = true;
+  r.tallLowResSprites = true;
+  r.collisionRows = true;
+  return r;
+}();
+
+// The COSMAC VIP's two-page CHIP-8 (VIPER, 1978): a 64x64 screen. Its programs begin with 1260,
+// a jump over the variant's own routines at 0x200 to 0x25F, and may clear the screen by calling
+// its routine at 0230 as well as by 00E0; the rest is the VIP's CHIP-8.
+inline constexpr MachineRules kTwoPageChip8Machine = [] {
+  MachineRules r = RowLike(kChip8Machine, "twoPageChip8", "Two-page CHIP-8 (64x64)",
+                           "the COSMAC VIP's two-page CHIP-8: chip8 on a 64x64 screen\n"
+                           "(programs that begin with 1260), 0230 clearing it");
+  r.instructions = InstructionSet::TwoPageChip8;
+  r.lowResHeight = 64;
+  return r;
+}();
+
 // XO-CHIP: SUPER-CHIP's instructions and more in 64 KB (a ROM of up to 65,024 bytes), sixteen
 // flag registers; VY shifted, I advanced by X + 1, sprites wrapped, BNNN by V0, no display wait
 // and no VF reset; 100 instructions a frame unless a ROM asks for its own.
@@ -162,9 +202,9 @@ inline constexpr MachineRules kXoChipMachine{
     .wrap = true,
 };
 
-inline constexpr MachineRules kMachines[] = {kPixelwrenMachine,   kChip8Machine,  kSchipMachine,
-                                             kModernChip8Machine, kChip48Machine, kSuperchip1Machine,
-                                             kXoChipMachine};
+inline constexpr MachineRules kMachines[] = {kPixelwrenMachine,   kChip8Machine,       kSchipMachine,
+                                             kModernChip8Machine, kChip48Machine,      kSuperchip1Machine,
+                                             kXoChipMachine,      kLegacySchipMachine, kTwoPageChip8Machine};
 
 // CPU > Machine > Automatic, after the rows: the CHIP-8 database chooses the machine of each ROM.
 inline constexpr std::size_t kAutomaticMachineRow = std::size(kMachines);

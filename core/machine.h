@@ -43,6 +43,13 @@ struct Machine : MachineState {
   ClassicState classic;                    // what only the frame-paced machines hold
   std::vector<std::uint8_t> romBytes;      // the ROM last loaded, for a Reset that starts afresh
   RomFacts romFacts;                       // what the CHIP-8 database says of it (core/rom_facts.h)
+  // --poke: bytes written after every Reset (so after each ROM load), address << 8 | byte, in the
+  // order given; those outside the running machine's memory are left out.
+  std::vector<std::uint32_t> pokes;
+  // Asked when a run has stopped on a fault, before the fault is shown: true when it started the
+  // program again some other way (the front end's next platform under auto), which has then
+  // shown whatever it had to. Installed by the front end; the machine calls nothing above it.
+  bool (*afterFault)(Machine&) = nullptr;
 
   // Runs the host's event pump once. Returns false when the caller must abandon
   // what it is doing at once, changing nothing more: a restart or the end.

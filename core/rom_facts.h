@@ -10,13 +10,27 @@
 
 namespace pw {
 
+// Under auto, what chose the machine of a ROM the database does not know.
+enum class Recognised : std::uint8_t {
+  No,            // the database knows it, or auto is off
+  Own,           // one of Pixelwren's own ROMs (roms/), by its hash
+  Instructions,  // the instructions its code reaches (frontend/rom_recognition.h)
+  Length,        // longer than any machine but XO-CHIP holds
+  Start,         // the two-page variant's 1260 at 0x200
+};
+
 struct RomFacts {
-  bool automatic = false;                     // the ROM's hash chooses the machine at each load
-  MachineRules fallback = kPixelwrenMachine;  // under auto: the machine of a ROM the database does not know
-  int userIpf = 0;                            // --ipf: the user's instructions a frame, over the database's
+  bool automatic = false;  // the ROM's hash chooses the machine at each load
+  int userIpf = 0;         // --ipf: the user's instructions a frame, over the database's
 
   // The ROM last loaded.
   bool known = false;
+  Recognised recognised = Recognised::No;
+  int machineCodeAt = -1;  // the first COSMAC VIP machine-code call (0NNN) its code reaches, -1 for none
+  // Under auto, the platforms it faulted on ("not an instruction of ...") and was run past, and
+  // what the window's line says of it ("faulted as SUPER-CHIP: running it as XO-CHIP").
+  int platformsPassed = 0;
+  std::string fellBack;
   std::string title, authors, release;  // "" where not given
   std::string description;              // "Space Invaders (David Winter, 1996)"
   std::string platform;                 // the database's id of the platform it runs as; "" when unknown

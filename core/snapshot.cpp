@@ -29,6 +29,7 @@ MachineSnapshot TakeSnapshot(const Machine& m) {
   s.rules = m.rules;
   s.classic = m.classic;
   s.romBytes.assign(m.romBytes.begin(), m.romBytes.end());
+  s.pokes = m.pokes;
   s.romFacts = m.romFacts;
   return s;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "common/machine_rules.h"
@@ -31,6 +32,7 @@ struct MachineSnapshot {
   MachineRules rules;
   ClassicState classic;
   std::string romBytes;  // the ROM last loaded, byte for byte
+  std::vector<std::uint32_t> pokes;  // --poke's
   RomFacts romFacts;     // the CHIP-8 database's word on it, and whether it chooses the machine
 };
 
@@ -96,9 +98,13 @@ void ForEachField(const MachineSnapshot& s, Visit&& visit) {
   visit(std::string_view("pitch"), s.classic.pitch);
   visit(std::string_view("pixels"), s.classic.pixels);
   visit(std::string_view("romBytes"), s.romBytes);
+  visit(std::string_view("pokes"), s.pokes);
   const RomFacts& f = s.romFacts;
   visit(std::string_view("automatic"), f.automatic);
-  visit(std::string_view("fallback"), std::string(f.fallback.id));
+  visit(std::string_view("recognised"), int(f.recognised));
+  visit(std::string_view("machineCodeAt"), f.machineCodeAt);
+  visit(std::string_view("platformsPassed"), f.platformsPassed);
+  visit(std::string_view("fellBack"), f.fellBack);
   visit(std::string_view("userIpf"), f.userIpf);
   visit(std::string_view("known"), f.known);
   visit(std::string_view("title"), f.title);

@@ -56,15 +56,23 @@ void ClearRegisters(Machine& m) {
   m.faultMessage.clear();
 }
 
+void ApplyPokes(Machine& m) {
+  for (const std::uint32_t poke : m.pokes) {
+    const std::uint32_t address = poke >> 8;
+    if (address < std::uint32_t(m.rules.memorySize)) m.Memory[address] = std::uint8_t(poke);
+  }
+}
+
 void Reset(Machine& m) {
   ++m.restarts;
   KindOf(m.rules).reset(m);
+  ApplyPokes(m);
   if (m.running) {
     m.MarkRestart();  // every pump caller unwinds; the loop starts a new pass
     return;
   }
   start_cpu(m);
-  if (m.faulted) m.host.MessageBox(m.faultMessage, "Pixelwren");
+  if (m.faulted && !(m.afterFault != nullptr && m.afterFault(m))) m.host.MessageBox(m.faultMessage, "Pixelwren");
 }
 
 }  // namespace pw

@@ -19,5 +19,7 @@ void ClearRegisters(Machine& m);
 // The CPU menu's Reset, also the last step of loading a ROM: clear the screen, start at 0x200
 // with the font in place and the 64x32 mode, and (re)start the run loop.
 void Reset(Machine& m);
+// --poke's bytes into memory, as every Reset writes them.
+void ApplyPokes(Machine& m);
 
 }  // namespace pw

@@ -4,6 +4,7 @@
 
 #include "core/machine.h"
 #include "frontend/machine_choice.h"
+#include "frontend/rom_recognition.h"
 #include "host/host.h"
 #include "romdb/sha1.h"
 
@@ -35,26 +36,36 @@ MachineRules RulesFor(const romdb::RomChoice& c) {
   return r;
 }
 
-RomPlan PlanRom(const Machine& m, const std::string& path, std::span<const std::uint8_t> bytes) {
+RomPlan PlanRom(const Machine& m, const std::string& path, std::span<const std::uint8_t> bytes, int passOver) {
   RomPlan plan;
+  plan.passOver = passOver;
   const RomFacts& f = m.romFacts;
   const romdb::RomDatabase& db = RomDatabaseInUse();
-  if (!bytes.empty()) plan.choice = romdb::Choose(db, romdb::Sha1Of(bytes));
+  if (!bytes.empty()) plan.choice = romdb::Choose(db, romdb::Sha1Of(bytes), passOver);
   const romdb::RomChoice& c = plan.choice;
+  const std::string what = path.empty() ? "The ROM last loaded" : "The ROM file \"" + path + "\"";
   // A program of a platform no machine here runs would only fault or draw nonsense: refused,
   // except by Pixelwren's own machine chosen by the user, which runs whatever it is given.
   if (c.rom != nullptr && c.hasPlatform && !c.runnable && (f.automatic || !m.rules.Described())) {
-    const std::string what = path.empty() ? "The ROM last loaded" : "The ROM file \"" + path + "\"";
     const std::string platform = db.Of(c.platform).name;
     plan.refusal = what + " is " + romdb::Describe(*c.rom) + ", a program for " + platform +
                    ", and Pixelwren does not run " + platform + " programs yet.";
     return plan;
   }
   if (f.automatic) {
-    MachineRules rules = c.rom != nullptr && c.runnable ? RulesFor(c) : f.fallback;
+    MachineRules rules;
+    if (c.rom != nullptr && c.runnable) {
+      rules = RulesFor(c);
+    } else {
+      const Recognition r = RecogniseRom(bytes);
+      rules = r.rules;
+      plan.recognised = bytes.empty() ? Recognised::No : r.by;
+    }
     if (f.userIpf > 0 && rules.FramePaced()) rules.instructionsPerFrame = f.userIpf;
     plan.rules = rules;
   }
+  plan.machineCodeAt = MachineCodeCall(bytes, plan.rules.value_or(m.rules));
+  if (plan.machineCodeAt >= 0) plan.notice = what + " " + MachineCodeText(plan.machineCodeAt) + ".";
   return plan;
 }
 
@@ -63,6 +74,10 @@ void TakePlan(Machine& m, const RomPlan& plan) {
   const romdb::RomChoice& c = plan.choice;
   const romdb::RomInfo* rom = c.rom;
   f.known = rom != nullptr;
+  f.recognised = plan.recognised;
+  f.machineCodeAt = plan.machineCodeAt;
+  f.platformsPassed = plan.passOver;
+  f.fellBack.clear();
   f.title = f.known ? rom->title : "";
   f.authors = f.known ? rom->authors : "";
   f.release = f.known ? rom->release : "";
@@ -77,6 +92,23 @@ void TakePlan(Machine& m, const RomPlan& plan) {
   f.bothPlanes = f.hasPlaneColours ? rom->colours.pixels[3] : 0;
   if (plan.rules) ChooseMachine(m, *plan.rules);
   ShowFacts(m);
+  if (!plan.notice.empty()) m.host.MessageBox(plan.notice, "Pixelwren");
+}
+
+bool TryNextPlatform(Machine& m) {
+  RomFacts& f = m.romFacts;
+  if (!f.automatic || !f.known || m.romBytes.empty()) return false;
+  if (m.faultMessage.find("not an instruction of ") == std::string::npos) return false;
+  const RomPlan next = PlanRom(m, "", m.romBytes, f.platformsPassed + 1);
+  if (!next.refusal.empty() || !next.choice.runnable || !next.rules) return false;
+  const std::string was(m.rules.name);
+  const std::string fault = m.faultMessage;
+  TakePlan(m, next);
+  f.fellBack = "faulted as " + was + ": running it as " + std::string(m.rules.name);
+  ShowFacts(m);
+  m.host.MessageBox(fault + "\n" + f.description + " " + f.fellBack + ".", "Pixelwren");
+  SwitchMachine(m, m.rules);  // the ROM afresh under the next platform's rules, and a Reset
+  return true;
 }
 
 void StartMachine(Machine& m, const std::string& machine, int ipf) {
@@ -84,7 +116,6 @@ void StartMachine(Machine& m, const std::string& machine, int ipf) {
   f.userIpf = ipf;
   if (machine == "auto") {
     f.automatic = true;
-    f.fallback = kPixelwrenMachine;
     ChooseMachine(m, kPixelwrenMachine);
     ShowFacts(m);
     return;
@@ -95,11 +126,7 @@ void StartMachine(Machine& m, const std::string& machine, int ipf) {
 }
 
 void SwitchToAutomatic(Machine& m) {
-  RomFacts& f = m.romFacts;
-  if (!f.automatic) {
-    f.fallback = m.rules;
-    f.automatic = true;
-  }
+  m.romFacts.automatic = true;
   RomPlan plan = PlanRom(m, "", m.romBytes);
   if (!plan.refusal.empty()) {
     m.host.MessageBox(plan.refusal, "Pixelwren");
@@ -128,9 +155,12 @@ bool ScreenInRomColours(const Machine& m) {
 std::string RomLine(const Machine& m) {
   const RomFacts& f = m.romFacts;
   if (!f.automatic && m.rules.Described()) return "";
-  if (f.known) return f.description;
+  if (f.known) return f.fellBack.empty() ? f.description : f.description + " - " + f.fellBack;
   // Short, so that it fits the title bar beside the rest.
-  if (f.automatic && !m.romBytes.empty()) return "unknown ROM: runs as " + std::string(f.fallback.name);
+  if (f.automatic && !m.romBytes.empty()) {
+    if (f.recognised == Recognised::Own) return "Pixelwren's own ROM: runs as " + std::string(m.rules.name);
+    return "unknown ROM: runs as " + std::string(m.rules.name) + " " + RecognisedText(f.recognised);
+  }
   return "";
 }
 

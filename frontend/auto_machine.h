@@ -2,7 +2,7 @@
 // controls, its colours), and, under --machine auto (CPU > Machine > Automatic), the machine it
 // chooses: the row of the first platform the database lists that Pixelwren runs, the ROM's own
 // instructions a frame (else the platform's) and its own rule settings. A ROM the database does
-// not know runs under the machine chosen before auto, and the window says so.
+// not know runs as what it holds says (frontend/rom_recognition.h), and the window says so.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/machine_rules.h"
+#include "core/rom_facts.h"
 #include "romdb/rom_choice.h"
 
 namespace pw {
@@ -28,23 +29,32 @@ MachineRules RulesFor(const romdb::RomChoice& c);
 // What a load will do, decided before anything changes.
 struct RomPlan {
   romdb::RomChoice choice;
+  int passOver = 0;                   // the database's runnable platforms passed over (faulted on)
   std::string refusal;                // not "": the ROM is refused with this message
   std::optional<MachineRules> rules;  // under auto: the machine it runs under
+  Recognised recognised = Recognised::No;  // under auto, for a ROM the database does not know: why that machine
+  int machineCodeAt = -1;             // its first call of COSMAC VIP machine code on that machine, -1 for none
+  std::string notice;                 // not "": said at the load (such a call)
 };
-RomPlan PlanRom(const Machine& m, const std::string& path, std::span<const std::uint8_t> bytes);
+RomPlan PlanRom(const Machine& m, const std::string& path, std::span<const std::uint8_t> bytes, int passOver = 0);
 // Carries the plan out: the facts kept, the machine chosen (under auto), the window told.
 void TakePlan(Machine& m, const RomPlan& plan);
+// After a fault, under auto: a known ROM that met a word that is no instruction of its platform
+// runs again on the next platform the database lists that Pixelwren runs, saying so. False when
+// there is none (the fault stands).
+bool TryNextPlatform(Machine& m);
 
-// --machine: a row's id or alias, or auto (the described machine for unknown ROMs); `ipf`
+// --machine: a row's id or alias, or auto; `ipf`
 // above 0 is the user's instructions a frame for a frame-paced machine.
 void StartMachine(Machine& m, const std::string& machine, int ipf);
 // CPU > Machine > Automatic: auto from now on, over the ROM last loaded (its machine chosen
-// afresh, then a Reset); the machine that ran until now runs the ROMs it does not know.
+// afresh, then a Reset).
 void SwitchToAutomatic(Machine& m);
 // CPU > Machine > a row: auto no more, then SwitchMachine.
 void SwitchToRow(Machine& m, const MachineRules& rules);
-// The window's line for the ROM: its title where known ("Space Invaders (David Winter, 1996)"),
-// under auto "unknown ROM: runs as Pixelwren" where not, "" for nothing to say (Pixelwren's own
+// The window's line for the ROM: its title where known ("Space Invaders (David Winter, 1996)",
+// and what a fault made of it), under auto "unknown ROM: runs as CHIP-8 (from its instructions)"
+// where not (or "Pixelwren's own ROM: runs as XO-CHIP"), "" for nothing to say (Pixelwren's own
 // machine chosen by the user).
 std::string RomLine(const Machine& m);
 // The screen is shown in the ROM's two colours (the window's and --screenshot's): under auto, for a

@@ -17,6 +17,7 @@ Form1::Form1(Host& host)
       m_(*machine_),
       debugger_(*debuggerModel_) {
   host.Connect(this, &m_.gate);
+  m_.afterFault = &TryNextPlatform;
 }
 
 Form1::~Form1() = default;

@@ -59,6 +59,15 @@ bool LoadRead(Machine& m, const std::string& path, const FileRead& file) {
                       "Pixelwren");
     return false;
   }
+  // Under auto a poke of the largest memory may lie past the memory of the machine chosen.
+  for (const std::uint32_t poke : m.pokes) {
+    if (int(poke >> 8) >= target.memorySize) {
+      m.host.MessageBox("--poke writes at 0x" + HexText(poke >> 8) + ", outside the memory of " + std::string(target.name) +
+                            " (0 to 0x" + HexText(std::uint64_t(target.memorySize - 1)) + "): it is left out.",
+                        "Pixelwren");
+      break;
+    }
+  }
   // Memory is not cleared first: past the new ROM's end it keeps what it held. (Only when auto
   // passes from a frame-paced machine to Pixelwren's own does it start from zeros, as a change of
   // machine does.)

@@ -12,6 +12,21 @@
 
 namespace pw {
 
+// Where the machine's screen lies on the surface: 256x128 pixels from (1, 0) in both modes, a
+// 64x64 screen's 128x128 in the middle.
+struct ScreenArea {
+  int x = 1, y = 0, width = 256, height = 128;
+  bool operator==(const ScreenArea&) const = default;
+};
+
+// What the machine paints with, and where: the colours (count 2, or 4 with XO-CHIP's planes) and
+// the screen's area.
+struct ScreenSource {
+  int count = 2;
+  PaletteColours colours{0x000000, 0x00C8FF, 0, 0};
+  ScreenArea area;
+};
+
 class ShownScreen {
  public:
   ShownScreen(int width, int height);
@@ -22,6 +37,12 @@ class ShownScreen {
   // The colours the machine paints with: unlit and lit, and with planes (count 4, XO-CHIP) plane
   // 2 alone and both. A pixel of another colour counts as lit.
   void SetSource(int count, const PaletteColours& source);
+  void SetSource(const ScreenSource& source) {
+    SetSource(source.count, source.colours);
+    area_ = source.area;
+  }
+  // The machine's screen on the surface (the full-screen view shows it alone).
+  const ScreenArea& area() const { return area_; }
   // A ROM's own two colours, shown when no palette is chosen (given false: none).
   void SetRomColours(bool given, std::uint32_t lit, std::uint32_t unlit);
   // The chosen palette, over a ROM's own colours; nullopt: none chosen.
@@ -53,6 +74,7 @@ class ShownScreen {
   std::uint32_t romLit_ = 0, romUnlit_ = 0;
   std::optional<PaletteColours> palette_;
   int fade_ = 0;
+  ScreenArea area_;
 
   std::uint64_t mapped_ = ~std::uint64_t(0);  // the surface generation in base_ (all ones: none)
   std::vector<Colour> row_;                   // one row of the surface, read

@@ -4,7 +4,7 @@
 
 namespace pw::romdb {
 
-RomChoice Choose(const RomDatabase& db, const Sha1& sha1) {
+RomChoice Choose(const RomDatabase& db, const Sha1& sha1, int passOver) {
   RomChoice c;
   c.rom = db.Find(sha1);
   if (c.rom == nullptr) return c;
@@ -16,7 +16,7 @@ RomChoice Choose(const RomDatabase& db, const Sha1& sha1) {
   c.hasPlatform = true;
   c.platform = listed.front();
   for (const Platform p : listed) {
-    if (PixelwrenRuns(db, p)) {
+    if (PixelwrenRuns(db, p) && passOver-- <= 0) {
       c.platform = p;
       c.runnable = true;
       break;

@@ -23,8 +23,9 @@ struct RomChoice {
 };
 
 // A ROM that lists no platform but has rule overrides is taken as written for the platforms of
-// its overrides, in the order the database gives them.
-RomChoice Choose(const RomDatabase& db, const Sha1& sha1);
+// its overrides, in the order the database gives them. `passOver` runnable platforms are passed
+// over (those it faulted on): with no runnable one after them, `runnable` is false.
+RomChoice Choose(const RomDatabase& db, const Sha1& sha1, int passOver = 0);
 
 // "Space Invaders (David Winter, 1978)": the title, then the authors and the year where known
 // (of a release "2015-07-28", its year).

@@ -1,7 +1,8 @@
 // --machine auto: at each load the ROM's SHA-1 chooses the machine, its pace and its rules from
 // the CHIP-8 database (here the tests' own table, tests/data/rom_table_test.json, whose hashes are
-// those of the assembler's probes); a ROM it does not know runs under the machine chosen before,
-// and one of a platform no machine here runs (MEGA-CHIP, CHIP-8X) is refused.
+// those of the assembler's probes); a ROM it does not know runs as what its code holds, and one
+// of a platform no machine here runs (MEGA-CHIP, CHIP-8X) is refused.
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -79,26 +80,50 @@ TEST_F(AutoMachine, EachPlatformsProbeRunsUnderItsMachinePaceAndRules) {
   EXPECT_EQ(StateField(RunOnMachine(RulesProbe(2), "auto", {"--max-instructions", "40", "--ipf", "9"}).state, "ipf"), "9");
 }
 
-TEST_F(AutoMachine, AnUnknownRomRunsUnderPixelwrensOwnMachineAndSaysSo) {
-  const std::vector<std::uint8_t> unknown = Asm({"LD V0, 5", "end: JP end"});
-  const RunResult run = RunOnMachine(unknown, "auto", {"--max-instructions", "10"});
-  EXPECT_EQ(run.status, 0);
-  ExpectRunState(run, "machine=pixelwren V0=5");
-  EXPECT_EQ(StateField(run.state, "known"), "false");
-  EXPECT_EQ(StateField(run.state, "ipf"), "0");
-  EXPECT_EQ(StateField(run.state, "title"), "(none)");
-  // The window's line says so.
-  Rig rig;
-  int checks = 0;
-  rig.BeforeStart([&] { StartMachine(rig.m, "auto", 0); })
-      .BeforeStart(UserEvent{Kind::File, 0, TempFile("unknown.ch8", unknown)})
-      .Start()
-      .AfterInstructions(3, [&] {
-        EXPECT_EQ(RomLine(rig.m), "unknown ROM: runs as Pixelwren");
-        ++checks;
-      });
-  rig.Run(5);
-  EXPECT_EQ(checks, 1);
+TEST_F(AutoMachine, AnUnknownRomRunsAsItsInstructionsSayAndSaysSo) {
+  std::vector<std::uint8_t> longRom = Asm({"LD V0, 5", "end: JP end"});
+  longRom.resize(3585);
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> rom;
+    const char* machine;
+    const char* line;
+  } cases[] = {
+      {"CHIP-8's instructions alone", Asm({"LD V0, 5", "end: JP end"}), "chip8",
+       "unknown ROM: runs as CHIP-8 (from its instructions)"},
+      {"a SUPER-CHIP instruction in a subroutine", Asm({"LD V0, 5", "CALL sub", "end: JP end", "sub: HIGH", "RET"}),
+       "schip", "unknown ROM: runs as SUPER-CHIP (from its instructions)"},
+      {"a SUPER-CHIP instruction past a skip", Asm({"LD V0, 5", "SE V0, 5", "LD R, V1", "end: JP end"}), "schip",
+       "unknown ROM: runs as SUPER-CHIP (from its instructions)"},
+      {"an XO-CHIP instruction", Asm({"LD V0, 5", "HIGH", "PLANE 2", "end: JP end"}), "xochip",
+       "unknown ROM: runs as XO-CHIP (from its instructions)"},
+      {"XO-CHIP's words only as data", Asm({"LD V0, 5", "end: JP end", "DB 0xF0, 0x00, 0xF2, 0x01"}), "chip8",
+       "unknown ROM: runs as CHIP-8 (from its instructions)"},
+      {"longer than 3584 bytes", longRom, "xochip", "unknown ROM: runs as XO-CHIP (from its length)"},
+      {"a 1260 start", Asm({"JP 0x260", "DB 0x00, 0x00"}), "twoPageChip8",
+       "unknown ROM: runs as Two-page CHIP-8 (64x64) (from its 1260 start)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RunResult run = RunOnMachine(c.rom, "auto", {"--max-instructions", "10"});
+    EXPECT_EQ(StateField(run.state, "machine"), "\"" + std::string(c.machine) + "\"");
+    EXPECT_EQ(StateField(run.state, "known"), "false");
+    EXPECT_EQ(StateField(run.state, "title"), "(none)");
+    // The window's line says so.
+    Rig rig;
+    int checks = 0;
+    rig.BeforeStart([&] { StartMachine(rig.m, "auto", 0); })
+        .BeforeStart(UserEvent{Kind::File, 0, TempFile("unknown.ch8", c.rom)})
+        .Start()
+        .AfterInstructions(3, [&] {
+          EXPECT_EQ(RomLine(rig.m), c.line);
+          ++checks;
+        });
+    rig.Run(5);
+    EXPECT_EQ(checks, 1);
+  }
+  // The first case runs as chip8 would run it.
+  ExpectRunState(RunOnMachine(cases[0].rom, "auto", {"--max-instructions", "10"}), "machine=chip8 V0=5");
   // Without auto a known ROM runs as the user chose, and the database still names it.
   const RunResult chosen = RunOnMachine(RulesProbe(1), "schip", {"--max-instructions", "40"});
   ExpectRunState(chosen, "machine=schip V4=7 I=0x300");
@@ -164,19 +189,49 @@ TEST_F(AutoMachine, AnXoChipRomIsShownInTheDatabasesFourColoursUnderAuto) {
   }
 }
 
-TEST_F(AutoMachine, AutomaticFallsBackToTheMachineChosenBeforeIt) {
+// Pixelwren's own ROMs run under auto on the machine each is written for: the one its source's
+// opening lines name with --machine, else Pixelwren's own.
+TEST_F(AutoMachine, PixelwrensOwnRomsRunOnTheirMachinesUnderAuto) {
+  const std::filesystem::path roms = std::filesystem::path(PIXELWREN_SOURCE_DIR) / "roms";
+  int seen = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(roms)) {
+    if (entry.path().extension() != ".ch8") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    ++seen;
+    std::filesystem::path source = entry.path();
+    source.replace_extension(".asm");
+    std::string head;
+    for (const std::uint8_t b : ReadBytes(source)) {
+      if (head.size() > 600) break;
+      head += char(b);
+    }
+    const std::size_t named = head.find("--machine ");
+    std::string machine = "pixelwren";
+    if (named != std::string::npos) {
+      machine = head.substr(named + 10, head.find_first_of(" )\n", named + 10) - named - 10);
+    }
+    const RunResult run = RunOnMachine(ReadBytes(entry.path()), "auto", {"--max-instructions", "100000"});
+    EXPECT_EQ(StateField(run.state, "machine"), "\"" + machine + "\"");
+    EXPECT_EQ(StateField(run.state, "automatic"), "true");
+    // Every run the same, Pixelwren's own machine too: its timer ticks by the clock.
+    EXPECT_EQ(RunOnMachine(ReadBytes(entry.path()), "auto", {"--max-instructions", "100000"}).state, run.state);
+  }
+  EXPECT_GE(seen, 5);
+}
+
+TEST_F(AutoMachine, AutomaticRecognisesAnUnknownRomWhateverRanBefore) {
   Rig rig;
   const std::string unknown = TempFile("unknown.ch8", Asm({"LD V0, 5", "end: JP end"}));
   const std::string known = TempFile("known.ch8", RulesProbe(2));
   int checks = 0;  // the checks below that ran
-  rig.BeforeStart([&] { StartMachine(rig.m, "chip8", 0); })
+  rig.BeforeStart([&] { StartMachine(rig.m, "xochip", 0); })
       .BeforeStart(UserEvent{Kind::File, 0, unknown})
       .Start()  // a Reset of it at once
       .AfterInstructions(5, Kind::Machine, int(kAutomaticMachineRow))
       .AfterInstructions(10, [&] {
         EXPECT_TRUE(rig.m.romFacts.automatic);
         EXPECT_EQ(rig.m.rules, kChip8Machine);
-        EXPECT_EQ(RomLine(rig.m), "unknown ROM: runs as CHIP-8");
+        EXPECT_EQ(RomLine(rig.m), "unknown ROM: runs as CHIP-8 (from its instructions)");
         ++checks;
       })
       .AfterInstructions(15, UserEvent{Kind::File, 0, known})

@@ -25,6 +25,10 @@ struct MachineCase {
   const char* schip;
   const char* xochip;
   std::vector<std::string> args = {};     // further runner options (events)
+  // The two rows of older interpreters: where nullptr, as schip (SUPER-CHIP 1.1 on the HP48) and as
+  // chip8 (the COSMAC VIP's two-page CHIP-8).
+  const char* legacySchip = nullptr;
+  const char* twoPageChip8 = nullptr;
 };
 
 void RunTable(std::initializer_list<MachineCase> cases) {
@@ -33,7 +37,12 @@ void RunTable(std::initializer_list<MachineCase> cases) {
     for (std::string_view line : c.program) (source += line) += '\n';
     const std::vector<std::uint8_t> rom = Asm(source);
     const std::pair<const char*, const char*> columns[] = {
-        {"pixelwren", c.pixelwren}, {"chip8", c.chip8}, {"schip", c.schip}, {"xochip", c.xochip}};
+        {"pixelwren", c.pixelwren},
+        {"chip8", c.chip8},
+        {"schip", c.schip},
+        {"xochip", c.xochip},
+        {"legacySchip", c.legacySchip != nullptr ? c.legacySchip : c.schip},
+        {"twoPageChip8", c.twoPageChip8 != nullptr ? c.twoPageChip8 : c.chip8}};
     for (const auto& [machine, words] : columns) {
       SCOPED_TRACE(std::string(c.name) + " on " + machine);
       std::vector<std::string> args = {"--max-instructions", std::to_string(c.steps)};
@@ -107,7 +116,8 @@ TEST(Machines, MemoryIsFourKilobytesWithTheDigitsAt0x050) {
 TEST(Machines, AWordThatIsNoInstructionStopsTheClassicMachines) {
   RunTable({
       {"8XY8", {"DW 0x8128", "LD V3, 1"}, 2, "V3=1 fault=none", "V3=0 fault=not_an_instruction_of_CHIP-8_at_200:_8_1_2_8.",
-       "V3=0 fault=not_an_instruction_of_SUPER-CHIP", "V3=0 fault=not_an_instruction_of_XO-CHIP"},
+       "V3=0 fault=not_an_instruction_of_SUPER-CHIP", "V3=0 fault=not_an_instruction_of_XO-CHIP", {}, nullptr,
+       "V3=0 fault=not_an_instruction_of_Two-page_CHIP-8_(64x64)_at_200:_8_1_2_8."},
       {"E19F", {"DW 0xE19F", "LD V3, 1"}, 2, "fault=none", "fault=not_an_instruction", "fault=not_an_instruction",
        "fault=not_an_instruction"},
       {"F128, beside F129", {"LD V1, 2", "DW 0xF128"}, 2, "I=0x100A", "fault=not_an_instruction",
@@ -135,11 +145,11 @@ TEST(Machines, SuperChipInstructions) {
        "fault=none"},
       {"DXY0's 32 bytes", {"LD I, 0x20A", "DRW V0, V0, 0", "DRW V0, V0, 0", "end: JP end", "DB 0, 0, 0, 0",
                            "DB 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1"}, 3,
-       "VF=0", "VF=0", "VF=1", "VF=1"},
+       "VF=0", "VF=0", "VF=1", "VF=1", {}, "VF=0"},  // the HP48's DXY0 in low resolution is 16 rows of 8
       {"00CN scrolls N rows down", {"LD I, 0x20C", "HIGH", "DRW V0, V0, 1", "SCD 3", "LD V1, 3", "DRW V0, V1, 1", "DB 0x80, 0"},
        6, "VF=1", "fault=not_an_instruction", "VF=1", "VF=1"},
       {"00FB scrolls 4 columns right", {"LD I, 0x20A", "DRW V0, V0, 1", "SCR", "LD V1, 4", "DRW V1, V0, 1", "DB 0x80, 0"},
-       5, "VF=0", "fault=not_an_instruction", "VF=1", "VF=1"},
+       5, "VF=0", "fault=not_an_instruction", "VF=1", "VF=1", {}, "VF=0"},  // the HP48's: 2 columns in low resolution
   });
 }
 
@@ -266,7 +276,7 @@ TEST(Machines, TimersCountDownOnceAFrame) {
        {"--speed", "0"}},
       {"the vblank rule: one sprite a frame",
        {"LD V0, 10", "LD DT, V0", "DRW V1, V1, 1", "DRW V1, V1, 1", "DRW V1, V1, 1", "LD V2, DT"}, 6, "V2=6", "V2=8",
-       "V2=10", "V2=10"},
+       "V2=10", "V2=10", {}, "V2=8"},
   });
 }
 
@@ -319,11 +329,11 @@ TEST(Machines, TheRunnersOptionsOfTheFramePacedMachines) {
   };
   const Refused refused[] = {
       {{"--machine", "chip9"},
-       "--machine needs pixelwren, chip8, schip, modernChip8, chip48, superchip1, xochip, originalChip8, hybridVIP, "
-       "superchip or auto, not 'chip9'"},
-      {{"--machine", "auto", "--tick-every", "3"}, "--tick-every is not an option of --machine auto"},
+       "--machine needs pixelwren, chip8, schip, modernChip8, chip48, superchip1, xochip, legacySchip, "
+       "twoPageChip8, originalChip8, hybridVIP, superchip or auto, not 'chip9'"},
       {{"--machine", "chip8", "--ipf", "0"}, "--ipf needs a whole number from 1 to 100000"},
       {{"--machine", "schip", "--tick-every", "3"}, "--tick-every is not an option of --machine schip"},
+      {{"--machine", "twoPageChip8", "--tick-every", "3"}, "--tick-every is not an option of --machine twoPageChip8"},
   };
   for (const Refused& r : refused) {
     std::vector<std::string> all = {"pixelwren", "--headless", "a.ch8"};

@@ -22,7 +22,7 @@ allowed() {   # layer -> the extended regular expression of what it may include
     core)      echo "common/|core/|$interface" ;;
     described) echo "common/|core/[^/]+$|core/described/|$interface" ;;
     classic)   echo "common/|core/[^/]+$|core/classic/|$interface" ;;
-    frontend)  echo "common/|core/|frontend/|romdb/|$interface" ;;
+    frontend)  echo "common/|core/|frontend/|romdb/|tools/asm/(code_walk|forms|disassembler)\.h|$interface" ;;
     qt)       echo 'common/|host/qt/|host/(host|pump|surface|text_box|user_event|debug_view|pattern_player|shown_screen|keys_help)\.h' ;;
   esac
 }
@@ -62,7 +62,7 @@ while IFS= read -r file; do
 done < <(find common romdb host core frontend -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort)
 
 # The libraries from the lowest up: each may link only those before it.
-libraries=(pixelwren_common pixelwren_romdb pixelwren_host pixelwren_machine pixelwren_frontend)
+libraries=(pixelwren_common pixelwren_romdb pixelwren_asm pixelwren_host pixelwren_machine pixelwren_frontend)
 rank() {
   local i
   for i in "${!libraries[@]}"; do

@@ -39,5 +39,6 @@ constexpr std::array<std::uint8_t, 65536> BuildRows(std::uint8_t set) {
 constinit const std::array<std::uint8_t, 65536> kChip8Rows = BuildRows(kInChip8);
 constinit const std::array<std::uint8_t, 65536> kSuperChipRows = BuildRows(kInSuperChip);
 constinit const std::array<std::uint8_t, 65536> kXoChipRows = BuildRows(kInXoChip);
+constinit const std::array<std::uint8_t, 65536> kTwoPageRows = BuildRows(kInChip8 | kInTwoPage);
 
 }  // namespace pw

@@ -14,7 +14,8 @@
 namespace pw {
 
 // The instruction sets a row belongs to.
-enum ClassicSets : std::uint8_t { kInChip8 = 1, kInSuperChip = 2, kInXoChip = 4, kInSuperChipAndXoChip = 6, kInAll = 7 };
+// The two-page variant's set is CHIP-8's and its own rows (kInTwoPage).
+enum ClassicSets : std::uint8_t { kInChip8 = 1, kInSuperChip = 2, kInXoChip = 4, kInSuperChipAndXoChip = 6, kInAll = 7, kInTwoPage = 8 };
 
 struct ClassicInstruction {
   std::string_view pattern;
@@ -26,6 +27,7 @@ struct ClassicInstruction {
 // A set takes the first row that matches a word: XO-CHIP's own screen instructions come before
 // the rows of the same patterns that the others share.
 inline constexpr ClassicInstruction kClassicInstructions[] = {
+    {"0230", kInTwoPage, classic::ClearScreen, "ClearScreen"},  // the variant's own clear, a routine at 0x230
     {"00CN", kInXoChip, xochip::ScrollDown, "ScrollDown"},
     {"00DN", kInXoChip, xochip::ScrollUp, "ScrollUp"},
     {"00E0", kInXoChip, xochip::ClearScreen, "ClearScreen"},
@@ -84,6 +86,8 @@ inline constexpr ClassicInstruction kClassicInstructions[] = {
     {"FX75", kInSuperChipAndXoChip, classic::StoreRegsInFlags, "StoreRegsInFlags"},
     {"FX85", kInSuperChipAndXoChip, classic::LoadRegsFromFlags, "LoadRegsFromFlags"},
 };
+inline constexpr std::string_view kMachineCodeRefusal = "Pixelwren does not run COSMAC VIP machine code";
+
 inline constexpr std::size_t kClassicRows = std::size(kClassicInstructions);
 inline constexpr std::uint8_t kNoClassicRow = 0xFF;
 
@@ -92,14 +96,24 @@ inline constexpr std::uint8_t kNoClassicRow = 0xFF;
 extern const std::array<std::uint8_t, 65536> kChip8Rows;
 extern const std::array<std::uint8_t, 65536> kSuperChipRows;
 extern const std::array<std::uint8_t, 65536> kXoChipRows;
+extern const std::array<std::uint8_t, 65536> kTwoPageRows;
 
 // The row that runs a word on a classic instruction set, or nullptr when it is no instruction
 // of that set.
 inline const ClassicInstruction* DecodeClassic(InstructionSet set, std::uint16_t word) {
-  const std::uint8_t r = (set == InstructionSet::XoChip      ? kXoChipRows
-                          : set == InstructionSet::SuperChip ? kSuperChipRows
-                                                             : kChip8Rows)[word];
+  const std::uint8_t r = (set == InstructionSet::XoChip         ? kXoChipRows
+                          : set == InstructionSet::SuperChip    ? kSuperChipRows
+                          : set == InstructionSet::TwoPageChip8 ? kTwoPageRows
+                                                                : kChip8Rows)[word];
   return r == kNoClassicRow ? nullptr : &kClassicInstructions[r];
+}
+
+// A word of the 0 group that is an instruction of no machine here (not 0000, where a program
+// runs into zeros, nor 00E0, 00EE, SUPER-CHIP's or XO-CHIP's, nor the two-page clear on its own
+// machine): a call of COSMAC VIP machine code.
+inline bool CallsMachineCode(InstructionSet set, std::uint16_t word) {
+  return (word & 0xF000) == 0 && word != 0 && DecodeClassic(set, word) == nullptr &&
+         DecodeClassic(InstructionSet::XoChip, word) == nullptr;
 }
 
 }  // namespace pw

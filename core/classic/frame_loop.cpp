@@ -71,7 +71,11 @@ void Execute(Machine& m) {
   m.ProgramCounter = pc + 2;
   const ClassicInstruction* row = DecodeClassic(m.rules.instructions, op);
   if (row == nullptr) {
-    m.Fault("not an instruction of " + std::string(m.rules.name));
+    if (CallsMachineCode(m.rules.instructions, op)) {
+      m.Fault("a call of COSMAC VIP machine code, and " + std::string(kMachineCodeRefusal));
+    } else {
+      m.Fault("not an instruction of " + std::string(m.rules.name));
+    }
     return;
   }
   const bool traced = (m.gate.marks & PumpGate::kTracing) != 0;
@@ -82,8 +86,10 @@ void Execute(Machine& m) {
   if (!m.faulted) m.gate.CountExecuted();
 }
 
-// The instruction at ProgramCounter draws (DXYN), so under the vblank rule waits for a frame.
+// The instruction at ProgramCounter draws (DXYN) under the vblank rule, so waits for a frame
+// (on the HP48 only in low resolution).
 bool NextDraws(const Machine& m) {
+  if (!m.rules.vblank || (m.rules.vblankLowResOnly && m.ExtendedScreen)) return false;
   const std::int32_t pc = m.ProgramCounter;
   return pc >= 0 && pc + 1 < m.rules.memorySize && (m.Memory[std::size_t(pc)] & 0xF0) == 0xD0;
 }
@@ -95,7 +101,7 @@ void RunFrame(Machine& m) {
     if (!BeforeInstruction(m)) return;
     if (m.Paused) return;
     // At most one sprite a frame, drawn at its start.
-    const bool draws = m.rules.vblank && NextDraws(m);
+    const bool draws = NextDraws(m);
     if (draws && m.classic.drewInFrame) return;
     WatchedInstruction(m, Execute);
     if (draws) m.classic.drewInFrame = true;
@@ -171,7 +177,7 @@ void RunFrames(Machine& m) {
 }
 
 void ReplayFrameInstruction(Machine& m) {
-  const bool draws = m.rules.vblank && NextDraws(m);
+  const bool draws = NextDraws(m);
   Execute(m);
   if (draws) m.classic.drewInFrame = true;
 }

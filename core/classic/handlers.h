@@ -14,6 +14,11 @@ struct Machine;
 
 namespace classic {
 
+// The 64x64 screen (the two-page variant's) on the surface: 64 square cells of 2x2 a side, in the
+// middle of the columns 1..256 that the other screens cover.
+inline constexpr int kTallScreenSide = 128;
+inline constexpr int kTallScreenLeft = 1 + (256 - kTallScreenSide) / 2;
+
 // core/classic/instructions.cpp
 void ReturnFromSub(Machine& m);          // 00EE
 void ExitProgram(Machine& m);            // 00FD

@@ -92,11 +92,11 @@ void SwitchMode(Machine& m, bool extended) {
 void PaintPlanes(Machine& m) {
   Painter painter(m);
   const Pixels& pixels = m.classic.pixels;
+  // The whole picture area unlit, the margin too: the machine's screen is shown on it.
   if (painter.palette[0] == 0) {
     painter.screen.Clear();  // black: only the lit pixels need painting
   } else {
-    painter.screen.FillBox(1, 0, painter.mode.width * painter.mode.block,
-                           painter.mode.height * painter.mode.block - 1, painter.palette[0]);
+    painter.screen.FillBox(0, 0, painter.screen.width() - 1, painter.screen.height() - 1, painter.palette[0]);
   }
   for (int y = 0; y < painter.mode.height; ++y) {
     for (int x = 0; x < painter.mode.width; ++x) {

@@ -48,7 +48,9 @@ void FullScreenView::paintEvent(QPaintEvent*) {
   const QImage image(reinterpret_cast<const uchar*>(shown_.pixels()), shown_.width(), shown_.height(),
                      QImage::Format_RGB32);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  painter.drawImage(CentredPicture(kMachineArea.size(), size()), image, kMachineArea);
+  const ScreenArea& a = shown_.area();
+  const QRect area(a.x, a.y, a.width, a.height);
+  painter.drawImage(CentredPicture(area.size(), size()), image, area);
 }
 
 void FullScreenView::closeEvent(QCloseEvent* event) {

@@ -10,9 +10,6 @@ namespace pw {
 
 class ShownScreen;
 
-// The machine's screen on the surface: 256x128 pixels from (1, 0), in both modes.
-inline constexpr QRect kMachineArea{1, 0, 256, 128};
-
 // The largest whole scale at which `picture` fits `room` (at least 1), and where it then goes:
 // centred.
 int WholeScale(QSize picture, QSize room);

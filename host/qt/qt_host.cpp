@@ -216,8 +216,8 @@ void QtHost::ShowNotice(const std::string& text) {
 
 void QtHost::RefreshScreenSource() {
   if (!screenSource_) return;
-  const auto [count, colours] = screenSource_();
-  window_->picture1()->shown().SetSource(count, colours);
+  window_->picture1()->shown().SetSource(screenSource_());
+  if (window_->inFullScreen()) window_->fullScreenView()->update();
   window_->RefreshNow();
 }
 

@@ -14,6 +14,7 @@
 #include "common/palettes.h"
 #include "host/host.h"
 #include "host/keys_help.h"
+#include "host/shown_screen.h"
 #include "host/qt/tone.h"
 
 class QTimer;
@@ -78,7 +79,7 @@ class QtHost final : public QObject, public Host {
   // Where the machine's picture and keys come from, for what the window shows of them: the
   // colours it paints with (count 2, or 4 with planes), the keys help, and the key code each
   // gamepad control presses (0: none).
-  void SetScreenSource(std::function<std::pair<int, PaletteColours>()> source) { screenSource_ = std::move(source); }
+  void SetScreenSource(std::function<ScreenSource()> source) { screenSource_ = std::move(source); }
   void SetKeysHelp(std::function<KeysHelp()> help) { keysHelp_ = std::move(help); }
   void SetGamepadKeys(std::function<int(std::size_t control)> keys) { gamepadKeys_ = std::move(keys); }
   // Reads the gamepads (once a frame of the window); false when SDL has none to give.
@@ -139,7 +140,7 @@ class QtHost final : public QObject, public Host {
   std::unique_ptr<BlockedCloseRequest> blockedClose_;
   std::unique_ptr<Gamepads> gamepads_;
   std::unique_ptr<KeysDialog> keysDialog_;
-  std::function<std::pair<int, PaletteColours>()> screenSource_;
+  std::function<ScreenSource()> screenSource_;
   std::function<KeysHelp()> keysHelp_;
   std::function<int(std::size_t)> gamepadKeys_;
   std::array<int, 6> padCodes_{};  // the key code each control held pressed

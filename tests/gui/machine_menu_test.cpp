@@ -92,7 +92,7 @@ TEST(MachineMenu, AutomaticNamesTheRomAndShowsItsColours) {
       [&] { return r.m.rules.id == "modernChip8" && r.m.Index == 0x302; },
       look(),
       Do([&] { r.host.DeliverQueued({UserEvent::Kind::File, 0, unknown}); }),
-      [&] { return r.m.rules.Described() && r.m.Reg[1] == 1; },
+      [&] { return r.m.rules.id == "chip8" && r.m.Reg[1] == 1; },
       look(),
       Do([&] { r.host.DeliverQueued({UserEvent::Kind::File, 0, known}); }),
       [&] { return r.m.rules.id == "modernChip8" && r.m.Index == 0x302; },
@@ -103,7 +103,7 @@ TEST(MachineMenu, AutomaticNamesTheRomAndShowsItsColours) {
   UseRomDatabase(nullptr);
   ASSERT_EQ(seen.size(), 3u);
   const Seen want[] = {{"modernChip8", "Pixelwren - by Orvell - Modern CHIP-8 - Probe Five (1999)", true, 0x102030},
-                       {"pixelwren", "Pixelwren - by Orvell - unknown ROM: runs as Pixelwren", true, 0x000000},
+                       {"chip8", "Pixelwren - by Orvell - CHIP-8 - unknown ROM: runs as CHIP-8 (from its instructions)", true, 0x000000},
                        {"pixelwren", "Pixelwren - by Orvell", false, 0x000000}};
   for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(seen[i].id, want[i].id) << i;

@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QScreen>
 
+#include "app/screen_colours.h"
 #include "common/palettes.h"
 #include "core/machine.h"
 #include "frontend/gamepad_map.h"
@@ -49,6 +50,8 @@ TEST(ViewMenu, StandsBesideFileCpuAndAboutWithTheWindowsOwnSettings) {
   EXPECT_EQ(r.w.windowTitle(), "Pixelwren - by Orvell");
 }
 
+constexpr QSize kScreen{256, 128};
+
 TEST(FullScreen, TheLargestWholeScaleCentred) {
   const struct {
     QSize room;
@@ -60,8 +63,8 @@ TEST(FullScreen, TheLargestWholeScaleCentred) {
       {{257, 129}, 1, {0, 0, 256, 128}},       {{200, 100}, 1, {-28, -14, 256, 128}},  // at least 1, centred
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(WholeScale(kMachineArea.size(), c.room), c.scale) << c.room.width() << "x" << c.room.height();
-    EXPECT_EQ(CentredPicture(kMachineArea.size(), c.room), c.picture) << c.room.width() << "x" << c.room.height();
+    EXPECT_EQ(WholeScale(kScreen, c.room), c.scale) << c.room.width() << "x" << c.room.height();
+    EXPECT_EQ(CentredPicture(kScreen, c.room), c.picture) << c.room.width() << "x" << c.room.height();
   }
 }
 
@@ -101,8 +104,8 @@ TEST(FullScreen, ShowsThePictureAloneAndEscLeaves) {
   EXPECT_FALSE(r.w.fullScreen()->isChecked());
   EXPECT_EQ(r.w.size(), windowSize);
   ASSERT_FALSE(shot.isNull());
-  const QRect p = CentredPicture(kMachineArea.size(), shot.size());
-  const int s = WholeScale(kMachineArea.size(), shot.size());
+  const QRect p = CentredPicture(kScreen, shot.size());
+  const int s = WholeScale(kScreen, shot.size());
   ASSERT_GE(s, 2);
   const QRgb green = 0xFF33FF66, black = 0xFF000000;
   // Machine pixel (0, 0) is 4x4 surface pixels: 4s x 4s screen pixels, lit to its edge.
@@ -119,6 +122,17 @@ TEST(FullScreen, ShowsThePictureAloneAndEscLeaves) {
     EXPECT_EQ(shot.pixel(p.left(), p.top() - 1), black);
   }
   EXPECT_EQ(shot.pixel(0, shot.height() - 1), black);
+}
+
+// A 64x64 screen's picture is the square in the middle of the picture area: that is what full
+// screen shows, on the whole screen's height.
+TEST(FullScreen, ATallScreenIsShownAsItsSquare) {
+  WindowRig r;
+  r.host.SetScreenSource([&r] { return ScreenSourceOf(r.m); });
+  ChooseMachine(r.m, kTwoPageChip8Machine);
+  EXPECT_EQ(r.w.picture1()->shown().area(), (ScreenArea{65, 0, 128, 128}));
+  ChooseMachine(r.m, kChip8Machine);
+  EXPECT_EQ(r.w.picture1()->shown().area(), ScreenArea{});
 }
 
 // View > Palette shows the picture in the palette chosen; the surface, which the machine reads

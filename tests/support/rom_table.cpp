@@ -29,3 +29,13 @@ std::vector<std::uint8_t> ColoursProbe() {
 }
 
 }  // namespace pw::test
+
+namespace pw::test {
+
+std::vector<std::uint8_t> FallbackProbe(int tag) {
+  return Asm({"LD VE, " + std::to_string(tag), "LD V0, 5", "PLANE 1", "LD V1, 6", "end: JP end"});
+}
+
+std::vector<std::uint8_t> MachineCodeProbe() { return Asm({"LD V0, 1", "DB 0x03, 0x45", "end: JP end"}); }
+
+}  // namespace pw::test

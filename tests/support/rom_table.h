@@ -26,5 +26,10 @@ std::vector<std::uint8_t> TwoColoursProbe();
 // the table gives its four colours (background #101820, plane 1 #40c0ff, plane 2 #ff6040, both
 // #f0f0a0).
 std::vector<std::uint8_t> ColoursProbe();
+// XO-CHIP's PLANE 1 between LD V0, 5 and LD V1, 6, then a loop at 0x208; VE = tag. Tag 1 is listed
+// for superchip, megachip8 and xochip; tag 2 for superchip alone.
+std::vector<std::uint8_t> FallbackProbe(int tag);
+// LD V0, 1, then 0345, a call of COSMAC VIP machine code, then a loop at 0x204: listed for hybridVIP.
+std::vector<std::uint8_t> MachineCodeProbe();
 
 }  // namespace pw::test

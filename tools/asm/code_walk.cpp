@@ -27,7 +27,7 @@ CodeMap WalkCode(std::span<const std::uint8_t> program, std::span<const int> ent
   } else {
     pending.assign(entries.begin(), entries.end());
   }
-  std::set<int> targets;
+  std::set<int> targets, unknown;
   while (!pending.empty()) {
     int at = pending.back();
     pending.pop_back();
@@ -35,7 +35,10 @@ CodeMap WalkCode(std::span<const std::uint8_t> program, std::span<const int> ent
       const std::size_t i = std::size_t(at - kOrigin);
       const auto word = std::uint16_t((program[i] << 8) | program[i + 1]);
       const Form* form = FormOf(word, machines);
-      if (!form) break;
+      if (!form) {
+        if (map.bytes[i] == Byte::Data) unknown.insert(at);
+        break;
+      }
       // Walked already, or overlapping an instruction found before, or a LONG form whose two
       // bytes are not all there: this path ends.
       const int size = FormSize(*form);
@@ -61,6 +64,7 @@ CodeMap WalkCode(std::span<const std::uint8_t> program, std::span<const int> ent
     }
   }
   map.targets.assign(targets.begin(), targets.end());
+  map.unknown.assign(unknown.begin(), unknown.end());
   return map;
 }
 

@@ -15,6 +15,7 @@ struct CodeMap {
   enum class Byte : std::uint8_t { Data, Instruction, Operand };  // Operand: an instruction's further bytes
   std::vector<Byte> bytes;    // one per byte of the program, from 0x200
   std::vector<int> targets;   // the addresses inside the program that instructions name, sorted
+  std::vector<int> unknown;   // where a path met two bytes that are no instruction, sorted
   bool IsInstruction(int address) const;
 };
 

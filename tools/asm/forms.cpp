@@ -154,7 +154,8 @@ unsigned MachineNamed(std::string_view id) {
 unsigned MachinesOf(InstructionSet set) {
   switch (set) {
     case InstructionSet::Described: return kOnPixelwren;
-    case InstructionSet::Chip8: return kOnChip8;
+    case InstructionSet::Chip8:
+    case InstructionSet::TwoPageChip8: return kOnChip8;
     case InstructionSet::SuperChip: return kOnSchip;
     case InstructionSet::XoChip: return kOnXoChip;
   }
