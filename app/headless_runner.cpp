@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
+#include <utility>
 
 #include "app/options.h"
 #include "app/screen_colours.h"
@@ -15,10 +16,12 @@
 #include "frontend/auto_machine.h"
 #include "frontend/debugger.h"
 #include "frontend/form1.h"
+#include "frontend/laptop_keys.h"
 #include "frontend/machine_choice.h"
 #include "frontend/rom_loading.h"
 #include "frontend/state_file.h"
 #include "host/headless_host.h"
+#include "romdb/sha1.h"
 
 namespace pw {
 namespace {
@@ -83,6 +86,7 @@ struct Ending {
 };
 
 bool GoesOn(const ScriptEvent& e) {
+  if (!e.isAction()) return false;
   const UserEvent::Kind k = e.event.kind;
   return k == UserEvent::Kind::Step || k == UserEvent::Kind::StepOut || k == UserEvent::Kind::Continue ||
          k == UserEvent::Kind::StepBack || k == UserEvent::Kind::RunBack;
@@ -93,8 +97,10 @@ constexpr std::uint64_t kAutoTickEvery = 1000;
 
 // A script with ticks of its own (a recording of the window) is the timer: no other ticks come.
 bool TicksScripted(const Options& options) {
-  return std::any_of(options.events.begin(), options.events.end(),
-                     [](const ScriptEvent& e) { return !e.isRandom && e.event.kind == UserEvent::Kind::Tick; });
+  return std::any_of(options.events.begin(), options.events.end(), [](const ScriptEvent& e) {
+    using Only = ScriptEvent::Only;
+    return (e.isAction() && e.event.kind == UserEvent::Kind::Tick) || e.only == Only::Frame || e.only == Only::Timer;
+  });
 }
 
 // Start-up, the settings, the ROM through File > Open ROM, and the script until a stop condition.
@@ -120,7 +126,7 @@ Ending Run(HeadlessHost& host, Form1& form, const Options& options, const Inputs
   for (const Watch& w : options.watches) debugger.AddWatch(w);
   // A script that steps back has the run recorded for it; any other run pays nothing for it.
   debugger.KeepHistory(std::any_of(in.events.begin(), in.events.end(), [](const ScriptEvent& e) {
-    return !e.isRandom && (e.event.kind == UserEvent::Kind::StepBack || e.event.kind == UserEvent::Kind::RunBack);
+    return e.isAction() && (e.event.kind == UserEvent::Kind::StepBack || e.event.kind == UserEvent::Kind::RunBack);
   }));
   std::size_t stepsToCome = std::size_t(std::count_if(in.events.begin(), in.events.end(), GoesOn));
   bool stoppedThere = false;
@@ -145,11 +151,24 @@ Ending Run(HeadlessHost& host, Form1& form, const Options& options, const Inputs
 
   // Start-up has run by now (the host's Run begins with it): the settings follow, then
   // File > Open ROM with the file (or the state to start from), whose run lasts until a stop
-  // condition.
+  // condition. A recording of the window says where its first ROM came (rom:SHA1): the
+  // runner's ROM opens there, after what the window saw before it.
+  const auto loadRom = [&] {
+    if (in.fromState) {
+      end.romLoaded = true;
+      LoadState(m, in.start);  // runs from it, as Open ROM runs a ROM
+    } else {
+      end.romLoaded = LoadRead(m, options.rom, in.rom);
+    }
+    host.EndProgram();  // no scripted event is delivered to a machine that has stopped
+  };
+  const bool romScripted = std::any_of(in.events.begin(), in.events.end(),
+                                       [](const ScriptEvent& e) { return e.only == ScriptEvent::Only::Rom; });
   host.AtCall(0, [&] {
     if (!options.debug) host.SetCheck1(false);
     StartMachine(m, options.machine, options.ipf);
     m.pokes = options.pokes;
+    if (options.keys == "laptop") BindLaptopKeys(m);
     // Under auto the ROM decides the machine, so the Speed's default too (frame-paced: 500).
     // A state of XO-CHIP runs under the rules it holds.
     const MachineRules rules = in.fromState ? RulesOfState(in.start, m.rules)
@@ -161,19 +180,31 @@ Ending Run(HeadlessHost& host, Form1& form, const Options& options, const Inputs
     if (options.machine == "auto" && !ticksScripted) {
       host.SetTickEvery(rules.Described() ? (options.tickEvery > 0 ? options.tickEvery : kAutoTickEvery) : 0);
     }
-    if (in.fromState) {
-      end.romLoaded = true;
-      LoadState(m, in.start);  // runs from it, as Open ROM runs a ROM
-    } else {
-      end.romLoaded = LoadRead(m, options.rom, in.rom);
-    }
-    host.EndProgram();  // no scripted event is delivered to a machine that has stopped
+    if (!romScripted) loadRom();
   });
   std::size_t nextOpen = 0;
+  bool romDone = false;
   for (const ScriptEvent& e : in.events) {
-    if (e.isRandom) {
-      host.AtPumpCall(e.at, e.pump, [&host, value = RandomValue(e.random)] { host.QueueRandom(value); });
-      continue;
+    using Only = ScriptEvent::Only;
+    switch (e.only) {
+      case Only::None: break;
+      case Only::Random:
+        host.AtPumpCall(e.at, e.pump, [&host, value = RandomValue(e.value)] { host.QueueRandom(value); });
+        continue;
+      case Only::Seed: host.AtPumpCall(e.at, e.pump, [&host, state = e.value] { host.SeedRandom(state); }); continue;
+      case Only::Frame: host.AtFrameEnd(e.at, e.pump); continue;
+      case Only::Timer: continue;
+      case Only::Rom:
+        if (std::exchange(romDone, true)) continue;  // the first alone
+        if (!in.fromState && in.rom.ok) {
+          const std::string sha1 = romdb::Sha1Text(romdb::Sha1Of(in.rom.bytes));
+          if (sha1 != e.event.path) {
+            Complain("the script was recorded with another ROM (SHA-1 " + e.event.path + ") than '" + options.rom +
+                     "' (SHA-1 " + sha1 + "): the replay may go another way");
+          }
+        }
+        host.AtPumpCall(e.at, e.pump, loadRom);
+        continue;
     }
     if (GoesOn(e)) {
       host.AtPumpCall(e.at, e.pump, [&form, &stepsToCome, event = e.event] {
@@ -239,15 +270,7 @@ int WriteOutputs(Outputs& out, const Ending& end, const Machine& m, const Surfac
   };
   if (out.stream[Outputs::kScreenshot].is_open()) {
     std::string png;
-    const std::string machine(m.rules.id);  // a classic machine is named in the picture
-    // In the colours the window shows it in: the palette chosen, else a ROM's own.
-    const PngColours own{m.romFacts.foreground, m.romFacts.background};
-    // The 64x64 screen as the square it is: its 2x2 cells in the middle of the picture area.
-    const PngArea square{classic::kTallScreenLeft, 0, classic::kTallScreenSide, classic::kTallScreenSide};
-    const PngArea* area = m.rules.TallScreen() ? &square : nullptr;
-    const char* name = m.rules.Described() ? nullptr : machine.c_str();
-    if (palette ? EncodePng(InPalette(screen, m, *palette), png, error, name, nullptr, area)
-                : EncodePng(screen, png, error, name, ScreenInRomColours(m) ? &own : nullptr, area)) {
+    if (MachineScreenPng(m, screen, png, error, palette)) {
       write(out.stream[Outputs::kScreenshot], png);
     } else {
       fail("cannot write '" + *out.path[Outputs::kScreenshot] + "': " + error);
@@ -277,7 +300,10 @@ int RunHeadless(const Options& options) {
   HeadlessHost host;
   Form1 form(host);
   host.SetEchoMessages(true);  // the fault's message and the refusal of a bad file
+  // A script with ticks or frames' ends of its own (a recording of the window) is the timer: no
+  // other ticks come, and a frame-paced machine's frames end where it says.
   host.SetTickEvery(TicksScripted(options) ? HeadlessHost::kNever : options.tickEvery);
+  host.SetFramesScripted(TicksScripted(options));
   host.SetMaxInstructions(options.maxInstructions);
 
   Inputs inputs = ReadInputs(host, options);

@@ -114,7 +114,7 @@ std::string ValueArm(const OptionRow& row) {
 
 }  // namespace
 
-bool ManPage(std::span<const OptionRow> rows, const std::string& version, const std::string& licence,
+bool ManPage(std::span<const OptionRow> rows, const std::string& version, const std::string& docs,
              std::string& page, std::string& error) {
   std::string modes;
   for (const OptionRow& row : rows) {
@@ -132,17 +132,21 @@ bool ManPage(std::span<const OptionRow> rows, const std::string& version, const 
   }
   const UsageWords& w = kUsageWords;
   page = ".TH PIXELWREN 1 \"\" \"Pixelwren " + version + "\" \"User Commands\"\n";
-  page += ".SH NAME\npixelwren \\- a CHIP\\-8, SUPER\\-CHIP and XO\\-CHIP interpreter: a window, a debugger, a headless runner\n";
+  page += ".SH NAME\npixelwren, pixelwren\\-window \\- a CHIP\\-8, SUPER\\-CHIP and XO\\-CHIP interpreter: a window, a debugger, a headless runner\n";
   page += ".SH SYNOPSIS\n.nf\n";
   for (const char* line : w.synopsis) page += Roff(line) + "\n";
   page += ".fi\n.SH DESCRIPTION\n" + Roff(w.description);
-  page += ".PP\nThe window's menus, keys and machines are described in the README.\n";
+  page += ".PP\nThe window's menus, keys and machines are described in " + Roff(docs) + "/README.md.\n"
+          ".PP\n.B pixelwren\\-window\n"
+          "is the same program with the window built in, which\n.B pixelwren\n"
+          "becomes for a run that asks for the window; it takes the same options.\n";
   page += ".SH OPTIONS\n.SS \"Ways to run\"\n" + modes;
   page += ".SS \"The window\"\n" + Section(rows, OptionFor::Window);
   page += ".SS \"The window and the headless runner\"\n" + Section(rows, OptionFor::Both);
   page += ".SH \"HEADLESS RUNNER\"\n" + Roff(Sentence(w.headless)) + Section(rows, OptionFor::Runner);
   page += ".SH \"EXIT STATUS\"\n" + Roff(w.exitStatus);
-  page += ".SH FILES\n.TP\n" + Roff(licence) + "\nThe licence of the CHIP\\-8 database, whose facts of public ROMs the program carries.\n";
+  page += ".SH FILES\n.TP\n" + Roff(docs) + "/README.md\nHow to play, the keys, the menus, the machines, the debugger and the runner.\n";
+  page += ".TP\n" + Roff(docs) + "/chip8\\-database/LICENSE.md\nThe licence of the CHIP\\-8 database, whose facts of public ROMs the program carries.\n";
   page += ".SH \"SEE ALSO\"\n.BR pixelwren\\-asm (1)\n";
   return true;
 }

@@ -8,9 +8,10 @@
 
 namespace pw {
 
-// pixelwren.1 in the man macros. `version` goes in its header, `licence` is where the CHIP-8
-// database's notice is installed. False with the reason in `error` for a row it cannot describe.
-bool ManPage(std::span<const OptionRow> rows, const std::string& version, const std::string& licence,
+// pixelwren.1 in the man macros. `version` goes in its header; `docs` is the folder where the
+// README and the CHIP-8 database's licence notice (chip8-database/LICENSE.md) are installed.
+// False with the reason in `error` for a row it cannot describe.
+bool ManPage(std::span<const OptionRow> rows, const std::string& version, const std::string& docs,
              std::string& page, std::string& error);
 
 // A bash completion script for pixelwren: the options, the words of those that take one of a

@@ -1,5 +1,6 @@
-// pixelwren-manual VERSION LICENCE PAGE COMPLETION: writes pixelwren's manual page to PAGE and its
-// bash completion to COMPLETION, both from the option table; run by the build, not installed.
+// pixelwren-manual VERSION DOCS PAGE COMPLETION: writes pixelwren's manual page to PAGE and its
+// bash completion to COMPLETION, both from the option table (DOCS: the installed README's folder);
+// run by the build, not installed.
 #include <cstdio>
 #include <string>
 
@@ -9,7 +10,7 @@
 
 int main(int argc, char** argv) {
   if (argc != 5) {
-    std::fputs("usage: pixelwren-manual VERSION LICENCE PAGE COMPLETION\n", stderr);
+    std::fputs("usage: pixelwren-manual VERSION DOCS PAGE COMPLETION\n", stderr);
     return 64;
   }
   std::string page, error;

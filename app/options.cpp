@@ -103,15 +103,16 @@ const OptionRow kOptions[] = {
     {.name = "--headless", .set = SetTrue<&Options::headless>},
     {.name = "--identify", .set = SetTrue<&Options::identify>},
     // The window
-    {.name = "--keys", .takes = Takes::Word, .where = For::Window, .shown = "keypad|laptop", .words = "keypad|laptop",
+    {.name = "--keys", .takes = Takes::Word, .where = For::Both, .shown = "keypad|laptop", .words = "keypad|laptop",
      .example = "laptop", .help = "the keys the machine's sixteen keys start bound to (default keypad)",
      .set = SetText<&Options::keys>},
     {.name = "--scale", .takes = Takes::Number, .where = For::Window, .shown = "N", .min = 1, .max = 4, .example = "2",
      .help = "the window N times its own size, 1 to 4", .set = SetNumber<&Options::scale>},
     {.name = "--record", .takes = Takes::FileOnly, .where = For::Window, .shown = "FILE", .example = "session.txt",
      .help = "write what the machine saw (keys, buttons, menu actions, Speed, Debug,\n"
-             "ticks, random numbers) as a --script for the headless runner, at the end;\n"
-             "exact at Speed 0 (the README says what it holds)",
+             "ticks, frames, the random generator) as a --script for the headless runner,\n"
+             "as the session goes; its second line is the command that replays it,\n"
+             "exactly on every machine at every Speed (the README says what it holds)",
      .set = SetText<&Options::recordPath>},
     {.name = "--fullscreen", .where = For::Window,
      .help = "start in full screen: the machine's picture alone at the largest whole\n"
@@ -284,12 +285,13 @@ const OptionRow kOptions[] = {
      .help = "the trace text, CR LF line ends, as the Debug box holds it", .set = SetText<&Options::tracePath>},
     {.name = "--screenshot", .takes = Takes::FileOnly, .where = For::Runner, .shown = "FILE.png", .example = "s.png",
      .help = "the screen's whole drawing area at the end", .set = SetText<&Options::screenshotPath>},
-    {.name = "--state", .takes = Takes::Output, .where = For::Runner, .shown = "FILE|-", .example = "s.json",
-     .help = "the machine at the end as JSON", .set = SetText<&Options::statePath>},
+    {.name = "--state", .takes = Takes::Output, .where = For::Both, .shown = "FILE|-", .example = "s.json",
+     .help = "the machine at the end (the window's: when it ends) as JSON", .set = SetText<&Options::statePath>},
     {.name = "--memory", .takes = Takes::FileOnly, .where = For::Runner, .shown = "FILE", .example = "m.bin",
      .help = "the machine's memory at the end (8193 bytes; 4096 on the classic machines)", .set = SetText<&Options::memoryPath>},
-    {.name = "--save-state", .takes = Takes::Output, .where = For::Runner, .shown = "FILE|-", .example = "s.pwstate",
-     .help = "the whole machine at the end as a state file (the debugger's Save state)",
+    {.name = "--save-state", .takes = Takes::Output, .where = For::Both, .shown = "FILE|-", .example = "s.pwstate",
+     .help = "the whole machine at the end (the window's: when it ends) as a state file\n"
+             "(the debugger's Save state)",
      .set = SetText<&Options::saveStatePath>},
     {.name = "--load-state", .takes = Takes::File, .where = For::Runner, .shown = "FILE", .example = "l.pwstate",
      .help = "start from a state file (the debugger's Save state) instead of a ROM, which\n"
@@ -661,7 +663,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     error = "--symbols needs --debugger";
     return false;
   }
-  return (options.recordPath.empty() || CheckOutputs(options, error)) && FindBreakLabels(options, error);
+  const bool writes = !options.recordPath.empty() || !options.statePath.empty() || !options.saveStatePath.empty();
+  return (!writes || CheckOutputs(options, error)) && FindBreakLabels(options, error);
 }
 
 }  // namespace pw

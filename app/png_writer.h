@@ -1,7 +1,9 @@
 // The screenshot as a PNG file, through libpng.
 #pragma once
+#include <optional>
 #include <string>
 
+#include "common/palettes.h"
 #include "host/surface.h"
 
 namespace pw {
@@ -19,5 +21,11 @@ struct PngArea {
 };
 bool EncodePng(const Surface& surface, std::string& png, std::string& error, const char* machine = nullptr,
                const PngColours* colours = nullptr, const PngArea* area = nullptr);
+
+struct Machine;  // core/machine.h
+// The machine's screen as --screenshot writes it: a classic machine named, in the colours the
+// window shows it in: the palette chosen (--palette, --colors), else a ROM's own.
+bool MachineScreenPng(const Machine& m, const Surface& screen, std::string& png, std::string& error,
+                      const std::optional<PaletteColours>& palette = std::nullopt);
 
 }  // namespace pw

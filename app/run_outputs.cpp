@@ -160,6 +160,17 @@ void OutputStream::WriteThrough(std::string_view piece) {
   if (file_ && !failed_ && std::fwrite(piece.data(), 1, piece.size(), file_) != piece.size()) Fail();
 }
 
+bool OutputStream::Overwrite(std::uint64_t offset, std::string_view text) {
+  if (!file_ || failed_ || temporary_.empty()) return false;
+  Flush();
+  if (std::fflush(file_) != 0 || ::fseeko(file_, off_t(offset), SEEK_SET) != 0 ||
+      std::fwrite(text.data(), 1, text.size(), file_) != text.size() || ::fseeko(file_, 0, SEEK_END) != 0) {
+    Fail();
+    return false;
+  }
+  return true;
+}
+
 bool OutputStream::Close(std::string& error) {
   if (file_) {
     Flush();

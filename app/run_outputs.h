@@ -43,6 +43,10 @@ class OutputStream {
     buffer_.append(piece);
     if (buffer_.size() >= kFlushAt) Flush();
   }
+  // Writes `text` over what was written at `offset` and goes on at the end: only a file written
+  // through a temporary file can be (false for the others, and on a failure).
+  bool Overwrite(std::uint64_t offset, std::string_view text);
+  bool rewritable() const { return !temporary_.empty(); }
   // A write has failed already (the reason comes with Close).
   bool failed() const { return failed_; }
   // Flushes and closes; false with the reason when anything could not be written.

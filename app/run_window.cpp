@@ -1,21 +1,19 @@
 // The window's start: the Qt host, Form1 over it, the command line's window options.
-#include <optional>
-
 #include <QApplication>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-
-#include <cstdio>
+#include <optional>
 
 #include "app/machine_listing.h"
 #include "app/options.h"
 #include "app/record_window.h"
 #include "app/screen_colours.h"
-#include "common/replace_file.h"
 #include "common/text.h"
 #include "app/start_settings.h"
+#include "app/window_outputs.h"
 #include "core/machine.h"
 #include "frontend/auto_machine.h"
 #include "frontend/debugger.h"
@@ -52,7 +50,20 @@ void ApplyViewOptions(QtHost& host, const Options& options) {
 }  // namespace
 
 int RunWindow(int argc, char** argv, const Options& options) {
+  // A closed standard error (a pipe whose reader has gone) must not end the window at its first
+  // message: until the quit signals' handler tells another process's SIGPIPE from the window's
+  // own, every SIGPIPE is ignored.
+  std::signal(SIGPIPE, SIG_IGN);
   if (!DisplayOpens()) return 1;
+  // What the window writes is opened before it shows: a file that cannot be written stops it at
+  // once, before a session is lost.
+  std::string error;
+  WindowOutputs outputs;
+  Recording recording;
+  if (!outputs.Open(options, error) || (!options.recordPath.empty() && !recording.Open(options.recordPath, error))) {
+    std::fprintf(stderr, "pixelwren: %s\n", PrintableText(error).c_str());
+    return 1;
+  }
   std::optional<StartupFailureGuard> startup(std::in_place);
   std::string scaleNotice;
   PrepareWindowScale(FittingScale(argc, argv, options.scale, &scaleNotice));
@@ -79,7 +90,6 @@ int RunWindow(int argc, char** argv, const Options& options) {
   AddressLabels labels;  // before the window, which shows them
   std::unique_ptr<DebuggerWindow> debugger;
   if (options.debugger) {
-    std::string error;
     if (!options.symbolsPath.empty() && !asm_::ReadLabels(options.symbolsPath, labels, error)) {
       std::fprintf(stderr, "pixelwren: %s\n", PrintableText(error).c_str());
       return 1;
@@ -104,7 +114,7 @@ int RunWindow(int argc, char** argv, const Options& options) {
         });
     // Every ROM loaded starts the walk afresh and, without --symbols, brings the labels of the
     // symbol file beside it, if any.
-    host.SetRomListener([&labels, &debugger, fixed = !options.symbolsPath.empty()](const std::string& rom) {
+    host.AddRomListener([&labels, &debugger, fixed = !options.symbolsPath.empty()](const std::string& rom) {
       std::string why;
       const std::string path = asm_::SymbolFileBeside(rom);
       if (!fixed && !asm_::ReadLabels(path, labels, why) && std::filesystem::exists(path)) {
@@ -115,18 +125,28 @@ int RunWindow(int argc, char** argv, const Options& options) {
     });
     debugger->ShowBeside(host.window());
   }
-  Recording recording;
-  if (!options.recordPath.empty()) RecordWindow(form, host, recording);
+  const auto saw = [&outputs, &form, &host](const UserEvent& e) { outputs.Saw(e, form.machine(), host.lastPumpKind()); };
+  if (options.recordPath.empty()) {
+    form.SetEventListener(saw);
+  } else {
+    RecordingStart start;
+    start.machine = options.machine;
+    start.ipf = options.ipf;
+    start.keys = options.keys;
+    RecordWindow(form, host, recording, start, saw);
+  }
   if (!options.rom.empty()) {
     host.DeliverQueued({UserEvent::Kind::File, 0, options.rom});
   }
-  const int status = app.exec();
-  if (!options.recordPath.empty()) {
-    std::string error;
-    if (!ReplaceFile(options.recordPath, recording.Text(), error)) {
-      std::fprintf(stderr, "pixelwren: %s\n", PrintableText(error).c_str());
-      return 1;
-    }
+  int status = app.exec();
+  // However the window ended (Exit, its closing, a signal), what it writes is written.
+  if (!options.recordPath.empty() && !recording.Finish(error)) {
+    std::fprintf(stderr, "pixelwren: %s\n", PrintableText(error).c_str());
+    status = 1;
+  }
+  if (!outputs.Write(form.machine(), host.clock(), error)) {
+    std::fprintf(stderr, "pixelwren: %s\n", PrintableText(error).c_str());
+    status = 1;
   }
   return status;
 }

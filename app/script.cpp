@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "app/number_text.h"
+#include "common/machine_rules.h"
 #include "common/read_input.h"
 #include "common/text.h"
 
@@ -14,13 +15,15 @@ constexpr std::uint64_t kNoMax = UINT64_MAX;
 
 // The words WHAT may be, the user action each names, and the value it takes.
 struct EventWord {
-  enum class Takes { Nothing, Number, MaybeNumber, Path, Random };
+  enum class Takes { Nothing, Number, MaybeNumber, Path, Machine, Sha1 };
   const char* name;
   UserEvent::Kind kind;
   Takes takes = Takes::Nothing;
   std::uint64_t min = 0, max = 0;
   const char* meaning = "";
+  ScriptEvent::Only only = ScriptEvent::Only::None;
 };
+using Only = ScriptEvent::Only;
 using Takes = EventWord::Takes;
 constexpr EventWord kEventWords[] = {
     {"keydown", UserEvent::Kind::KeyDown, Takes::Number, 1, 255, "CODE"},
@@ -37,11 +40,30 @@ constexpr EventWord kEventWords[] = {
     {"continue", UserEvent::Kind::Continue},
     {"back", UserEvent::Kind::StepBack},
     {"runback", UserEvent::Kind::RunBack},
+    {"machine", UserEvent::Kind::Machine, Takes::Machine, 0, 0, "M"},
     // What a recording of the window holds besides: the timer's ticks, the numbers drawn, the window's closing.
     {"tick", UserEvent::Kind::Tick},
-    {"random", UserEvent::Kind::Tick, Takes::Random, 0, kRandomScale - 1, "V"},
+    {"random", UserEvent::Kind::Tick, Takes::Number, 0, kRandomScale - 1, "V", Only::Random},
+    {"seed", UserEvent::Kind::Tick, Takes::Number, 0, UINT64_MAX, "S", Only::Seed},
+    {"rom", UserEvent::Kind::Tick, Takes::Sha1, 0, 0, "SHA1", Only::Rom},
+    {"frame", UserEvent::Kind::Tick, Takes::Nothing, 0, 0, "", Only::Frame},
+    {"timer", UserEvent::Kind::Tick, Takes::Nothing, 0, 0, "", Only::Timer},
     {"close", UserEvent::Kind::Unload},
 };
+
+// The machine:M words: the rows' ids (and aliases) and auto, as CPU > Machine's rows.
+bool MachineRow(std::string_view id, int& row) {
+  if (id == "auto") {
+    row = int(kAutomaticMachineRow);
+    return true;
+  }
+  const std::optional<MachineRules> rules = FindMachine(id);
+  if (!rules) return false;
+  for (std::size_t i = 0; i < std::size(kMachines); ++i) {
+    if (kMachines[i].id == rules->id) row = int(i);
+  }
+  return true;
+}
 
 // A piece of the user's text in a message: control characters shown as \xNN, and cut short.
 std::string Quoted(std::string_view text) {
@@ -69,7 +91,7 @@ std::string EventWordsText() {
     const EventWord& w = kEventWords[i];
     if (i > 0) text += i + 1 == n ? " or " : ", ";
     text += w.name;
-    if (w.takes == Takes::Number || w.takes == Takes::Path || w.takes == Takes::Random) text += std::string(":") + w.meaning;
+    if (w.takes != Takes::Nothing && w.takes != Takes::MaybeNumber) text += std::string(":") + w.meaning;
   }
   return text;
 }
@@ -104,8 +126,8 @@ bool ParseScriptEvent(std::string_view text, ScriptEvent& e, std::string& why) {
   }
   if (word == nullptr) return fail("unknown event " + Quoted(name) + " (" + EventWordsText() + ")");
   e.event = UserEvent{word->kind, 0, {}};
-  e.isRandom = false;
-  e.random = 0;
+  e.only = word->only;
+  e.value = 0;
   switch (word->takes) {
     case Takes::Nothing:
       if (hasArg) return fail(std::string(name) + " takes no value");
@@ -113,21 +135,27 @@ bool ParseScriptEvent(std::string_view text, ScriptEvent& e, std::string& why) {
     case Takes::MaybeNumber:
       if (!hasArg) return true;
       [[fallthrough]];
-    case Takes::Number:
-    case Takes::Random: {
+    case Takes::Number: {
       std::uint64_t v = 0;
       if (!hasArg) return fail(std::string(name) + " needs :" + word->meaning);
       if (!ParseNumber(arg, word->min, word->max, v)) {
         return fail(std::string(word->meaning) + " " + Quoted(arg) + " is not " + RangeText(word->min, word->max));
       }
-      if (word->takes == Takes::Random) {
-        e.isRandom = true;
-        e.random = v;
-        return true;
-      }
+      e.value = v;
       e.event.value = int(v);
       return true;
     }
+    case Takes::Machine:
+      if (!MachineRow(arg, e.event.value)) {
+        return fail("the machine " + Quoted(arg) + " is none that --machine takes");
+      }
+      return true;
+    case Takes::Sha1:
+      if (arg.size() != 40 || arg.find_first_not_of("0123456789abcdef") != std::string_view::npos) {
+        return fail("SHA1 " + Quoted(arg) + " is not 40 hexadecimal digits (0-9, a-f)");
+      }
+      e.event.path = std::string(arg);
+      return true;
     case Takes::Path:
       if (arg.empty()) return fail(std::string(name) + " needs :" + word->meaning);
       e.event.path = std::string(arg);

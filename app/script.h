@@ -19,9 +19,19 @@ struct ScriptEvent {
   std::uint64_t at = 0;  // the script's clock at which it is delivered
   std::uint64_t pump = 0;  // and the pump call at that clock (N.P)
   UserEvent event;
-  // random:V: not an action but the number the machine draws next, V / 2^53 (0 <= V < 2^53).
-  bool isRandom = false;
-  std::uint64_t random = 0;
+  // What is no user action but a line of a recording of the window:
+  //   random:V   the number the machine draws next, V / 2^53 (0 <= V < 2^53);
+  //   seed:S     the random generator's state from here on (the window's, as it stood);
+  //   rom:SHA1   the runner's ROM (the command line's) opens here, as File > Open ROM; the
+  //              SHA-1 of the ROM the session had (a replay of another ROM says so);
+  //   frame      a frame-paced machine's frame ends here (its timers step);
+  //   timer      the script is the timer: the runner makes no ticks or frame ends of its own.
+  enum class Only : std::uint8_t { None, Random, Seed, Rom, Frame, Timer };
+  Only only = Only::None;
+  std::uint64_t value = 0;  // random:V and seed:S
+  bool isRandom() const { return only == Only::Random; }
+  // An action the runner delivers as a user's (not one of the lines above).
+  bool isAction() const { return only == Only::None; }
 };
 // The largest V of random:V, and the number it stands for.
 constexpr std::uint64_t kRandomScale = std::uint64_t(1) << 53;

@@ -13,6 +13,7 @@ if(TARGET pixelwren-window)
 endif()
 # The CHIP-8 database's notice, which goes with the facts of it built into the program.
 install(FILES ${PIXELWREN_ROM_DATA}/LICENSE.md DESTINATION ${PIXELWREN_ROM_DATA_LICENSE_DIR})
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${PIXELWREN_DOC_DIR})  # the manual page points to it
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/pixelwren.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/pixelwren.xml
@@ -28,4 +29,7 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/org.pixelwren.Pixelwren.metainfo.xml
 # Made at build time from the option table (app/CMakeLists.txt), the pages compressed.
 install(FILES ${PIXELWREN_MANUAL_DIR}/pixelwren.1.gz ${PIXELWREN_MANUAL_DIR}/pixelwren-asm.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+if(TARGET pixelwren-window)
+  install(FILES ${PIXELWREN_MANUAL_DIR}/pixelwren-window.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)  # a link
+endif()
 install(FILES ${PIXELWREN_MANUAL_DIR}/pixelwren DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)

@@ -17,7 +17,8 @@ database knows, the machine, pace and rules it gives them (Automatic, as the
 desktop entry opens them). It has an instruction trace, a debugger with step
 back, states and recordings, a headless runner and an assembler.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PIXELWREN_PACKAGE_MAINTAINER}")
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# Emulators of other systems; "games" is for packages whose games are in /usr/games.
+set(CPACK_DEBIAN_PACKAGE_SECTION otherosfs)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -37,9 +37,16 @@ HeadlessHost& HeadlessHost::AtPumpCall(std::uint64_t clock, std::uint64_t pump, 
   return *this;
 }
 
+HeadlessHost& HeadlessHost::AtFrameEnd(std::uint64_t clock, std::uint64_t pump) {
+  AtPump(clock, pump, UserEvent{});
+  script_.back().frameEnd = true;
+  return *this;
+}
+
 bool HeadlessHost::NextDue() const {
-  if (nextEvent_ >= script_.size()) return false;
+  if (nextEvent_ >= script_.size() || frameCame_) return false;
   const Scripted& s = script_[nextEvent_];
+  if (s.frameEnd && !inFrameEnd_) return false;
   const std::uint64_t now = clock();
   return s.at < now || (s.at == now && (s.pump == 0 || (pumpClock_ == now && pumpAtClock_ >= s.pump)));
 }
@@ -57,6 +64,10 @@ void HeadlessHost::Run() {
 }
 
 void HeadlessHost::DeliverScripted(const Scripted& s) {
+  if (s.frameEnd) {
+    frameCame_ = inFrameEnd_;  // one taken while idle ends nothing
+    return;
+  }
   if (!s.isCall) {
     Act(s.event);
   } else if (s.call) {
@@ -155,6 +166,23 @@ void HeadlessHost::SkipStillTime() {
   }
 }
 
+Host::FrameWait HeadlessHost::AwaitFrame(PumpKind kind) {
+  if (!framesScripted_) {
+    DoEvents(kind);
+    return FrameWait::Over;
+  }
+  inFrameEnd_ = true;
+  frameCame_ = false;
+  DoEvents(kind);
+  inFrameEnd_ = false;
+  const bool came = std::exchange(frameCame_, false);
+  if (came || ended_ || nextEvent_ >= script_.size()) return FrameWait::Over;
+  // The window's frame end handled more events at this clock before it was over (a wait's pump
+  // calls each move the clock on: its next call is the next clock's).
+  if (kind == PumpKind::Wait || script_[nextEvent_].at <= clock()) return FrameWait::Woken;
+  return FrameWait::RunOn;
+}
+
 void HeadlessHost::KeepAlive(bool paused) { DoEvents(paused ? PumpKind::Wait : PumpKind::Pass); }
 
 void HeadlessHost::UpdateGate() {
@@ -193,12 +221,7 @@ double HeadlessHost::Rnd() {
     nextRandom_ = (nextRandom_ + 1) % randoms_.size();
     return r;
   }
-  // splitmix64 from a fixed seed: a headless run gives the same numbers every time.
-  std::uint64_t z = (rngState_ += 0x9E3779B97F4A7C15ull);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  z ^= z >> 31;
-  return double(z >> 11) * (1.0 / 9007199254740992.0);
+  return random_.Unit();  // from a fixed seed (or a recording's): the same numbers every time
 }
 
 }  // namespace pw

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/random.h"
 #include "host/host.h"
 #include "host/pattern_player.h"
 
@@ -35,6 +36,14 @@ class HeadlessHost final : public Host {
   // clock there: a pass's Speed pump calls, and the handlers'); sooner if the clock passes it.
   HeadlessHost& AtPump(std::uint64_t clock, std::uint64_t pump, UserEvent event);
   HeadlessHost& AtPumpCall(std::uint64_t clock, std::uint64_t pump, std::function<void()> call);
+  // A frame-paced machine's frame ends at this clock's pump call `pump` (a recording's `frame`):
+  // with SetFramesScripted, a frame's end is over only where the script says so. Such an entry is
+  // taken only in a frame's end (AwaitFrame), and the entries after it wait for it.
+  HeadlessHost& AtFrameEnd(std::uint64_t clock, std::uint64_t pump);
+  // The frames' ends come from the script alone: a frame's end with none scripted in its pump
+  // call goes on as the window's did (more pump calls at that clock, or, with none scripted
+  // there, more instructions); once the script is spent every frame's end is over again.
+  void SetFramesScripted(bool on) { framesScripted_ = on; }
   // The user does this now; it reaches the program as the window would deliver it: a click on Debug turns the
   // box over (the event carries its new state), and Open ROM with a path queues it as the
   // dialog's next answer.
@@ -48,6 +57,8 @@ class HeadlessHost final : public Host {
   // The number the next Rnd gives, before the sequence or the generator (a recording's numbers,
   // each queued at the clock the machine drew it).
   void QueueRandom(double value) { queuedRandoms_.push_back(value); }
+  // The generator's state from here on (a recording's seed: the window's generator as it stood).
+  void SeedRandom(std::uint64_t state) { random_.state = state; }
   // Message boxes are also written to standard error, after "pixelwren: ", when this is on.
   void SetEchoMessages(bool on) { echoMessages_ = on; }
   // Called at the start of every pump call with its kind, before ticks and scripted events.
@@ -108,6 +119,7 @@ class HeadlessHost final : public Host {
     ++toneCount_;
   }
   void EndProgram() override { ended_ = true; }
+  FrameWait AwaitFrame(PumpKind kind) override;
   // The frame-paced machines' tone: each turn on or off, with the clock at it (the first
   // kKeptTones of them).
   void SetTone(bool on) override {
@@ -132,6 +144,7 @@ class HeadlessHost final : public Host {
     UserEvent event;
     std::function<void()> call;  // instead of the event, when set
     bool isCall = false;
+    bool frameEnd = false;  // AtFrameEnd
   };
   void DeliverScripted(const Scripted& s);
   // Whether the next scripted entry's time has come at this pump call.
@@ -162,7 +175,7 @@ class HeadlessHost final : public Host {
   std::vector<double> randoms_;
   std::deque<double> queuedRandoms_;
   std::size_t nextRandom_ = 0;
-  std::uint64_t rngState_ = 0x9E3779B97F4A7C15ull;
+  SplitMix64 random_;
   int randomSeeds_ = 0;
   std::string dialogAnswer_;  // what the open-file dialog gives next; "" is a cancel
   std::vector<Message> messages_;
@@ -181,6 +194,9 @@ class HeadlessHost final : public Host {
   bool hookChanged_ = false;
   bool timerEnabled_ = false;
   bool keyPreview_ = false;
+  bool framesScripted_ = false;
+  bool inFrameEnd_ = false;   // a pump call of AwaitFrame
+  bool frameCame_ = false;    // a scripted frame's end was taken in it
 };
 
 }  // namespace pw

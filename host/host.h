@@ -91,10 +91,11 @@ class Host {
   // (common/read_input.h).
   FileRead ReadFile(const std::string& path, std::size_t maxBytes) { return ReadInputFile(path, maxBytes); }
   // Told of the path of every ROM loaded, as its bytes are stored and before it runs (File >
-  // Open ROM, a dropped file, the command line): the window's debugger reads its labels then.
-  void SetRomListener(std::function<void(const std::string&)> listener) { romListener_ = std::move(listener); }
+  // Open ROM, a dropped file, the command line): the window's debugger reads its labels then,
+  // and a recording notes the ROM. Each listener added hears of each, in the order added.
+  void AddRomListener(std::function<void(const std::string&)> listener) { romListeners_.push_back(std::move(listener)); }
   void RomLoaded(const std::string& path) {
-    if (romListener_) romListener_(path);
+    for (const auto& listener : romListeners_) listener(path);
   }
 
   virtual void Randomize() = 0;  // seeds the generator from the clock
@@ -163,7 +164,7 @@ class Host {
   TextBox text1_;
   std::string label1_;
   std::string captions_[16];
-  std::function<void(const std::string&)> romListener_;
+  std::vector<std::function<void(const std::string&)>> romListeners_;
 };
 
 }  // namespace pw

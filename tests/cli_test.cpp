@@ -253,9 +253,11 @@ TEST_F(Cli, RunsWithATickEveryAreTheSameByteForByte) {
 
 // Pixelwren's own machine has no frames: --ipf changes nothing of its run, the demo ROM's million
 // instructions included (it neither faults nor decodes as another machine would).
+// The timer ticks by the instruction count, so that the runs compare whatever the host's speed.
 TEST_F(Cli, IpfChangesNothingOnPixelwrensOwnMachine) {
   const std::string demo = std::string(PIXELWREN_SOURCE_DIR) + "/roms/demo.ch8";
-  const std::vector<std::string> run = {"--headless", demo, "--max-instructions", "1000000", "--no-debug", "--state", "-"};
+  const std::vector<std::string> run = {"--headless", demo, "--max-instructions", "1000000", "--no-debug",
+                                        "--tick-every", "1000", "--state", "-"};
   const Result plain = Run(run);
   ASSERT_EQ(plain.status, 0) << plain.err;
   for (const std::string ipf : {"1", "20", "100000"}) {

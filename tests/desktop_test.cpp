@@ -132,6 +132,13 @@ TEST(Install, PutsEntryTypeIconsAndBinaryInPlace) {
   EXPECT_EQ(asmPage.status, 0) << asmPage.output;
   EXPECT_EQ(asmPage.output, ReadAll(fs::path(PIXELWREN_SOURCE_DIR) / "tools/asm/pixelwren-asm.1"));
   EXPECT_EQ(ReadAll(share / "bash-completion/completions/pixelwren"), ReadAll(manual / "pixelwren"));
+  // pixelwren-window, which pixelwren becomes for the window (in a build with it), has the same page.
+  const fs::path windowPage = share / "man/man1/pixelwren-window.1.gz";
+  if (fs::exists(prefix / "bin" / "pixelwren-window")) {
+    EXPECT_EQ(fs::read_symlink(windowPage), "pixelwren.1.gz");
+  } else {
+    EXPECT_FALSE(fs::exists(fs::symlink_status(windowPage)));
+  }
   EXPECT_TRUE(fs::is_regular_file(prefix / "bin" / "pixelwren-asm"));
   const fs::path binary = prefix / "bin" / "pixelwren";
   ASSERT_TRUE(fs::is_regular_file(binary));
@@ -142,6 +149,7 @@ TEST(Install, PutsEntryTypeIconsAndBinaryInPlace) {
   const std::string notice = "share/doc/pixelwren/chip8-database/LICENSE.md";
   EXPECT_EQ(ReadAll(prefix / notice), ReadAll(fs::path(PIXELWREN_SOURCE_DIR) / "data/chip8-database/LICENSE.md"));
   EXPECT_NE(ReadAll(prefix / notice).find("MIT license"), std::string::npos);
+  EXPECT_EQ(ReadAll(share / "doc/pixelwren/README.md"), ReadAll(fs::path(PIXELWREN_SOURCE_DIR) / "README.md"));
   EXPECT_NE(version.output.find("CHIP-8 database"), std::string::npos) << version.output;
   EXPECT_NE(version.output.find("MIT licence: "), std::string::npos) << version.output;
   EXPECT_NE(version.output.find(notice), std::string::npos) << version.output;

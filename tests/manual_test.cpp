@@ -79,6 +79,7 @@ TEST(ManualPage, HasAnEntryForEveryOptionOfTheTable) {
   EXPECT_NE(squeezed.find(Squeezed(kUsageWords.exitStatus)), std::string::npos);
   EXPECT_NE(page.text.find("Pixelwren " PIXELWREN_VERSION), std::string::npos);
   EXPECT_NE(page.text.find("/doc/pixelwren/chip8-database/LICENSE.md"), std::string::npos);
+  EXPECT_NE(page.text.find("/doc/pixelwren/README.md"), std::string::npos);
 }
 
 TEST(ManualPage, OfTheAssemblerHasAnEntryForEveryOptionOfItsUsage) {
@@ -95,6 +96,16 @@ TEST(ManualPage, OfTheAssemblerHasAnEntryForEveryOptionOfItsUsage) {
     EXPECT_NE(page.text.find("\n       " + name), std::string::npos) << name;
   }
   for (const char* known : {"--disassemble", "--machine", "--symbols"}) EXPECT_TRUE(seen.count(known)) << known;
+  EXPECT_NE(page.text.find("\n       --help"), std::string::npos);
+  // Each form of the command line, as the usage gives it, in the synopsis.
+  std::size_t forms = 0;
+  for (std::size_t at = 0; (at = usage.err.find("pixelwren-asm ", at)) != std::string::npos; ++forms) {
+    const std::size_t end = usage.err.find('\n', at);
+    const std::string form = usage.err.substr(at, end - at);
+    EXPECT_NE(page.text.find("\n       " + form + "\n"), std::string::npos) << form;
+    at = end;
+  }
+  EXPECT_GE(forms, 3u) << usage.err;
   // The machines the usage names for --machine.
   const std::size_t bar = usage.err.find("pixelwren|");
   ASSERT_NE(bar, std::string::npos) << usage.err;

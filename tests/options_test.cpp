@@ -74,9 +74,9 @@ TEST(Options, AcceptedCommandLinesGiveTheirValues) {
        [](const Options& o) {
          ASSERT_EQ(o.events.size(), 9u);  // in the order given
          EXPECT_EQ(o.events[6].event.kind, K::Tick);
-         EXPECT_FALSE(o.events[6].isRandom);
-         EXPECT_TRUE(o.events[7].isRandom);
-         EXPECT_EQ(o.events[7].random, 9007199254740991u);
+         EXPECT_FALSE(o.events[6].isRandom());
+         EXPECT_TRUE(o.events[7].isRandom());
+         EXPECT_EQ(o.events[7].value, 9007199254740991u);
          EXPECT_EQ(o.events[8].event.kind, K::Unload);
          EXPECT_EQ(o.events[0].at, 5u);
          EXPECT_EQ(o.events[0].event.kind, K::KeyDown);

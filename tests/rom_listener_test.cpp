@@ -18,7 +18,7 @@ TEST(RomListener, HearsOfEveryRomLoadedBeforeItRunsAndOfNoFileRefused) {
   const std::string second = TempFile("second.ch8", asm_::Assemble("LD V1, 7\nloop: JP loop"));
   std::vector<std::string> heard;
   std::vector<int> v1WhenHeard, firstByteWhenHeard;
-  r.host.SetRomListener([&](const std::string& path) {
+  r.host.AddRomListener([&](const std::string& path) {
     heard.push_back(path);
     v1WhenHeard.push_back(r.m.Reg[1]);
     firstByteWhenHeard.push_back(r.m.Memory[0x200]);

@@ -237,9 +237,9 @@ void QtHost::DeliverFromQueue(const UserEvent& event) {
   Deliver(event);
 }
 
-void QtHost::DoEvents(PumpKind kind) {
-  if (ended_) return;
+void QtHost::CountPump(PumpKind kind) {
   ++pumps_;
+  lastPumpKind_ = kind;
   if (kind == PumpKind::Wait) ++waitPumps_;
   // The headless host counts its pump calls at one clock the same way.
   if (HScroll1() == 0) {
@@ -250,6 +250,11 @@ void QtHost::DoEvents(PumpKind kind) {
     pumpClock_ = clock();
     pumpAtClock_ = 0;
   }
+}
+
+void QtHost::DoEvents(PumpKind kind) {
+  if (ended_) return;
+  CountPump(kind);
   // A wait in which nothing can change before the next event or tick rests until one comes:
   // the same pump calls handle the same events, without spinning a core meanwhile.
   const bool rest = kind == PumpKind::Wait && events_->WhatAWaitChanges() != WaitChanges::EveryPass;
@@ -321,7 +326,7 @@ Host::FrameWait QtHost::AwaitFrame(PumpKind kind) {
   // events are handled asleep (the machine looks whether to unwind after each). Back, the frame
   // count starts afresh.
   if (heldInactive() && !ended_) {
-    ++pumps_;
+    CountPump(kind);  // a pump call of the frame's end, as any wait within it
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return FrameWait::Woken;
   }
@@ -334,19 +339,25 @@ Host::FrameWait QtHost::AwaitFrame(PumpKind kind) {
     }
     if (now < nextFrame_) return FrameWait::RunOn;
     nextFrame_ += kFrame;
-    return FrameWait::Over;
+    return FrameOver();
   }
   if (ended_ || now >= nextFrame_) {  // late: the events, and on
     DoEvents(kind);
     nextFrame_ += kFrame;
-    return FrameWait::Over;
+    return FrameOver();
   }
   frameWake_->start(int(ceil<milliseconds>(nextFrame_ - now).count()));
-  ++pumps_;
+  CountPump(kind);  // one pump call, as the runner's frame end is
   QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   if (!ended_ && steady_clock::now() < nextFrame_) return FrameWait::Woken;
   frameWake_->stop();
   nextFrame_ += kFrame;
+  return FrameOver();
+}
+
+// A recording places each frame's end where it came: its ticks are the recording's own.
+Host::FrameWait QtHost::FrameOver() {
+  if (frameListener_ && !ended_) frameListener_();
   return FrameWait::Over;
 }
 
@@ -435,7 +446,7 @@ std::string QtHost::OpenFileDialog() {
       dialog_ ? dialog_() : QFile::encodeName(QFileDialog::getOpenFileName(window_.get())).toStdString();
   CloseIfAskedDuringDialog();
   if (ended_) return std::string();
-  if (dialogListener_ && !chosen.empty()) dialogListener_(chosen);
+  if (dialogListener_) dialogListener_(chosen);
   return chosen;  // a program that has ended loads nothing
 }
 
@@ -447,13 +458,12 @@ void QtHost::CloseIfAskedDuringDialog() {
 }
 
 void QtHost::Randomize() {
-  random_.seed(std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count()) ^
-               std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
+  random_.state = std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count()) ^
+                  std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
 double QtHost::Rnd() {
-  const double r = double(random_() >> 11) * (1.0 / 9007199254740992.0);  // 53 bits, below 1
-  if (randomListener_) randomListener_(r);
+  const double r = random_.Unit();
   return r;
 }
 

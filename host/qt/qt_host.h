@@ -4,7 +4,6 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <random>
 #include <optional>
 #include <string>
 #include <utility>
@@ -12,6 +11,7 @@
 #include <QObject>
 
 #include "common/palettes.h"
+#include "common/random.h"
 #include "host/host.h"
 #include "host/keys_help.h"
 #include "host/shown_screen.h"
@@ -47,10 +47,15 @@ class QtHost final : public QObject, public Host {
   // Above Speed 0 several pump calls come at one clock (a pass's Speed pump calls, and the
   // handlers'): which of them this is, counting from 0 (0 at Speed 0, or before the first).
   std::uint64_t pumpAtClock() const { return pumpClock_ == clock() ? pumpAtClock_ : 0; }
-  // A recording of the session: each random number the machine draws, and each file the
-  // open-file dialog gives, as they come; nullptr: none.
-  void SetRandomListener(std::function<void(double)> listener) { randomListener_ = std::move(listener); }
+  // A recording of the session: the random generator's state (the numbers it gives from here on
+  // follow from it alone), each answer of the open-file dialog ("" for a cancel) and each frame's
+  // end of a frame-paced machine (AwaitFrame's Over), as they come; nullptr: none.
+  std::uint64_t randomState() const { return random_.state; }
   void SetDialogListener(std::function<void(const std::string&)> listener) { dialogListener_ = std::move(listener); }
+  void SetFrameListener(std::function<void()> listener) { frameListener_ = std::move(listener); }
+  // The kind of the last pump call, and whether the machine was paused at it: where the session
+  // ended, for a state saved at the end (an instruction left in its own pump call is not begun).
+  PumpKind lastPumpKind() const { return lastPumpKind_; }
 
   // Tests answer the open-file dialog through this instead of the real dialog.
   void SetOpenFileDialog(std::function<std::string()> dialog) { dialog_ = std::move(dialog); }
@@ -129,6 +134,10 @@ class QtHost final : public QObject, public Host {
   void GamepadControl(std::size_t control, bool down);
   // What the machine paints with, given to the picture again.
   void RefreshScreenSource();
+  // Counts a pump call as the runner's clock counts it (its wait's pump calls, and which call at
+  // one clock this is above Speed 0).
+  void CountPump(PumpKind kind);
+  FrameWait FrameOver();
   // A user action taken from the toolkit's queue of posted events.
   void DeliverFromQueue(const UserEvent& event);
   // Speed 0: the gate a stride ahead of the executed count; above 0: open at every pump call.
@@ -154,13 +163,14 @@ class QtHost final : public QObject, public Host {
   std::chrono::steady_clock::time_point nextFrame_{};
   std::chrono::steady_clock::time_point lastFramePump_{};
   std::function<std::string()> dialog_;
-  std::function<void(double)> randomListener_;
+  std::function<void()> frameListener_;
+  PumpKind lastPumpKind_ = PumpKind::Pass;
   std::function<void(const std::string&)> dialogListener_;
   std::uint64_t waitPumps_ = 0;
   std::uint64_t pumpClock_ = UINT64_MAX;  // the clock of the last pump call above Speed 0
   std::uint64_t pumpAtClock_ = 0;         // how many came before it at that clock
   Tone tone_;
-  std::mt19937_64 random_{0x5EED};
+  SplitMix64 random_;
   bool ended_ = false;
   bool closeAfterDialog_ = false;
 

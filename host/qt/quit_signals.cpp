@@ -11,11 +11,15 @@
 namespace pw {
 namespace {
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 int pipeEnds[2] = {-1, -1};  // read, write; one set for the process
-struct sigaction previous[3];
+struct sigaction previous[std::size(kSignals)];
 
-void OnSignal(int signal) {
+void OnSignal(int signal, siginfo_t* info, void*) {
+  // A write of the program's own to a pipe with no reader (a closed standard error) raises
+  // SIGPIPE from the program itself: the write fails, and the window goes on. Another
+  // process's SIGPIPE (kill -PIPE) ends it as the others do.
+  if (signal == SIGPIPE && info != nullptr && info->si_code == SI_USER && info->si_pid == ::getpid()) return;
   const int saved = errno;
   const char number = char(signal);
   // A full pipe already holds a request to end: nothing is lost by dropping this one.
@@ -30,9 +34,9 @@ QuitSignals::QuitSignals(std::function<void()> quit) : quit_(std::move(quit)) {
   notifier_ = new QSocketNotifier(pipeEnds[0], QSocketNotifier::Read, this);
   connect(notifier_, &QSocketNotifier::activated, this, &QuitSignals::Drain);
   struct sigaction action {};
-  action.sa_handler = OnSignal;
+  action.sa_sigaction = OnSignal;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
+  action.sa_flags = SA_RESTART | SA_SIGINFO;
   for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &action, &previous[i]);
 }
 

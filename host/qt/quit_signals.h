@@ -1,5 +1,5 @@
-// Ctrl+C, kill and logout: SIGINT, SIGTERM and SIGHUP end the window program as File > Exit
-// does. The handler only writes the signal's number to a pipe; the event loop reads it, so the
+// Ctrl+C, Ctrl+\, kill and logout: SIGINT, SIGQUIT, SIGTERM, SIGHUP and another process's SIGPIPE
+// end the window program as File > Exit does. The handler only writes the signal's number to a pipe; the event loop reads it, so the
 // program ends from whatever pump call is running, never from inside the signal.
 #pragma once
 #include <functional>

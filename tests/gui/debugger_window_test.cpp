@@ -2,6 +2,7 @@
 // an address typed, the stop shown with its registers and stack, the keys F5 F6 F10 F11, the
 // memory view's marks and go-to field, and refreshes only while shown, at most ten a second.
 #include <chrono>
+#include <random>
 
 #include <QHeaderView>
 #include <QLineEdit>

@@ -39,8 +39,11 @@ int Finish(pid_t pid, const fs::path& dir) { return FinishCommand(pid, dir).stat
 // after the other and the arguments, waits until its audio runs (SDL's disk driver writes the
 // sound to a named pipe, so the first bytes read from it say so), sends the signal and returns
 // the exit status; `ending`, when given, is the time from the signal to the end.
+// With `toWindow` the signal goes to the window itself, not through timeout (which does not pass
+// every signal on: SIGPIPE would end timeout instead).
 int SignalOnceTheAudioRuns(const fs::path& dir, std::vector<std::string> args, int signal,
-                           std::uint8_t soundTimer = 5, std::chrono::milliseconds* ending = nullptr) {
+                           std::uint8_t soundTimer = 5, std::chrono::milliseconds* ending = nullptr,
+                           bool toWindow = false) {
   const fs::path rom = dir / "tone.ch8";
   std::ofstream(rom, std::ios::binary) << std::string("\x60") << char(soundTimer)
                                        << std::string("\xF0\x18\x12\x00", 4);  // ST = V0, again
@@ -69,7 +72,14 @@ int SignalOnceTheAudioRuns(const fs::path& dir, std::vector<std::string> args, i
     }
   });
   const auto sent = std::chrono::steady_clock::now();
-  ::kill(pid, signal);  // timeout passes it on to pixelwren
+  pid_t target = pid;  // timeout passes it on to pixelwren
+  if (toWindow) {
+    const std::string children = ReadAll("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+    target = pid_t(std::atoi(children.c_str()));
+    EXPECT_GT(target, 0) << "timeout has no child";
+    if (target <= 0) target = pid;
+  }
+  ::kill(target, signal);
   const int status = Finish(pid, dir);
   if (ending) *ending = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
   drain.join();
@@ -83,6 +93,38 @@ TEST(WindowProcess, CtrlCKillAndLogoutEndTheWindowAfterItsFirstTone) {
   const fs::path dir = TestFolder("", /*fresh=*/true);
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
     EXPECT_EQ(SignalOnceTheAudioRuns(dir, {}, signal), 0) << "signal " << signal << "\n" << ReadAll(dir / "stderr");
+  }
+}
+
+// However a signal ends the window (and another process's SIGPIPE is one), its recording and its
+// state are written first, each whole, and no temporary file is left.
+TEST(WindowProcess, EverySignalThatEndsTheWindowWritesItsRecordingAndStateFirst) {
+  const fs::path dir = TestFolder("", /*fresh=*/true);
+  const fs::path outputs = dir / "outputs";
+  for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE}) {
+    fs::remove_all(outputs);
+    fs::create_directory(outputs);
+    const std::string record = (outputs / "session.txt").string(), state = (outputs / "state.json").string();
+    EXPECT_EQ(SignalOnceTheAudioRuns(dir, {"--record", record, "--state", state}, signal, 5, nullptr, true), 0)
+        << "signal " << signal << "\n" << ReadAll(dir / "stderr");
+    const std::string text = ReadAll(record);
+    EXPECT_NE(text.find(":rom:"), std::string::npos) << text;
+    EXPECT_TRUE(text.ends_with(":close\n")) << "signal " << signal << "\n" << text;
+    EXPECT_NE(ReadAll(state).find("\"stop\":\"ended\""), std::string::npos) << ReadAll(state);
+    EXPECT_EQ(std::distance(fs::directory_iterator(outputs), fs::directory_iterator()), 2) << "a temporary file is left";
+  }
+}
+
+// A recording or state that cannot be written stops the window before it shows, with the reason.
+TEST(WindowProcess, AnOutputThatCannotBeWrittenIsRefusedAtTheStart) {
+  const fs::path dir = TestFolder("", /*fresh=*/true);
+  for (const char* option : {"--record", "--state", "--save-state"}) {
+    const std::string path = (dir / "no-such-folder" / "out").string();
+    const int status = Finish(Start({option, path}, {{"QT_QPA_PLATFORM", "offscreen"}}, dir), dir);
+    EXPECT_EQ(status, 1) << option;
+    EXPECT_NE(ReadAll(dir / "stderr").find("pixelwren: cannot write '" + path + "': No such file or directory"),
+              std::string::npos)
+        << option << ": " << ReadAll(dir / "stderr");
   }
 }
 

@@ -1,16 +1,19 @@
-// A session in the window recorded (--record) and replayed by the headless runner: the same
-// machine and the same screen at the end.
+// A session in the window recorded (--record) and replayed by the command on the recording's
+// second line: the same machine, memory and screen at the end, on every machine at every Speed.
 #include <QCheckBox>
 #include <QPushButton>
+#include <QScrollBar>
 
+#include <memory>
 #include <string>
 
 #include "app/png_writer.h"
 #include "app/record_window.h"
 #include "app/run_outputs.h"
-#include "app/script.h"
-#include "common/replace_file.h"
+#include "common/machine_rules.h"
 #include "core/machine.h"
+#include "frontend/laptop_keys.h"
+#include "frontend/auto_machine.h"
 #include "tests/gui/window_rig.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
@@ -22,8 +25,8 @@ namespace {
 #ifdef PIXELWREN_BINARY
 
 // Waits for a key, draws its digit at a random place, waits on the delay timer (which only a
-// tick takes from 1 to 0), and keeps count and the registers in memory: every input matters.
-const char* const kProgram = R"(
+// tick or a frame takes to 0), and keeps count and the registers in memory: every input matters.
+const char* const kBody = R"(
 start:
   LD V0, K
   RND V1, 0x3F
@@ -41,45 +44,119 @@ wait:
   LD [I], V5
   JP start
 )";
+// The second ROM of a session: the same with a mark of its own.
+std::string SecondRom() { return std::string("  LD V7, 7\n") + kBody; }
 
 // The machine's state as the runner writes it, up to the run's own fields (clock, stop).
 std::string MachineFields(const std::string& json) { return json.substr(0, json.find(",\"clock\"")); }
 
-// At every Speed: above 0 a pass ends with Speed pump calls at one clock, and the recording says
-// in which of them each input came (a Pause in the middle of a pass makes the rest of it waits).
-class Recording : public ::testing::TestWithParam<int> {};
+// The words of a shell's command line: blanks apart, '...' quoted ('\'' a quote).
+std::vector<std::string> ShellWords(const std::string& line) {
+  std::vector<std::string> words;
+  std::string word;
+  bool inWord = false, quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted) {
+      if (c == '\'') {
+        quoted = false;
+      } else {
+        word += c;
+      }
+    } else if (c == '\'') {
+      quoted = inWord = true;
+    } else if (c == '\\' && i + 1 < line.size()) {
+      word += line[++i];
+      inWord = true;
+    } else if (c == ' ') {
+      if (inWord) words.push_back(word);
+      word.clear();
+      inWord = false;
+    } else {
+      word += c;
+      inWord = true;
+    }
+  }
+  if (inWord) words.push_back(word);
+  return words;
+}
 
-TEST_P(Recording, ASessionInTheWindowReplaysHeadlessToTheSameMachineAndScreen) {
-  const int speed = GetParam();
-  const std::string rom = TempFile("record.ch8", Asm(kProgram));
+struct SessionCase {
+  std::size_t row;  // of kMachines
+  int speed;
+};
+
+class Recording : public ::testing::TestWithParam<SessionCase> {};
+
+TEST_P(Recording, ASessionReplaysWithItsOwnCommandToTheSameMachineMemoryAndScreen) {
+  const MachineRules& rules = kMachines[GetParam().row];
+  const int speed = GetParam().speed;
+  // The default Speed's sessions bind the laptop's keys, the others the keypad.
+  const bool laptop = speed == 500;
+  const std::string romA = TempFile("first.ch8", Asm(kBody));
+  const std::string romB = TempFile("second.ch8", Asm(SecondRom()));
   const std::string script = (TestFolder() / "session.txt").string();
   pw::Recording recording;
+  std::string error;
+  ASSERT_TRUE(recording.Open(script, error)) << error;
   std::string state, screen;
   std::vector<std::uint8_t> memory;
+  std::uint64_t clock = 0;
   {
     WindowRig r;
+    StartMachine(r.m, std::string(rules.id), 0);  // as --machine starts the window
+    if (laptop) BindLaptopKeys(r.m);
     r.form.Handle({UserEvent::Kind::Speed, speed, {}});
     r.form.Handle({UserEvent::Kind::Debug, 0, {}});
-    RecordWindow(r.form, r.host, recording);
-    std::vector<WindowRig::Step> steps = {Do([&] { r.host.DeliverQueued({UserEvent::Kind::File, 0, rom}); })};
+    RecordingStart start;
+    start.machine = std::string(rules.id);
+    start.keys = laptop ? "laptop" : "keypad";
+    RecordWindow(r.form, r.host, recording, start);
+    auto answers = std::make_shared<std::vector<std::string>>(std::vector<std::string>{romA, "", romB});
+    r.host.SetOpenFileDialog([answers] {
+      std::string next = answers->empty() ? std::string() : answers->front();
+      if (!answers->empty()) answers->erase(answers->begin());
+      return next;
+    });
+    std::vector<WindowRig::Step> steps;
     // A key down and up in one turn would come in one pump call: the key wait would not see it.
-    const auto key = [&](int qtKey) {
-      steps.push_back(Do([&r, qtKey] { r.Press(qtKey, Qt::KeypadModifier); }));
-      steps.push_back(Do([&r, qtKey] { r.Release(qtKey, Qt::KeypadModifier); }));
+    const auto key = [&](int keypadKey, int laptopKey) {
+      const int qtKey = laptop ? laptopKey : keypadKey;
+      const Qt::KeyboardModifiers modifiers = laptop ? Qt::NoModifier : Qt::KeypadModifier;
+      steps.push_back(Do([&r, qtKey, modifiers] { r.Press(qtKey, modifiers); }));
+      steps.push_back(Do([&r, qtKey, modifiers] { r.Release(qtKey, modifiers); }));
     };
-    for (int round = 0; round < 4; ++round) {
+    const auto menu = [&](QAction* (MainWindow::*item)() const) { steps.push_back(Do([&r, item] { (r.w.*item)()->trigger(); })); };
+    const auto round = [&](bool speedChange) {
       // Above Speed 0 the machine runs slowly beside the script: each round starts at the key wait.
       steps.push_back([&r] { return r.host.Label1() == "Waiting for key..."; });
-      key(Qt::Key_7);
-      key(Qt::Key_3);
-      steps.push_back(Do([&] { r.w.pausex()->trigger(); }));
-      key(Qt::Key_9);
-      steps.push_back(Do([&] { r.w.pausex()->trigger(); }));
+      key(Qt::Key_7, Qt::Key_Q);
+      key(Qt::Key_3, Qt::Key_W);
+      menu(&MainWindow::pausex);
+      key(Qt::Key_9, Qt::Key_E);
+      menu(&MainWindow::pausex);
       steps.push_back(Do([&] { r.w.check1()->click(); }));  // Debug on, then off again
       steps.push_back(Do([&] { r.w.command1(2)->click(); }));  // a rebinding, ended by the next key
-      key(Qt::Key_1);
-      key(Qt::Key_1);
-    }
+      key(Qt::Key_1, Qt::Key_1);
+      if (speedChange) {
+        steps.push_back(Do([&r, speed] { r.w.hscroll1()->setValue(speed == 0 ? 3 : speed / 2); }));
+        steps.push_back(Do([&r, speed] { r.w.hscroll1()->setValue(speed); }));
+      }
+      key(Qt::Key_1, Qt::Key_1);
+    };
+    // Before any ROM: a rebinding while idle.
+    steps.push_back(Do([&] { r.w.command1(5)->click(); }));
+    key(Qt::Key_2, Qt::Key_2);
+    menu(&MainWindow::openROM);  // the first ROM by File > Open ROM
+    round(false);
+    round(true);
+    menu(&MainWindow::reset);
+    round(false);
+    menu(&MainWindow::openROM);  // cancelled: a Reset all the same
+    round(false);
+    menu(&MainWindow::openROM);  // the second ROM
+    round(true);
+    round(false);
     if (speed > 0) {
       // A Pause that comes in a handler's own pump call, past the pass's Speed calls at its clock:
       // the instruction ends before the machine stops. Then the session ends with the program running.
@@ -88,35 +165,60 @@ TEST_P(Recording, ASessionInTheWindowReplaysHeadlessToTheSameMachineAndScreen) {
         r.form.Handle({UserEvent::Kind::Pause, 0, {}});
         return true;
       });
-      steps.push_back(Do([&] { r.w.pausex()->trigger(); }));
+      menu(&MainWindow::pausex);
     }
     r.Run(steps);
     state = MachineFields(StateJson(r.m, {}));
-    std::string error;
-    ASSERT_TRUE(EncodePng(r.host.Picture1(), screen, error)) << error;
-    memory.assign(r.m.Memory.begin(), r.m.Memory.begin() + kMemorySize);  // Pixelwren's own machine's
+    ASSERT_TRUE(MachineScreenPng(r.m, r.host.Picture1(), screen, error)) << error;
+    memory.assign(r.m.Memory.begin(), r.m.Memory.begin() + r.m.rules.memorySize);
+    clock = r.host.clock();
+    EXPECT_EQ(r.m.Reg[7], 7) << "the second ROM ran: " << state;
     EXPECT_GT(r.m.Reg[5], 0) << "the program went round at least once: " << state;
+    EXPECT_EQ(r.m.rules.id, rules.id);
   }
-  const std::string text = recording.Text();
-  std::string error;
-  ASSERT_TRUE(ReplaceFile(script, text, error)) << error;
-  for (const char* word : {":keydown:", ":keyup:", ":tick", ":random:", ":pause", ":debug", ":button:2", ":close"}) {
+  ASSERT_TRUE(recording.Finish(error)) << error;
+  const std::string text = ReadAll(script);
+  for (const char* word : {":keydown:", ":keyup:", ":rom:", ":open:", ":reset", ":seed:", ":pause", ":debug",
+                           ":button:2", ":button:5", ":speed:", ":close"}) {
     EXPECT_NE(text.find(word), std::string::npos) << word << " in\n" << text.substr(0, 4000);
   }
+  EXPECT_NE(text.find(rules.frameTimers ? ":frame\n" : ":tick\n"), std::string::npos) << text.substr(0, 4000);
 
+  // The second line is the whole command, paths and all.
+  const std::size_t lineEnd = text.find('\n');
+  const std::string command = text.substr(lineEnd + 1, text.find('\n', lineEnd + 1) - lineEnd - 1);
+  std::vector<std::string> args = ShellWords(command);
+  ASSERT_GE(args.size(), 3u) << command;
+  ASSERT_EQ(args[0], "#");
+  ASSERT_EQ(args[1], "pixelwren");
+  args.erase(args.begin(), args.begin() + 2);
   const std::string out = TestFolder().string();
-  const ProcessResult run = RunPixelwren({"--headless", rom, "--script", script, "--max-instructions",
-                                          "1000000000000", "--state", out + "/state.json", "--screenshot",
-                                          out + "/screen.png", "--memory", out + "/memory.bin"},
-                                         TestFolder());
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(MachineFields(ReadAll(out + "/state.json")), state);
+  for (const std::string& output : std::vector<std::string>{"--state", out + "/state.json", "--screenshot",
+                                                             out + "/screen.png", "--memory", out + "/memory.bin"}) {
+    args.push_back(output);
+  }
+  const ProcessResult run = RunPixelwren(args, TestFolder());
+  ASSERT_EQ(run.status, 0) << command << "\n" << run.err;
+  EXPECT_EQ(run.err, "");
+  const std::string replayed = ReadAll(out + "/state.json");
+  EXPECT_EQ(MachineFields(replayed), state) << command;
+  EXPECT_NE(replayed.find(",\"clock\":" + std::to_string(clock) + ","), std::string::npos) << replayed;
   EXPECT_TRUE(ReadAll(out + "/screen.png") == screen) << "the screens differ";
   EXPECT_EQ(ReadBytes(out + "/memory.bin"), memory);
 }
 
-INSTANTIATE_TEST_SUITE_P(AtSpeeds, Recording, ::testing::Values(0, 5, 200),
-                         [](const ::testing::TestParamInfo<int>& speedCase) { return "Speed" + std::to_string(speedCase.param); });
+std::vector<SessionCase> EveryMachineAtEverySpeed() {
+  std::vector<SessionCase> cases;
+  for (std::size_t row = 0; row < std::size(kMachines); ++row) {
+    for (const int speed : {0, 5, 500, 1000}) cases.push_back({row, speed});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMachine, Recording, ::testing::ValuesIn(EveryMachineAtEverySpeed()),
+                         [](const ::testing::TestParamInfo<SessionCase>& c) {
+                           return std::string(kMachines[c.param.row].id) + "AtSpeed" + std::to_string(c.param.speed);
+                         });
 
 #endif
 
