@@ -319,6 +319,17 @@ std::string StateJson(const Machine& m, const RunSummary& run) {
   flag("automatic", facts.automatic);
   number("ipf", m.rules.instructionsPerFrame);
   flag("known", facts.known);
+  // Under auto, what chose the machine of a ROM the database does not know; and what a fault on
+  // a known ROM's platform made of it.
+  static constexpr const char* kRecognised[] = {nullptr, "own", "instructions", "length", "start"};
+  if (const char* by = kRecognised[std::size_t(facts.recognised)]) {
+    field("recognised");
+    AppendJsonString(j, by);
+  }
+  if (!facts.fellBack.empty()) {
+    field("fellBack");
+    AppendJsonString(j, facts.fellBack);
+  }
   if (facts.known) {
     const std::pair<const char*, const std::string*> texts[] = {
         {"platform", &facts.platform}, {"title", &facts.title}, {"authors", &facts.authors}, {"release", &facts.release}};

@@ -4,6 +4,9 @@
 // alone, so no other code asks which machine runs. What else differs between machines is a named
 // rule of the row (common/machine_rules.h).
 #pragma once
+#include <cstdint>
+#include <string_view>
+
 #include "common/machine_rules.h"
 #include "host/host.h"
 
@@ -24,6 +27,8 @@ struct MachineKind {
   WaitChanges (*waitChanges)(const Machine&);
   // The 17 ms timer's tick.
   void (*tick)(Machine&);
+  // The trace name of the instruction `word` under `rules` ("" for a word that is none).
+  std::string_view (*instructionName)(const MachineRules& rules, std::uint16_t word);
 };
 
 extern const MachineKind kDescribedKind;  // core/described/kind.cpp

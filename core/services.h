@@ -19,15 +19,17 @@ inline bool BeforeInstruction(Machine& m) {
   return true;
 }
 
-// An instruction run by `run`, watched while a watchpoint is on: one that changes what a
+// An instruction run by `run` (a lambda, so that it is compiled in place), watched while a watchpoint is on: one that changes what a
 // watchpoint watches pauses the machine after it.
 template <class Run>
 inline void WatchedInstruction(Machine& m, Run run) {
-  const bool watching = m.stops.watching;  // only ever while the stops are armed
-  if (watching) WatchBefore(m);
-  run(m);
-  if (m.Abandoned()) return;
-  if (watching) WatchAfter(m);
+  if (m.stops.watching) [[unlikely]] {  // only ever while the stops are armed
+    WatchBefore(m);
+    run(m);
+    if (!m.Abandoned()) WatchAfter(m);
+  } else {
+    run(m);  // one test in the common case, the run compiled in place in both
+  }
 }
 
 }  // namespace pw

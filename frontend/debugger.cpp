@@ -4,8 +4,7 @@
 #include <limits>
 
 #include "common/text.h"
-#include "core/classic/dispatch.h"
-#include "core/described/dispatch.h"
+#include "core/kind.h"
 #include "core/machine.h"
 #include "frontend/state_file.h"
 
@@ -182,12 +181,7 @@ bool Debugger::RunToCursor(std::int32_t address) {
 }
 
 std::string Debugger::HandlerName(std::uint16_t instruction) const {
-  if (!m_.rules.Described()) {  // the machine's own instructions, by all of their digits
-    const ClassicInstruction* row = DecodeClassic(m_.rules.instructions, instruction);
-    return row ? std::string(row->traceName) : std::string();
-  }
-  const Instruction* row = Decode(instruction);
-  return row ? std::string(row->traceName) : std::string();
+  return std::string(KindOf(m_.rules).instructionName(m_.rules, instruction));
 }
 
 std::string Debugger::ChangeText() const {

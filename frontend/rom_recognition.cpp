@@ -24,6 +24,7 @@ const OwnRom kOwnRoms[] = {
     {"846c927e1c6e9f9cec7b36e013d37dc522015374", kChip8Machine},      // wrenball8.ch8
     {"d13c5caed148dbf9f4aa210e44cc3c2a379332a0", kXoChipMachine},     // wrenprism.ch8
     {"25d73c151eaf504770954da7eed213d359514e99", kXoChipMachine},     // xosound.ch8
+    {"03ca056a0b4dc0d0abf2d73602c3334927a08d89", kLegacySchipMachine},  // legacyschip.ch8
 };
 
 constexpr int kProgramStart = 0x200;

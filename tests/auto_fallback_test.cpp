@@ -37,6 +37,7 @@ TEST_F(AutoFallback, AFaultOnTheFirstPlatformRunsTheRomOnTheNextTheRunnerToo) {
   EXPECT_EQ(run.status, 0);
   ExpectRunState(run, "machine=xochip V0=5 V1=6 VE=1 PC=0x208 fault=none");
   EXPECT_EQ(Field(run.state, "platform"), "\"xochip\"");
+  EXPECT_EQ(Field(run.state, "fellBack"), "\"faulted as SUPER-CHIP: running it as XO-CHIP\"");
   // The same run every time.
   EXPECT_EQ(RunOnMachine(FallbackProbe(1), "auto", {"--max-instructions", "40"}).state, run.state);
   // Chosen by the user, the platform's row stays faulted.

@@ -2,6 +2,7 @@
 // the CHIP-8 database (here the tests' own table, tests/data/rom_table_test.json, whose hashes are
 // those of the assembler's probes); a ROM it does not know runs as what its code holds, and one
 // of a platform no machine here runs (MEGA-CHIP, CHIP-8X) is refused.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -88,7 +89,7 @@ TEST_F(AutoMachine, AnUnknownRomRunsAsItsInstructionsSayAndSaysSo) {
     std::vector<std::uint8_t> rom;
     const char* machine;
     const char* line;
-  } cases[] = {
+  } cases[] = {  // --state's "recognised" is the word in the line's brackets
       {"CHIP-8's instructions alone", Asm({"LD V0, 5", "end: JP end"}), "chip8",
        "unknown ROM: runs as CHIP-8 (from its instructions)"},
       {"a SUPER-CHIP instruction in a subroutine", Asm({"LD V0, 5", "CALL sub", "end: JP end", "sub: HIGH", "RET"}),
@@ -109,6 +110,9 @@ TEST_F(AutoMachine, AnUnknownRomRunsAsItsInstructionsSayAndSaysSo) {
     EXPECT_EQ(StateField(run.state, "machine"), "\"" + std::string(c.machine) + "\"");
     EXPECT_EQ(StateField(run.state, "known"), "false");
     EXPECT_EQ(StateField(run.state, "title"), "(none)");
+    const std::string line = c.line;
+    const std::string by = line.substr(line.rfind(' ') + 1, line.size() - line.rfind(' ') - 2);
+    EXPECT_EQ(StateField(run.state, "recognised"), "\"" + by + "\"");
     // The window's line says so.
     Rig rig;
     int checks = 0;
@@ -382,6 +386,54 @@ TEST(AutoMachineRows, EachRunnablePlatformsRowHasItsRulesAndPace) {
   horsey.shift = false;
   horsey.memoryLeaveIUnchanged = false;
   EXPECT_EQ(RulesFor(romdb::Choose(db, sha1)), horsey);
+}
+
+}  // namespace
+}  // namespace pw::test
+
+namespace pw::test {
+namespace {
+
+// Every pixel of a screenshot beyond the machine's screen (column 0, the columns right of 256, the
+// rows below 127) that is not `unlit`; -1 for none.
+long FirstNotUnlitOutside(const PngPicture& shot, std::uint32_t unlit) {
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      const bool outside = x == 0 || x > 256 || y > 127;
+      if (outside && shot.at(x, y) != unlit) return long(y) * shot.width + x;
+    }
+  }
+  return -1;
+}
+
+TEST_F(AutoMachine, TheUnlitColourFillsEveryScreenshotOnEveryMachineAndPalette) {
+  const std::string folder = TestFolder("unlit-everywhere", /*fresh=*/true).string();
+  const std::vector<std::uint8_t> dot = Asm({"LD I, dot", "DRW V0, V0, 1", "end: JP end", "dot: DB 0x80"});
+  struct Case {
+    std::string machine;
+    std::vector<std::uint8_t> rom;
+    std::uint32_t unlit;
+  };
+  std::vector<Case> cases;
+  for (const MachineRules& row : kMachines) cases.push_back({std::string(row.id), dot, 0x000000});
+  cases.push_back({"auto", TwoColoursProbe(), 0x102030});  // a ROM's own two colours
+  cases.push_back({"auto", ColoursProbe(), 0x101820});     // and XO-CHIP's four
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.machine + " unlit " + std::to_string(c.unlit));
+    const std::string path = folder + "/" + c.machine + std::to_string(c.unlit) + ".png";
+    ASSERT_EQ(RunOnMachine(c.rom, c.machine, {"--max-instructions", "10", "--screenshot", path}).status, 0);
+    const PngPicture shot = ReadPng(path);
+    ASSERT_TRUE(shot.ok()) << shot.error;
+    if (c.machine == "twoPageChip8") {
+      // Its screenshot is the square of its 64x64 cells: the dot, and unlit beside it.
+      EXPECT_EQ(shot.width, shot.height);
+      EXPECT_EQ(shot.at(2, 0), c.unlit);
+      EXPECT_EQ(shot.at(shot.width - 1, shot.height - 1), c.unlit);
+      continue;
+    }
+    EXPECT_EQ(FirstNotUnlitOutside(shot, c.unlit), -1);
+    EXPECT_NE(std::count_if(shot.rgb.begin(), shot.rgb.end(), [&](std::uint32_t p) { return p != c.unlit; }), 0);
+  }
 }
 
 }  // namespace

@@ -17,7 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kDesktopDir = fs::path(PIXELWREN_SOURCE_DIR) / "desktop";
+// The entry, the type file and the metadata as the build makes them from desktop/*.in.
+const fs::path kDesktopDir = fs::path(PIXELWREN_BINARY_DIR) / "desktop";
 
 // A command's standard output and standard error together, and its status.
 struct Command {

@@ -12,7 +12,7 @@ namespace pw::test {
 namespace {
 
 TEST(RomSources, EachBuiltRomIsWhatItsSourceAssemblesTo) {
-  for (const std::string name : {"demo", "wrenball", "wrenball8", "wrenprism", "xosound"}) {
+  for (const std::string name : {"demo", "wrenball", "wrenball8", "wrenprism", "xosound", "legacyschip"}) {
     SCOPED_TRACE(name);
     const std::string path = std::string(PIXELWREN_SOURCE_DIR) + "/roms/" + name;
     const std::string source = ReadAll(path + ".asm");

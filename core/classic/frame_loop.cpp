@@ -103,7 +103,7 @@ void RunFrame(Machine& m) {
     // At most one sprite a frame, drawn at its start.
     const bool draws = NextDraws(m);
     if (draws && m.classic.drewInFrame) return;
-    WatchedInstruction(m, Execute);
+    WatchedInstruction(m, [](Machine& x) { Execute(x); });
     if (draws) m.classic.drewInFrame = true;
     if (m.Abandoned() || m.classic.exited) return;
     if ((m.gate.marks & PumpGate::kOpen) && !m.Pump(PumpKind::Pass)) return;
@@ -217,6 +217,11 @@ namespace {
 // The 17 ms timer: these timers step once a frame, in the frame loop, instead.
 void FrameKindTick(Machine&) {}
 
+std::string_view ClassicName(const MachineRules& rules, std::uint16_t word) {
+  const ClassicInstruction* row = DecodeClassic(rules.instructions, word);
+  return row ? row->traceName : std::string_view();
+}
+
 }  // namespace
 
 const MachineKind kClassicKind{
@@ -225,6 +230,7 @@ const MachineKind kClassicKind{
     .replay = ReplayFrameInstruction,
     .waitChanges = FrameWaitChanges,
     .tick = FrameKindTick,
+    .instructionName = ClassicName,
 };
 
 WaitChanges FrameWaitChanges(const Machine& m) {

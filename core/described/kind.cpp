@@ -63,7 +63,7 @@ void PumpAfterPass(Machine& m) {
     if (m.DelayTimer == 1) m.RefreshMarks();
   }
   if (!m.Paused) {
-    WatchedInstruction(m, Interpret);
+    WatchedInstruction(m, [](Machine& x) { Interpret(x); });
     if (m.Abandoned()) return true;
   }
   PumpAfterPass(m);
@@ -144,6 +144,11 @@ void DescribedTick(Machine& m) {
   }
 }
 
+std::string_view DescribedName(const MachineRules&, std::uint16_t word) {
+  const Instruction* row = Decode(word);
+  return row ? row->traceName : std::string_view();
+}
+
 }  // namespace
 
 const MachineKind kDescribedKind{
@@ -152,6 +157,7 @@ const MachineKind kDescribedKind{
     .replay = ReplayDescribed,
     .waitChanges = DescribedWaitChanges,
     .tick = DescribedTick,
+    .instructionName = DescribedName,
 };
 
 }  // namespace pw

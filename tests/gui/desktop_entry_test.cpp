@@ -19,7 +19,7 @@ namespace {
 
 // The Exec line's words, with `file` for %f.
 std::vector<std::string> ExecLine(const std::string& file) {
-  const std::string entry = ReadAll(std::filesystem::path(PIXELWREN_SOURCE_DIR) / "desktop/pixelwren.desktop");
+  const std::string entry = ReadAll(std::filesystem::path(PIXELWREN_BINARY_DIR) / "desktop/pixelwren.desktop");
   std::smatch m;
   EXPECT_TRUE(std::regex_search(entry, m, std::regex("\nExec=([^\n]*)")));
   std::istringstream words(m[1].str());
