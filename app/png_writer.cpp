@@ -63,6 +63,12 @@ bool Encode(Sink& sink, png_bytepp rows, png_uint_32 width, png_uint_32 height, 
     return false;
   }
   png_set_write_fn(png, &sink, OnWrite, OnFlush);
+  // A screenshot is small and mostly one colour: the fastest deflate level with no row filter
+  // makes it about as small as the default's, at a fraction of the time.
+  png_set_compression_level(png, 1);
+  png_set_compression_mem_level(png, 2);
+  png_set_compression_window_bits(png, 12);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   char key[] = "Machine";

@@ -20,15 +20,15 @@ struct Machine;
 enum class HostCall : std::uint8_t { Between, Handler, Wait };
 
 // Everything of the machine that events can change without a restart: the whole state but the
-// memory and the stack, and what only the frame-paced machines hold but XO-CHIP's pixels (which,
+// memory and the stack, and what only the frame-paced machines hold but their screen's rows (which,
 // like memory, only instructions and restarts change). Kept as bytes, so that a copy and a
 // comparison are one memcpy and one memcmp each.
 struct LiveFields {
   static constexpr std::size_t kStart = offsetof(MachineState, Reg);
   static constexpr std::size_t kTail = sizeof(MachineState) - kStart;
-  static constexpr std::size_t kClassic = offsetof(ClassicState, pixels);
-  static_assert(offsetof(ClassicState, pixels) + sizeof(ClassicState::pixels) + alignof(ClassicState) > sizeof(ClassicState),
-                "the pixels last: the fields before them are the live ones");
+  static constexpr std::size_t kClassic = offsetof(ClassicState, screen);
+  static_assert(offsetof(ClassicState, screen) + sizeof(ClassicState::screen) + alignof(ClassicState) > sizeof(ClassicState),
+                "the screen last: the fields before it are the live ones");
   unsigned char tail[kTail];
   unsigned char classic[kClassic];
 

@@ -7,6 +7,8 @@ namespace pw {
 
 Machine::Machine(Host& h) : host(h), picture1(h.Picture1()) {}
 
+Machine::~Machine() { host.ForgetScreen(this); }
+
 bool Machine::PumpEvents(PumpKind kind) {
   // The gate may stand open for the machine's own record alone: the host did not ask for this call.
   if (kind != PumpKind::Wait && !gate.HostOpen()) return !(restartPending || ending);

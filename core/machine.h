@@ -21,6 +21,7 @@ class Surface;  // host/surface.h
 
 struct Machine : MachineState {
   explicit Machine(Host& h);
+  ~Machine();
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 

@@ -96,7 +96,8 @@ void ForEachField(const MachineSnapshot& s, Visit&& visit) {
   visit(std::string_view("planes"), s.classic.planes);
   visit(std::string_view("pattern"), s.classic.pattern);
   visit(std::string_view("pitch"), s.classic.pitch);
-  visit(std::string_view("pixels"), s.classic.pixels);
+  visit(std::string_view("screen"), std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(s.classic.screen.data()),
+                                                                   sizeof s.classic.screen));
   visit(std::string_view("romBytes"), s.romBytes);
   visit(std::string_view("pokes"), s.pokes);
   const RomFacts& f = s.romFacts;

@@ -277,7 +277,8 @@ void SoundAndPlanes(const ClassicState& now, const ClassicState& before, std::ve
 PlanesView Debugger::Planes() const {
   if (!m_.rules.XoChip()) return {};
   const bool extended = m_.ExtendedScreen;
-  return {m_.classic.pixels, extended ? kPlanesWidth : kPlanesWidth / 2, extended ? kPlanesHeight : kPlanesHeight / 2,
+  const auto bytes = PlanesBytes(m_.classic.screen);
+  return {{bytes.begin(), bytes.end()}, extended ? kPlanesWidth : kPlanesWidth / 2, extended ? kPlanesHeight : kPlanesHeight / 2,
           kPlanesWidth};
 }
 

@@ -52,12 +52,13 @@ Recognition RecogniseRom(std::span<const std::uint8_t> bytes) {
       return r;
     }
   }
-  if (bytes.size() >= 2 && bytes[0] == 0x12 && bytes[1] == 0x60) {
-    r.rules = kTwoPageChip8Machine;
-    r.by = Recognised::Start;
-  } else if (bytes.size() > kLongestClassicRom) {
+  // Too long for the 4 KB machines, whatever it begins with: XO-CHIP's 64 KB.
+  if (bytes.size() > kLongestClassicRom) {
     r.rules = kXoChipMachine;
     r.by = Recognised::Length;
+  } else if (bytes.size() >= 2 && bytes[0] == 0x12 && bytes[1] == 0x60) {
+    r.rules = kTwoPageChip8Machine;
+    r.by = Recognised::Start;
   } else {
     // Walked by every classic machine's instructions; a form that CHIP-8 lacks names the machine.
     using namespace asm_;

@@ -1,8 +1,9 @@
 // The machine of a ROM the CHIP-8 database does not know, under auto: Pixelwren's own ROMs by
 // their hashes, any other by what it holds. Its code is walked from 0x200 as the disassembler
 // walks it (tools/asm/code_walk.h), by the instructions of every classic machine at once:
+//   longer than 3584 bytes (too long for the 4 KB machines)       xochip;
 //   a 1260 at 0x200 (a jump over the two-page variant's routines)  the two-page CHIP-8 row;
-//   longer than 3584 bytes, or an XO-CHIP instruction reached     xochip;
+//   an XO-CHIP instruction reached                                 xochip;
 //   a SUPER-CHIP instruction reached                              schip;
 //   otherwise                                                     chip8.
 #pragma once

@@ -149,7 +149,7 @@ std::vector<std::uint8_t> EncodeState(const Machine& m, bool abandoned) {
     p.U(c.planes, 1);
     p.U(c.pitch, 1);
     p.Bytes(c.pattern);
-    p.Bytes(c.pixels);
+    p.Bytes(PlanesBytes(c.screen));
     p.U(c.exited, 1);
     p.U(m.romBytes.size(), 4);
     p.Bytes(m.romBytes);
@@ -240,14 +240,16 @@ bool DecodeState(std::span<const std::uint8_t> bytes, SavedState& out, std::stri
     c.planes = std::uint8_t(r.U(1));
     c.pitch = std::uint8_t(r.U(1));
     r.Bytes(c.pattern);
-    r.Bytes(c.pixels);
+    std::array<std::uint8_t, kPlanesWidth * kPlanesHeight> pixels{};
+    r.Bytes(pixels);
+    c.screen = PlanesFromBytes(pixels);
     c.exited = r.Flag();
     const std::uint64_t romLength = r.U(4);
     if (romLength > std::uint64_t(kLargestRom)) r.ok = false;
     out.romBytes.assign(r.ok ? std::size_t(romLength) : 0, 0);
     r.Bytes(out.romBytes);
     bool pixelsSound = c.planes <= 3;
-    for (const std::uint8_t p : c.pixels) pixelsSound = pixelsSound && p <= 3;
+    for (const std::uint8_t p : pixels) pixelsSound = pixelsSound && p <= 3;
     const int ipf = out.rules.instructionsPerFrame;
     if (!pixelsSound || ipf < 1 || ipf > 100000) r.ok = false;
   } else {
@@ -324,7 +326,7 @@ void PutState(Machine& m, const SavedState& s) {
     m.classic.planes = c.planes;
     m.classic.pitch = c.pitch;
     m.classic.pattern = c.pattern;
-    m.classic.pixels = c.pixels;
+    m.classic.screen = c.screen;
     m.classic.exited = c.exited;
     m.classic.waitingForKey = false;
     m.romBytes = s.romBytes;
@@ -345,6 +347,7 @@ void PutState(Machine& m, const SavedState& s) {
       if (screen.ReadPixel(x, y) != c) screen.FillBox(x, y, x, y, c);
     }
   }
+  if (framePaced) classic::TakeScreenFromPicture(m);
 }
 
 void LoadState(Machine& m, const SavedState& s) {

@@ -350,7 +350,7 @@ class Session {
     if (m.classic.planes > 3) Problem("planes " + std::to_string(m.classic.planes));
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) {
-        const std::uint8_t v = m.classic.pixels[std::size_t(y * kPlanesWidth + x)];
+        const std::uint8_t v = PixelAt(m.classic.screen, x, y);
         if (v > 3 || host_->Picture1().ReadPixel(1 + x * block, y * block) != colours[v & 3]) {
           Problem("the screen and the planes differ at (" + std::to_string(x) + ", " + std::to_string(y) + ")");
           return;

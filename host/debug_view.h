@@ -33,7 +33,7 @@ struct StopEntry {
 // XO-CHIP's screen as its two bit planes: one byte a pixel (bit 0 plane 1, bit 1 plane 2), row r
 // from r * stride on, in the current mode's width and height; none (width 0) on other machines.
 struct PlanesView {
-  std::span<const std::uint8_t> pixels;
+  std::vector<std::uint8_t> pixels;
   int width = 0, height = 0, stride = 0;
 };
 

@@ -45,7 +45,12 @@ class Host {
   }
 
   // The two drawing surfaces: the machine's screen and the scratch image for scrolling.
-  Surface& Picture1() { return picture1_; }
+  // Picture1 is brought up to date first when a machine that keeps its screen itself has
+  // changed it since (ScreenChanged).
+  Surface& Picture1() {
+    if (staleRows_ != 0) PaintStaleRows();
+    return picture1_;
+  }
   Surface& Picture2() { return picture2_; }
   // The trace box's content.
   TextBox& Text1() { return text1_; }
@@ -134,6 +139,24 @@ class Host {
   // (0xRRGGBB); else the machine's own.
   virtual void ShowScreenColours(bool /*given*/, std::uint32_t /*foreground*/, std::uint32_t /*background*/) {}
 
+  // A machine that keeps its screen itself (as rows of bits) tells which of its rows changed
+  // (bit y: row y); Picture1 is painted from them by paint(owner, rows, picture) when it is next
+  // looked at, so that a screen drawn many times between two looks is painted once.
+  using ScreenPainter = void (*)(void* owner, std::uint64_t rows, Surface& picture);
+  void ScreenChanged(ScreenPainter paint, void* owner, std::uint64_t rows) {
+    if (owner != painterOwner_ && staleRows_ != 0) PaintStaleRows();
+    painter_ = paint;
+    painterOwner_ = owner;
+    staleRows_ |= rows;
+  }
+  // The owner goes: what it left unpainted is dropped with it.
+  void ForgetScreen(const void* owner) {
+    if (owner != painterOwner_) return;
+    staleRows_ = 0;
+    painter_ = nullptr;
+    painterOwner_ = nullptr;
+  }
+
  protected:
   Host() : picture1_(kSurfaceWidth, kSurfaceHeight), picture2_(kSurfaceWidth, kSurfaceHeight) {
     for (std::size_t i = 0; i < kKeypad.size(); ++i) captions_[i] = kKeypad[i].caption;
@@ -157,8 +180,17 @@ class Host {
     gate_->SetSpeed(hscroll1_ != 0);
   }
 
+  void PaintStaleRows() {
+    const std::uint64_t rows = staleRows_;
+    staleRows_ = 0;
+    painter_(painterOwner_, rows, picture1_);
+  }
+
   bool check1_ = false;
   int hscroll1_ = 500;
+  ScreenPainter painter_ = nullptr;
+  void* painterOwner_ = nullptr;
+  std::uint64_t staleRows_ = 0;
   Surface picture1_;
   Surface picture2_;
   TextBox text1_;

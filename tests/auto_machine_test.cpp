@@ -84,6 +84,8 @@ TEST_F(AutoMachine, EachPlatformsProbeRunsUnderItsMachinePaceAndRules) {
 TEST_F(AutoMachine, AnUnknownRomRunsAsItsInstructionsSayAndSaysSo) {
   std::vector<std::uint8_t> longRom = Asm({"LD V0, 5", "end: JP end"});
   longRom.resize(3585);
+  std::vector<std::uint8_t> longTwoPage = Asm({"JP 0x260"});
+  longTwoPage.resize(3585);
   const struct {
     const char* what;
     std::vector<std::uint8_t> rom;
@@ -101,6 +103,7 @@ TEST_F(AutoMachine, AnUnknownRomRunsAsItsInstructionsSayAndSaysSo) {
       {"XO-CHIP's words only as data", Asm({"LD V0, 5", "end: JP end", "DB 0xF0, 0x00, 0xF2, 0x01"}), "chip8",
        "unknown ROM: runs as CHIP-8 (from its instructions)"},
       {"longer than 3584 bytes", longRom, "xochip", "unknown ROM: runs as XO-CHIP (from its length)"},
+      {"a 1260 start, too long for 4 KB", longTwoPage, "xochip", "unknown ROM: runs as XO-CHIP (from its length)"},
       {"a 1260 start", Asm({"JP 0x260", "DB 0x00, 0x00"}), "twoPageChip8",
        "unknown ROM: runs as Two-page CHIP-8 (64x64) (from its 1260 start)"},
   };

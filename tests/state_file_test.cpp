@@ -462,7 +462,7 @@ TEST(StateFile, AnXoChipStateLoadsBackToTheSameMachineOnAnyMachine) {
     EXPECT_EQ(other.m.classic.pitch, 90);
     EXPECT_EQ(other.host.soundPitch(), 90);
     EXPECT_EQ(other.host.soundPattern(), r.m.classic.pattern);
-    EXPECT_EQ(other.m.classic.pixels, r.m.classic.pixels);
+    EXPECT_TRUE(other.m.classic.screen == r.m.classic.screen);
     EXPECT_EQ(Pixels(other.host.Picture1()), Pixels(r.host.Picture1()));
     EXPECT_EQ(other.m.romBytes, rom);
     EXPECT_EQ(EncodeState(other.m), saved);

@@ -34,7 +34,7 @@ std::string PlanesText(Machine& m, int c0, int r0, int w, int h) {
           if (s.ReadPixel(1 + block * c + dx, block * r + dy) != at) digit = '?';
         }
       }
-      const int planes = m.classic.pixels[std::size_t(r * kPlanesWidth + c)];
+      const int planes = PixelAt(m.classic.screen, c, r);
       if (digit != char('0' + planes)) digit = '!';  // the picture and the planes disagree
       out += digit;
     }

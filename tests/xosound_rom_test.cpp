@@ -49,7 +49,7 @@ TEST(XoSoundRom, PlaysItsFourSoundsInTurnEachInItsColour) {
       s.pattern = r.host.soundPattern();
       s.pitch = r.host.soundPitch();
       s.toneOn = !r.host.toneSwitches().empty() && r.host.toneSwitches().back().on;
-      for (const std::uint8_t p : r.m.classic.pixels) {
+      for (const std::uint8_t p : PlanesBytes(r.m.classic.screen)) {
         if (p != 0) s.lit.push_back(p);
       }
       seen.push_back(s);

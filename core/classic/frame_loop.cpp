@@ -197,7 +197,7 @@ void StartAfresh(Machine& m) {
   m.classic.pattern = kDefaultSoundPattern;
   m.classic.pitch = kDefaultPitch;
   if (m.rules.XoChip() || ownSound) m.host.SetSoundPattern(m.classic.pattern, m.classic.pitch);
-  m.classic.pixels.fill(0);
+  m.classic.screen = BitPlanes{};
   m.Memory.fill(0);
   std::copy(Font.begin(), Font.end(), m.Memory.begin() + m.rules.fontAddress);
   if (m.rules.bigFontAddress > 0) std::copy(BigFont.begin(), BigFont.end(), m.Memory.begin() + m.rules.bigFontAddress);
@@ -208,6 +208,7 @@ void StartAfresh(Machine& m) {
   if (m.rules.XoChip()) {
     xochip::PaintPlanes(m);  // the background in the ROM's own colour, if it has one
   } else {
+    m.host.ForgetScreen(&m);  // what was left to paint is cleared anyway
     m.host.Picture1().Clear();
   }
 }

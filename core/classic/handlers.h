@@ -62,6 +62,9 @@ void ScrollLeft(Machine& m);             // 00FC
 void DisableExtendedScreen(Machine& m);  // 00FE
 void EnableExtendedScreen(Machine& m);   // 00FF
 void DrawSprite(Machine& m);             // DXYN
+// The screen's rows taken from Picture1 (a state loaded), its pixels lit where their blocks' top-left
+// surface pixels are, and Picture1 painted afresh from them.
+void TakeScreenFromPicture(Machine& m);
 
 // core/classic/key_instructions.cpp
 void SkipIfKeyPressed(Machine& m);       // EX9E

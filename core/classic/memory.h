@@ -2,6 +2,7 @@
 // XO-CHIP's 64 KB), and an access past it stops the machine with the fault message.
 #pragma once
 #include <cstdint>
+#include <cstring>
 
 #include "core/machine.h"
 
@@ -17,6 +18,19 @@ inline bool Read(Machine& m, std::int64_t address, std::uint8_t& value) {
 inline bool Write(Machine& m, std::int64_t address, std::uint8_t value) {
   if (address < 0 || address >= m.rules.memorySize) return OutsideMemory(m, "a write", address);
   m.Memory[std::size_t(address)] = value;
+  return true;
+}
+
+// A sprite's `count` bytes from `address` (count <= 64), every one read before anything is
+// drawn: a sprite past the end of memory stops the machine and draws nothing.
+inline bool SpriteBytes(Machine& m, std::int64_t address, int count, std::uint8_t* out) {
+  if (address >= 0 && address + count <= m.rules.memorySize) {
+    std::memcpy(out, &m.Memory[std::size_t(address)], std::size_t(count));
+    return true;
+  }
+  for (int k = 0; k < count; ++k) {
+    if (!Read(m, address + k, out[k])) return false;
+  }
   return true;
 }
 

@@ -1,15 +1,14 @@
 // What the frame-paced machines hold beyond MachineState: the sixteen keys held, a key wait,
-// the flag registers of FX75/FX85, the tone and the end of the program by 00FD; and XO-CHIP's
-// planes, their pixels and its sound pattern and pitch.
+// the flag registers of FX75/FX85, the tone and the end of the program by 00FD, the screen's
+// rows of bits; and XO-CHIP's selected planes and its sound pattern and pitch.
 #pragma once
 #include <array>
 #include <cstdint>
 
+#include "core/classic/bit_screen.h"
+
 namespace pw {
 
-// XO-CHIP's screen: two bit planes of 128x64 pixels, one byte a pixel (bit 0 plane 1, bit 1
-// plane 2), row by row; the 64x32 mode uses the top-left quarter.
-inline constexpr int kPlanesWidth = 128, kPlanesHeight = 64;
 // The sound a machine that plays a pattern starts with: four samples on, four off, at the pitch
 // of 4000 samples a second, which is the ordinary tone, a 500 Hz square wave.
 inline constexpr std::array<std::uint8_t, 16> kDefaultSoundPattern = {
@@ -28,11 +27,12 @@ struct ClassicState {
   bool exited = false;              // 00FD ended the program: nothing runs until a Reset
   bool laptopLayout = false;        // --keys laptop: what a machine's default binding is made of
   // XO-CHIP's: the planes that drawing, clearing and scrolling work on (FN01; bit 0 plane 1,
-  // bit 1 plane 2), the sound pattern (F002) and its pitch (FX3A), and the planes' pixels.
+  // bit 1 plane 2), the sound pattern (F002) and its pitch (FX3A).
   std::uint8_t planes = 1;
   std::array<std::uint8_t, 16> pattern = kDefaultSoundPattern;
   std::uint8_t pitch = kDefaultPitch;
-  std::array<std::uint8_t, kPlanesWidth * kPlanesHeight> pixels{};
+  // The screen (core/classic/bit_screen.h): XO-CHIP's two planes, or the one of the others.
+  BitPlanes screen{};
 };
 
 }  // namespace pw

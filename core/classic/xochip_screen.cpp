@@ -1,4 +1,4 @@
-// XO-CHIP's screen: two bit planes (ClassicState::pixels), four colours. Drawing, clearing and
+// XO-CHIP's screen: two bit planes (ClassicState::screen, core/classic/bit_screen.h), four colours. Drawing, clearing and
 // scrolling work on the planes FN01 selected; Picture1 shows the planes, each pixel a block (4x4
 // surface pixels in the 64x32 mode, 2x2 in the 128x64 one, machine column 0 at x 1) in the
 // colour of its two bits: a ROM's own four colours from the CHIP-8 database under auto, else
@@ -9,16 +9,6 @@
 #include "host/host.h"
 
 namespace pw::xochip {
-namespace {
-
-using Pixels = std::array<std::uint8_t, kPlanesWidth * kPlanesHeight>;
-
-struct Mode {
-  int width, height, block;
-};
-Mode CurrentMode(const Machine& m) { return m.ExtendedScreen ? Mode{128, 64, 2} : Mode{64, 32, 4}; }
-
-}  // namespace
 
 std::array<Colour, 4> PlaneColours(const Machine& m) {
   std::array<Colour, 4> p = {MakeColour(0, 0, 0), MakeColour(m.OnColor.R, m.OnColor.G, m.OnColor.B),
@@ -37,79 +27,42 @@ std::array<Colour, 4> PlaneColours(const Machine& m) {
 
 namespace {
 
-struct Painter {
-  Surface& screen;
-  Mode mode;
-  std::array<Colour, 4> palette;
-  explicit Painter(Machine& m) : screen(m.picture1), mode(CurrentMode(m)), palette(PlaneColours(m)) {}
-  void Paint(int x, int y, std::uint8_t value) {
-    const int px = 1 + x * mode.block, py = y * mode.block;
-    screen.FillBox(px, py, px + mode.block - 1, py + mode.block - 1, palette[value & 3]);
-  }
-};
-
-// The planes become `next`; the pixels that changed are painted.
-void Become(Machine& m, const Pixels& next) {
-  Painter painter(m);
-  Pixels& pixels = m.classic.pixels;
-  for (int y = 0; y < painter.mode.height; ++y) {
-    for (int x = 0; x < painter.mode.width; ++x) {
-      const std::size_t i = std::size_t(y * kPlanesWidth + x);
-      if (pixels[i] != next[i]) painter.Paint(x, y, next[i]);
-    }
-  }
-  pixels = next;
-}
-
 // The selected planes moved dx pixels right (left when negative) and dy down, in the current
 // mode's pixels; what they push off the screen is lost, what comes in is unlit.
 void Shift(Machine& m, int dx, int dy) {
-  const Mode mode = CurrentMode(m);
-  const std::uint8_t planes = m.classic.planes;
-  const Pixels& pixels = m.classic.pixels;
-  Pixels next = pixels;
-  for (int y = 0; y < mode.height; ++y) {
-    for (int x = 0; x < mode.width; ++x) {
-      const int sx = x - dx, sy = y - dy;
-      const bool inside = sx >= 0 && sx < mode.width && sy >= 0 && sy < mode.height;
-      const std::uint8_t moved = inside ? pixels[std::size_t(sy * kPlanesWidth + sx)] & planes : 0;
-      std::uint8_t& p = next[std::size_t(y * kPlanesWidth + x)];
-      p = std::uint8_t((p & ~planes) | moved);
-    }
+  const ScreenMode mode = ModeOf(m.ExtendedScreen);
+  for (int k = 0; k < 2; ++k) {
+    if (m.classic.planes >> k & 1) ShiftPlane(m.classic.screen[std::size_t(k)], mode.width, mode.height, dx, dy);
   }
-  Become(m, next);
+  ScreenRowsChanged(m, kEveryRow);
 }
 
 // A mode switch: both planes cleared, whichever are selected, and the screen painted afresh.
 void SwitchMode(Machine& m, bool extended) {
   m.ExtendedScreen = extended;
-  m.classic.pixels.fill(0);
-  PaintPlanes(m);
+  m.classic.screen = BitPlanes{};
+  ScreenRowsChanged(m, kEveryRow);
 }
 
 }  // namespace
 
 void PaintPlanes(Machine& m) {
-  Painter painter(m);
-  const Pixels& pixels = m.classic.pixels;
+  Surface& picture = m.host.Picture1();
+  const Colour background = PlaneColours(m)[0];
   // The whole picture area unlit, the margin too: the machine's screen is shown on it.
-  if (painter.palette[0] == 0) {
-    painter.screen.Clear();  // black: only the lit pixels need painting
+  if (background == 0) {
+    picture.Clear();  // black: only the lit pixels need painting
   } else {
-    painter.screen.FillBox(0, 0, painter.screen.width() - 1, painter.screen.height() - 1, painter.palette[0]);
+    picture.FillBox(0, 0, picture.width() - 1, picture.height() - 1, background);
   }
-  for (int y = 0; y < painter.mode.height; ++y) {
-    for (int x = 0; x < painter.mode.width; ++x) {
-      const std::uint8_t v = pixels[std::size_t(y * kPlanesWidth + x)];
-      if (v != 0) painter.Paint(x, y, v);
-    }
-  }
+  ScreenRowsChanged(m, kEveryRow);
 }
 
 void ClearScreen(Machine& m) {
-  Pixels next = m.classic.pixels;
-  for (std::uint8_t& p : next) p = std::uint8_t(p & ~m.classic.planes);
-  Become(m, next);
+  for (int k = 0; k < 2; ++k) {
+    if (m.classic.planes >> k & 1) m.classic.screen[std::size_t(k)].fill(0);
+  }
+  ScreenRowsChanged(m, kEveryRow);
 }
 
 void DisableExtendedScreen(Machine& m) { SwitchMode(m, false); }
@@ -126,54 +79,37 @@ void ScrollLeft(Machine& m) { Shift(m, -4, 0); }
 // start wraps (X mod the width, Y mod the height); past an edge the pixels wrap around by the
 // wrap rule, else are clipped. VF = 1 when a lit pixel of any selected plane went out.
 void DrawSprite(Machine& m) {
-  const Mode mode = CurrentMode(m);
+  const ScreenMode mode = ModeOf(m.ExtendedScreen);
   const int n = classic::N(m);
   const int rows = n == 0 ? 16 : n;
-  const int bytesPerRow = n == 0 ? 2 : 1;
-  const int planeBytes = rows * bytesPerRow;
+  const int width = n == 0 ? 16 : 8;
+  const int planeBytes = rows * (width / 8);
   const std::uint8_t planes = m.classic.planes;
   const int planeCount = (planes & 1) + (planes >> 1 & 1);
   const int x0 = classic::VX(m) % mode.width;
   const int y0 = classic::VY(m) % mode.height;
-  // Every byte is read before anything is drawn: a sprite past the end of memory draws nothing.
-  std::uint8_t bytes[64] = {};
-  for (int k = 0; k < planeCount * planeBytes; ++k) {
-    if (!classic::Read(m, m.Index + k, bytes[k])) return;
+  std::uint8_t bytes[64];
+  if (!classic::SpriteBytes(m, m.Index, planeCount * planeBytes, bytes)) return;
+  // Plane 1's bytes first when it is selected, then plane 2's.
+  const bool wrap = m.rules.wrap;
+  std::uint64_t hit = 0;
+  const SpritePlacement at(width, x0, y0, mode, wrap);
+  const std::uint8_t* sprite = bytes;
+  std::uint64_t bits[16];
+  for (int k = 0; k < 2; ++k) {
+    if (!(planes >> k & 1)) continue;
+    std::uint64_t* const plane = m.classic.screen[std::size_t(k)].data();
+    for (int r = 0; r < rows; ++r) bits[r] = SpriteRowBits(sprite, r, width);
+    at.ForEachPiece(rows, [&](int r) { return bits[r]; }, [&](int, int y, int word, std::uint64_t mask) {
+      std::uint64_t& w = plane[kRowWords * y + word];
+      hit |= w & mask;
+      w ^= mask;
+    });
+    sprite += planeBytes;
   }
-  // Plane 1's bytes first when it is selected, then plane 2's; each pixel that either changes
-  // is painted once, in its new value's colour.
-  const std::uint8_t* sprite1 = bytes;
-  const std::uint8_t* sprite2 = bytes + ((planes & 1) ? planeBytes : 0);
-  const auto rowBits = [bytesPerRow](const std::uint8_t* sprite, int r) {
-    return bytesPerRow == 2 ? unsigned(sprite[2 * r] << 8 | sprite[2 * r + 1]) : unsigned(sprite[r]) << 8;
-  };
-  Painter painter(m);
-  Pixels& pixels = m.classic.pixels;
-  bool hit = false;
-  for (int r = 0; r < rows; ++r) {
-    int y = y0 + r;
-    if (y >= mode.height) {
-      if (!m.rules.wrap) break;
-      y -= mode.height;
-    }
-    const unsigned bits1 = (planes & 1) ? rowBits(sprite1, r) : 0;
-    const unsigned bits2 = (planes & 2) ? rowBits(sprite2, r) : 0;
-    for (int c = 0; c < 8 * bytesPerRow; ++c) {
-      const unsigned at = 0x8000u >> c;
-      const auto flip = std::uint8_t(((bits1 & at) ? 1 : 0) | ((bits2 & at) ? 2 : 0));
-      if (flip == 0) continue;
-      int x = x0 + c;
-      if (x >= mode.width) {
-        if (!m.rules.wrap) break;
-        x -= mode.width;
-      }
-      std::uint8_t& p = pixels[std::size_t(y * kPlanesWidth + x)];
-      if (p & flip) hit = true;
-      p ^= flip;
-      painter.Paint(x, y, p);
-    }
-  }
-  m.Reg[15] = hit ? 1 : 0;
+  const std::uint64_t changed = planeCount > 0 ? at.Rows(rows) : 0;
+  if (changed != 0) ScreenRowsChanged(m, changed);
+  m.Reg[15] = hit != 0 ? 1 : 0;
 }
 
 }  // namespace pw::xochip

@@ -265,14 +265,23 @@ void MainWindow::ShowCentred() {
 }
 
 void MainWindow::Refresh() {
-  RefreshPicture();
-  text1_->Refresh(std::chrono::steady_clock::now());
+  const auto now = std::chrono::steady_clock::now();
+  if (syncPicture_) syncPicture_();
+  if (now - lastFrame_ > std::chrono::milliseconds(100)) RefreshPicture();
+  text1_->Refresh(now);
   if (onFrame_) onFrame_();
 }
 
 void MainWindow::RefreshNow() {
+  if (syncPicture_) syncPicture_();
   RefreshPicture();
   text1_->SyncNow();
+}
+
+void MainWindow::FrameEnded() {
+  lastFrame_ = std::chrono::steady_clock::now();
+  if (syncPicture_) syncPicture_();
+  RefreshPicture();
 }
 
 void MainWindow::RefreshPicture() {

@@ -2,6 +2,7 @@
 // It only shows and reports; QtHost connects its controls to the program.
 #pragma once
 #include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -75,6 +76,11 @@ class MainWindow final : public QMainWindow {
   void ShowNotice(const QString& text);
   // The title says so while Pause when inactive holds the machine.
   void ShowPaused(bool paused);
+  // What brings the picture's surface up to date before it is shown (Host::Picture1).
+  void SetPictureSync(std::function<void()> sync) { syncPicture_ = std::move(sync); }
+  // A frame-paced machine's frame has ended: its picture is shown as it is now. While frames end,
+  // the window's own 60 Hz refresh leaves the picture to them, so that every frame is shown once.
+  void FrameEnded();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -87,6 +93,8 @@ class MainWindow final : public QMainWindow {
   void RefreshPicture();
 
   void ShowTitle();
+  std::function<void()> syncPicture_;
+  std::chrono::steady_clock::time_point lastFrame_{};
   PictureBox* picture1_ = nullptr;
   TraceBox* text1_ = nullptr;
   std::array<QPushButton*, 16> command1_{};

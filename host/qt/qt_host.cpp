@@ -42,6 +42,7 @@ QtHost::QtHost() : window_(std::make_unique<MainWindow>(Picture1(), Text1())) {
   frameWake_->setSingleShot(true);
   connect(frameWake_, &QTimer::timeout, this, [] {});
   lastPump_ = std::chrono::steady_clock::now();
+  window_->SetPictureSync([this] { Picture1(); });
 }
 
 QtHost::~QtHost() {
@@ -321,6 +322,7 @@ void QtHost::Regate() {
 // starts the count afresh instead of running the missed frames at once.
 Host::FrameWait QtHost::AwaitFrame(PumpKind kind) {
   using namespace std::chrono;
+  window_->FrameEnded();
   constexpr auto kFrame = microseconds(16667);
   // Pause when inactive: the frame does not end while no window of the program is active; the
   // events are handled asleep (the machine looks whether to unwind after each). Back, the frame

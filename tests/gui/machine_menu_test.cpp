@@ -76,13 +76,16 @@ TEST(MachineMenu, AutomaticNamesTheRomAndShowsItsColours) {
     QString title;
     bool automaticChecked = false;
     QRgb screen = 0;  // a pixel inside the picture, where nothing is drawn
+    QRgb corner = 0;  // the picture area's bottom right corner, beyond the machine's screen
   };
   std::vector<Seen> seen;
   const auto look = [&] {
     return Do([&] {
       const QImage shot = r.w.picture1()->grab().toImage();
+      const QRect inside = r.w.picture1()->contentsRect();
       seen.push_back({std::string(r.m.rules.id), r.w.windowTitle(), automatic->isChecked(),
-                      shot.pixel(shot.width() / 2, shot.height() / 2) & 0xFFFFFFu});
+                      shot.pixel(shot.width() / 2, shot.height() / 2) & 0xFFFFFFu,
+                      shot.pixel(inside.right(), inside.bottom()) & 0xFFFFFFu});
     });
   };
   r.Run({
@@ -110,6 +113,7 @@ TEST(MachineMenu, AutomaticNamesTheRomAndShowsItsColours) {
     EXPECT_EQ(seen[i].title.toStdString(), want[i].title.toStdString()) << i;
     EXPECT_EQ(seen[i].automaticChecked, want[i].automaticChecked) << i;
     EXPECT_EQ(seen[i].screen, want[i].screen) << i;
+    EXPECT_EQ(seen[i].corner, want[i].screen) << i;  // the unlit colour fills the whole picture area
   }
 }
 
