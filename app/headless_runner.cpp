@@ -9,6 +9,7 @@
 #include "app/screen_colours.h"
 #include "app/png_writer.h"
 #include "app/run_outputs.h"
+#include "app/source_rom.h"
 #include "common/temporary_files.h"
 #include "common/text.h"
 #include "core/classic/handlers.h"
@@ -172,7 +173,7 @@ Ending Run(HeadlessHost& host, Form1& form, const Options& options, const Inputs
     // Under auto the ROM decides the machine, so the Speed's default too (frame-paced: 500).
     // A state of XO-CHIP runs under the rules it holds.
     const MachineRules rules = in.fromState ? RulesOfState(in.start, m.rules)
-                               : in.rom.ok  ? PlanRom(m, options.rom, in.rom.bytes).rules.value_or(m.rules)
+                               : in.rom.ok  ? PlanRom(m, options.rom, in.rom.bytes, 0, in.rom.assembled).rules.value_or(m.rules)
                                             : m.rules;
     host.SetHScroll1(options.speed.value_or(rules.FramePaced() ? 500 : 0));
     // Under auto a ROM that runs on Pixelwren's own machine ticks by the clock (every run the
@@ -306,6 +307,11 @@ int RunHeadless(const Options& options) {
   host.SetFramesScripted(TicksScripted(options));
   host.SetMaxInstructions(options.maxInstructions);
 
+  // An Octo source given as the ROM runs on the machine its instructions need, unless --machine
+  // names one.
+  form.machine().romFacts.sourceChoosesMachine = !options.machineGiven;
+  host.SetSourceAssembler(
+      OctoSourceAssembler([&options] { return ChosenMachineBits(options.machine, options.machineGiven); }, nullptr));
   Inputs inputs = ReadInputs(host, options);
   if (inputs.fromState) {
     // Read and checked before any output is opened, as a ROM is.

@@ -170,7 +170,11 @@ const OptionRow kOptions[] = {
      }},
     {.name = "--machine", .takes = Takes::Word, .where = For::Both, .shown = "M", .words = kMachineWords.c_str(),
      .example = "chip8", .help = kMachineHelp.c_str(),
-     .set = SetText<&Options::machine>},
+     .set = [](Options& o, const OptionValue& v, std::string&) {
+       o.machine = v.text;
+       o.machineGiven = true;
+       return true;
+     }},
     {.name = "--ipf", .takes = Takes::Number, .where = For::Both, .shown = "N", .min = 1, .max = 100000, .example = "20",
      .help = "with a machine paced by frames (all but pixelwren): N instructions a 60 Hz\n"
              "frame at Speed 500 (the Speed bar scales it: 250 doubles it); Pixelwren's\n"

@@ -22,6 +22,7 @@ struct Options {
   std::vector<std::string> identifyRoms;  // its files, in the order given
   // The window and the headless runner
   std::string machine = "pixelwren";  // --machine: a row of kMachines (common/machine_rules.h)
+  bool machineGiven = false;          // else an Octo source (.8o) runs on the machine its instructions need
   int ipf = 0;                        // --ipf: the frame-paced machines' instructions a frame; 0: theirs
   std::optional<int> speed;   // the Speed bar's start; when not given the window's own (500), headless 0
   bool debug = true;          // Debug ticked at the start

@@ -23,6 +23,8 @@
 #include "frontend/laptop_keys.h"
 #include "frontend/machine_choice.h"
 #include "host/qt/debugger_window.h"
+#include "app/source_session.h"
+#include "app/source_window.h"
 #include "host/qt/display_check.h"
 #include "host/qt/main_window.h"
 #include "host/qt/qt_host.h"
@@ -82,12 +84,18 @@ int RunWindow(int argc, char** argv, const Options& options) {
   ApplyStartSettings(form, options);  // --speed, --no-debug
   StartMachine(form.machine(), options.machine, options.ipf);
   form.machine().pokes = options.pokes;
+  form.machine().romFacts.sourceChoosesMachine = !options.machineGiven;
   if (options.keys == "laptop") BindLaptopKeys(form.machine());
   ApplyViewOptions(host, options);
   host.window().ShowCentred();
   if (!scaleNotice.empty()) host.ShowNotice(scaleNotice);
   if (options.fullscreen) host.ShowFullScreen(true);
   AddressLabels labels;  // before the window, which shows them
+  // An Octo source opened as the ROM: assembled, watched, reloaded when it changes.
+  SourceSession session(form, labels, [&host](const UserEvent& e) { host.DeliverQueued(e); });
+  host.SetSourceAssembler(session.Assembler());
+  SourceWindow sourceWindow(host.window(), session);
+  host.AddRomListener([&session](const std::string& rom) { session.RomLoaded(rom); });
   std::unique_ptr<DebuggerWindow> debugger;
   if (options.debugger) {
     if (!options.symbolsPath.empty() && !asm_::ReadLabels(options.symbolsPath, labels, error)) {
@@ -112,14 +120,25 @@ int RunWindow(int argc, char** argv, const Options& options) {
         [&labels, &form](std::span<const std::uint8_t> bytes) {
           return asm_::DisassembleAt(bytes, &labels.byAddress(), asm_::MachinesOf(form.machine().rules.instructions)).text;
         });
-    // Every ROM loaded starts the walk afresh and, without --symbols, brings the labels of the
-    // symbol file beside it, if any.
-    host.AddRomListener([&labels, &debugger, fixed = !options.symbolsPath.empty()](const std::string& rom) {
+    debugger->disassembly()->SetSourceLines([&session](std::int32_t address) {
+      return QString::fromStdString(session.SourceLineAt(address));
+    });
+    // Every ROM loaded starts the walk afresh and brings its labels: a source's own (the session,
+    // told first, took them), or, without --symbols, those of the symbol file beside it, if any.
+    host.AddRomListener([&labels, &debugger, &session, fixed = !options.symbolsPath.empty()](const std::string& rom) {
+      const bool source = session.sourcePath() == rom;
       std::string why;
       const std::string path = asm_::SymbolFileBeside(rom);
-      if (!fixed && !asm_::ReadLabels(path, labels, why) && std::filesystem::exists(path)) {
+      if (!source && !fixed && !asm_::ReadLabels(path, labels, why) && std::filesystem::exists(path)) {
         std::fprintf(stderr, "pixelwren: %s\n", PrintableText(why).c_str());
       }
+      std::vector<DebuggerMemory::Region> regions;
+      if (const asm_::Program* p = session.program()) {
+        for (const asm_::Monitor& m : p->monitors) {
+          if (m.reg < 0) regions.push_back({std::int32_t(m.address), m.length, m.base});
+        }
+      }
+      debugger->SetMonitors(std::move(regions));
       debugger->disassembly()->ForgetSeen();
       debugger->SetLabels(&labels);
     });

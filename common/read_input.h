@@ -15,6 +15,7 @@ struct FileRead {
   std::vector<std::uint8_t> bytes;
   std::string error;       // the reason, when !ok
   std::uint64_t size = 0;  // the file's whole size when it is a regular file, else 0
+  bool assembled = false;  // the bytes were assembled from a program's source (an Octo .8o)
 };
 
 // What is done with a file that is not a regular file nor a folder (a pipe, a socket, a

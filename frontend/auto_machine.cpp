@@ -36,7 +36,8 @@ MachineRules RulesFor(const romdb::RomChoice& c) {
   return r;
 }
 
-RomPlan PlanRom(const Machine& m, const std::string& path, std::span<const std::uint8_t> bytes, int passOver) {
+RomPlan PlanRom(const Machine& m, const std::string& path, std::span<const std::uint8_t> bytes, int passOver,
+                bool assembled) {
   RomPlan plan;
   plan.passOver = passOver;
   const RomFacts& f = m.romFacts;
@@ -52,7 +53,7 @@ RomPlan PlanRom(const Machine& m, const std::string& path, std::span<const std::
                    ", and Pixelwren does not run " + platform + " programs yet.";
     return plan;
   }
-  if (f.automatic) {
+  if (f.automatic || (assembled && f.sourceChoosesMachine)) {
     MachineRules rules;
     if (c.rom != nullptr && c.runnable) {
       rules = RulesFor(c);
@@ -139,6 +140,7 @@ void SwitchToAutomatic(Machine& m) {
 
 void SwitchToRow(Machine& m, const MachineRules& rules) {
   RomFacts& f = m.romFacts;
+  f.sourceChoosesMachine = false;
   if (f.automatic) {
     f.automatic = false;
     ChooseMachine(m, rules);  // the row as it is, without the pace and overrides of the last ROM

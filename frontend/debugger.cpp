@@ -18,33 +18,44 @@ Debugger::Debugger(Machine& m) : m_(m) {
       backPending_ = Back::None;
       GoBack(kind);
     }
-    if (savePath_.empty()) return;
-    const std::string path = std::move(savePath_);
-    savePath_.clear();
-    WriteState(path);
+    WritePendingState(false);
   };
+  m_.stops.inWait = [this] { WritePendingState(true); };
   atStop_ = beforeStop_ = Take();
 }
 
 Debugger::~Debugger() {
   m_.stops.onStop = nullptr;
   m_.stops.atPassStart = nullptr;
+  m_.stops.inWait = nullptr;
 }
 
 void Debugger::SaveState(const std::string& path) {
-  if (m_.running) {
-    // Inside a pump call an instruction may be under way: the state is taken between two.
+  const HostCall stance = m_.running ? m_.stops.history.stance : HostCall::Between;
+  if (stance == HostCall::Handler && m_.stops.history.calls == 1) {
+    // In an instruction's first pump call, which the instruction has not yet gone past: the
+    // state is taken between two, at the next pass start (or at once if the instruction waits).
     savePath_ = path;  // the latest asked for
     m_.stops.passStartPending = true;
     m_.stops.Rearm();
     return;
   }
-  WriteState(path);
+  // Between two instructions as it is; inside a wait (FX0A's, or a rebinding inside an
+  // instruction's pump call), which no pass start ends, with the instruction not begun, so that a
+  // load runs it and waits again.
+  WriteState(path, stance != HostCall::Between);
 }
 
-void Debugger::WriteState(const std::string& path) {
+void Debugger::WritePendingState(bool abandoned) {
+  if (savePath_.empty()) return;
+  const std::string path = std::move(savePath_);
+  savePath_.clear();
+  WriteState(path, abandoned);
+}
+
+void Debugger::WriteState(const std::string& path, bool abandoned) {
   std::string error;
-  if (!SaveStateFile(m_, path, error)) {
+  if (!SaveStateFile(m_, path, error, abandoned)) {
     m_.host.MessageBox("Pixelwren could not save the state: " + error + ".", "Pixelwren");
     return;
   }

@@ -59,7 +59,9 @@ class Debugger final : public DebugView {
   std::string CheckEdit(const std::string& target, const std::string& value) const override;
 
   // States (frontend/state_file.h). Save state writes the machine as it is between two
-  // instructions: at once when nothing runs, else at the start of the next pass. Load state
+  // instructions: at once when nothing runs or the run stands between two, at the start of the
+  // next pass when asked in an instruction's first pump call, and inside a wait (FX0A, a
+  // rebinding) at once with that instruction not begun, so that a load waits again. Load state
   // puts the file's machine in place, as a Reset would (running, the instruction under way is
   // abandoned). A failure says why in the box "Pixelwren" and changes nothing.
   void SaveState(const std::string& path);
@@ -137,7 +139,9 @@ class Debugger final : public DebugView {
   Machine& m_;
   std::function<void()> listener_;
   void WatchesChanged();
-  void WriteState(const std::string& path);
+  // With `abandoned`, the instruction under way is written as not begun (frontend/state_file.h).
+  void WriteState(const std::string& path, bool abandoned = false);
+  void WritePendingState(bool abandoned);
   // Where an edit goes and the largest value it takes; false with why.
   bool EditPlace(const std::string& target, const std::string& value, std::int64_t& v, std::string& why) const;
   MachineSnapshot atStop_, beforeStop_;

@@ -22,6 +22,7 @@ void OpenROM(Machine& m) {
 bool LoadRom(Machine& m, const std::string& path) { return LoadRead(m, path, ReadRom(m.host, path)); }
 
 FileRead ReadRom(Host& host, const std::string& path) {
+  if (host.AssemblesSource(path)) return host.AssembleSource(path);
   // One byte more than the largest machine's ROM tells a file that is too large for every
   // machine, however long it really is; which machine it is for is known once it has been read.
   return host.ReadFile(path, std::size_t(kLargestRom) + 1);
@@ -29,13 +30,15 @@ FileRead ReadRom(Host& host, const std::string& path) {
 
 bool LoadRead(Machine& m, const std::string& path, const FileRead& file) {
   if (!file.ok) {
-    m.host.MessageBox("Pixelwren could not open the ROM file \"" + path + "\": " + file.error + ".",
+    // An assembler's message ends with the source line and its caret: no full stop after it.
+    const bool lines = !file.error.empty() && file.error.back() == '\n';
+    m.host.MessageBox("Pixelwren could not open the ROM file \"" + PrintableText(path) + "\": " + file.error + (lines ? "" : "."),
                       "Pixelwren");
     return false;
   }
   // The database's word on the ROM, and under auto the machine it will run under: refused or
   // checked against that machine before anything changes.
-  const RomPlan plan = PlanRom(m, path, file.bytes);
+  const RomPlan plan = PlanRom(m, path, file.bytes, 0, file.assembled);
   if (!plan.refusal.empty()) {
     m.host.MessageBox(plan.refusal, "Pixelwren");
     return false;
@@ -43,7 +46,7 @@ bool LoadRead(Machine& m, const std::string& path, const FileRead& file) {
   const MachineRules& target = plan.rules ? *plan.rules : m.rules;
   if (!target.Described() && file.bytes.size() > std::size_t(target.ProgramSpace())) {
     const std::string size = file.size > 0 ? std::to_string(file.size) : std::to_string(file.bytes.size()) + " or more";
-    m.host.MessageBox("The ROM file \"" + path + "\" is " + size + " bytes long, and a ROM of " +
+    m.host.MessageBox("The ROM file \"" + PrintableText(path) + "\" is " + size + " bytes long, and a ROM of " +
                           std::string(target.name) + " can be at most " + std::to_string(target.ProgramSpace()) +
                           " bytes long (from 0x200 to 0x" + HexText(std::uint64_t(target.memorySize - 1)) + ").",
                       "Pixelwren");
@@ -54,7 +57,7 @@ bool LoadRead(Machine& m, const std::string& path, const FileRead& file) {
     // the read found.
     const std::string size = file.size > std::uint64_t(kMaxRomSize) ? std::to_string(file.size) + " bytes long"
                                                                     : "longer than " + std::to_string(kMaxRomSize) + " bytes";
-    m.host.MessageBox("The ROM file \"" + path + "\" is " + size + ", and a ROM can be at most " +
+    m.host.MessageBox("The ROM file \"" + PrintableText(path) + "\" is " + size + ", and a ROM can be at most " +
                           std::to_string(kMaxRomSize) + " bytes long (from 0x200 to 0x2000).",
                       "Pixelwren");
     return false;

@@ -201,7 +201,16 @@ void HeadlessHost::UpdateGate() {
 
 void HeadlessHost::MessageBox(const std::string& text, const std::string& title) {
   messages_.push_back({text, title});
-  if (echoMessages_) std::fprintf(stderr, "pixelwren: %s\n", PrintableText(text).c_str());
+  if (!echoMessages_) return;
+  // Line by line, each escaped: a message's own line breaks (the assembler's source line and
+  // caret) stay, and a name shown in it holds none (the loader shows names escaped).
+  std::string_view rest = text;
+  for (bool first = true; first || !rest.empty(); first = false) {
+    const std::size_t end = rest.find('\n');
+    const std::string line = PrintableText(rest.substr(0, end));
+    std::fprintf(stderr, first ? "pixelwren: %s\n" : "%s\n", line.c_str());
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+  }
 }
 
 std::string HeadlessHost::OpenFileDialog() {

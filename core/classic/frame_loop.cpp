@@ -142,7 +142,7 @@ void FrameTick(Machine& m) {
 }
 
 bool WaitOneFrame(Machine& m) {
-  m.HostBegins();
+  m.HostBegins(HostCall::Wait);
   const bool over = AwaitFrame(m, PumpKind::Wait);
   const bool abandoned = m.restartPending || m.ending;
   if (over && !abandoned) FrameTick(m);
@@ -162,7 +162,7 @@ void RunFrames(Machine& m) {
     if (m.Abandoned() || m.classic.exited) continue;
     // Every frame's end reaches the host, whatever its gate says: the window's clock decides
     // when the frame is over.
-    m.HostBegins();
+    m.HostBegins(HostCall::Between);
     const bool over = AwaitFrame(m, m.Paused ? PumpKind::Wait : PumpKind::Pass);
     const bool abandoned = m.restartPending || m.ending;
     if (over && !abandoned) FrameTick(m);
