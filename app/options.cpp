@@ -282,7 +282,7 @@ const OptionRow kOptions[] = {
              "among the --event options; blank lines count for nothing, and a # begins\n"
              "a comment (but in open:PATH, whose PATH runs to the line's end)",
      .set = [](Options& o, const OptionValue& v, std::string&) {
-       o.scripts.push_back({v.text, o.events.size()});
+       o.scripts.push_back({v.text, o.events.size(), false, {}});
        return true;
      }},
     {.name = "--trace", .takes = Takes::Output, .where = For::Runner, .shown = "FILE|-", .example = "t.txt",
@@ -411,11 +411,7 @@ bool CheckOutputs(const Options& o, std::string& error) {
   } else if ((o.debugger || !o.breakLabels.empty()) && !o.rom.empty()) {
     inputs.push_back({"the symbol file", IdentityOf(asm_::SymbolFileBeside(o.rom), false)});
   }
-  for (const ScriptEvent& e : o.events) {
-    if (e.event.kind == UserEvent::Kind::File) {
-      inputs.push_back({"the ROM of --event open", IdentityOf(e.event.path, false)});
-    }
-  }
+  for (const std::string& path : o.facts.opens) inputs.push_back({"the ROM of --event open", IdentityOf(path, false)});
   const FileIdentity standardOutput = StandardOutputIdentity();
   FileIdentity ids[std::size(outputs)];
   for (std::size_t i = 0; i < std::size(outputs); ++i) {
@@ -444,22 +440,43 @@ bool CheckOutputs(const Options& o, std::string& error) {
 }
 
 // The events of each --script put where the script was given among the --event options.
+// Each script is read through once before the run, so that a bad line is refused before anything
+// runs, and what the run must know of it is known; the run reads it again as it goes. One whose
+// lines are not in clock order is held, sorted, within the one bound the held scripts share.
 bool ReadScripts(Options& options, std::string& error) {
-  if (options.scripts.empty()) return true;
-  std::vector<ScriptEvent> all;
-  std::size_t taken = 0;
-  std::size_t bytesRead = 0;  // one bound for all the scripts
-  for (const Options::ScriptFile& script : options.scripts) {
-    all.insert(all.end(), options.events.begin() + std::ptrdiff_t(taken), options.events.begin() + std::ptrdiff_t(script.before));
-    taken = script.before;
+  for (const ScriptEvent& e : options.events) options.facts.Add(e);
+  std::size_t bytesHeld = 0;
+  for (Options::ScriptFile& script : options.scripts) {
+    ScriptLines lines;
+    if (!lines.Open(script.path, error)) {
+      options.refusedStatus = 1;
+      return false;
+    }
+    ScriptEvent e, last;
+    bool first = true, inOrder = true;
+    for (;;) {
+      const ScriptLines::Got got = lines.Next(e, error);
+      if (got == ScriptLines::Got::End) break;
+      if (got == ScriptLines::Got::Failed) {
+        if (error.rfind("cannot read", 0) == 0) options.refusedStatus = 1;
+        return false;
+      }
+      options.facts.Add(e);
+      if (!first && (e.at < last.at || (e.at == last.at && e.pump < last.pump))) inOrder = false;
+      first = false;
+      last = e;
+    }
+    if (inOrder) continue;
     bool unreadable = false;
-    if (!ReadScriptFile(script.path, all, error, unreadable, &bytesRead)) {
+    script.held = true;
+    if (!ReadScriptFile(script.path, script.events, error, unreadable, &bytesHeld)) {
       if (unreadable) options.refusedStatus = 1;
       return false;
     }
+    std::stable_sort(script.events.begin(), script.events.end(), [](const ScriptEvent& a, const ScriptEvent& b) {
+      return a.at < b.at || (a.at == b.at && a.pump < b.pump);
+    });
   }
-  all.insert(all.end(), options.events.begin() + std::ptrdiff_t(taken), options.events.end());
-  options.events = std::move(all);
   return true;
 }
 

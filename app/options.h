@@ -48,11 +48,17 @@ struct Options {
   std::uint64_t maxInstructions = 10000000;
   std::uint64_t tickEvery = 0;
   std::vector<ScriptEvent> events;  // --event and the events of --script, in the order given
+  // --event alone: the scripts' events are read as the run goes (app/event_stream.h).
   struct ScriptFile {
     std::string path;
     std::size_t before = 0;  // how many --event came before it
+    // A script whose lines are not in clock order is held, sorted (and bounded); the others are
+    // read as a stream.
+    bool held = false;
+    std::vector<ScriptEvent> events;
   };
-  std::vector<ScriptFile> scripts;  // --script, read once the command line is parsed
+  std::vector<ScriptFile> scripts;  // --script, looked through once the command line is parsed
+  ScriptFacts facts;                // of the --event options and the scripts
   std::string tracePath, screenshotPath, statePath, memoryPath;  // "" for none; "-": standard output
   std::string saveStatePath, loadStatePath;                      // --save-state, --load-state
   // The exit status of a refused command line: 64, or 1 when a file it names cannot be read.
