@@ -27,5 +27,8 @@ enum class Streams : std::uint8_t { Refused, ReadToTheEnd };
 // a file"), and so, unless `streams` says otherwise, is a pipe or socket ("it is a pipe or
 // socket, not a file") and a device ("it is a device, not a file").
 FileRead ReadInputFile(const std::string& path, std::size_t maxBytes, Streams streams = Streams::Refused);
+// The same file opened to be read as it goes (a script read a line at a time), by the same
+// checks: its descriptor, or -1 with why in `error`. The caller closes it.
+int OpenInputFile(const std::string& path, std::string& error, Streams streams = Streams::Refused);
 
 }  // namespace pw

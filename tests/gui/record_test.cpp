@@ -16,6 +16,7 @@
 #include "frontend/auto_machine.h"
 #include "tests/gui/window_rig.h"
 #include "tests/support/files.h"
+#include "tests/support/memory_in_use.h"
 #include "tests/support/process.h"
 #include "tests/support/program.h"
 
@@ -157,9 +158,10 @@ TEST_P(Recording, ASessionReplaysWithItsOwnCommandToTheSameMachineMemoryAndScree
     menu(&MainWindow::openROM);  // the second ROM
     round(true);
     round(false);
-    if (speed > 0) {
+    if (speed > 0 && rules.Described()) {
       // A Pause that comes in a handler's own pump call, past the pass's Speed calls at its clock:
-      // the instruction ends before the machine stops. Then the session ends with the program running.
+      // the instruction ends before the machine stops (the frame-paced machines' handlers make no
+      // pump call). Then the session ends with the program running.
       steps.push_back([&r, speed] {
         if (r.host.pumpAtClock() < std::uint64_t(speed) || r.host.Label1() == "Waiting for key...") return false;
         r.form.Handle({UserEvent::Kind::Pause, 0, {}});
@@ -205,6 +207,40 @@ TEST_P(Recording, ASessionReplaysWithItsOwnCommandToTheSameMachineMemoryAndScree
   EXPECT_NE(replayed.find(",\"clock\":" + std::to_string(clock) + ","), std::string::npos) << replayed;
   EXPECT_TRUE(ReadAll(out + "/screen.png") == screen) << "the screens differ";
   EXPECT_EQ(ReadBytes(out + "/memory.bin"), memory);
+}
+
+// A long session of random numbers at Speed 0: the recording holds the generator's state, not
+// the numbers (10 million of them here, 250 MB as lines), so the window's memory and the file
+// stay small however many the program draws.
+TEST(RecordingBound, ALongSessionOfRandomNumbersKeepsTheWindowAndTheFileSmall) {
+  const std::string rom = TempFile("random.ch8", Asm("loop:\n  RND V1, 0xFF\n  LD I, 0x300\n  LD [I], V1\n  JP loop\n"));
+  const std::string script = (TestFolder() / "session.txt").string();
+  pw::Recording recording;
+  std::string error;
+  ASSERT_TRUE(recording.Open(script, error)) << error;
+  constexpr std::uint64_t kInstructions = 40'000'000;
+  std::size_t heapRunning = 0, heapLate = 0;
+  {
+    WindowRig r;
+    r.form.Handle({UserEvent::Kind::Speed, 0, {}});
+    r.form.Handle({UserEvent::Kind::Debug, 0, {}});
+    RecordWindow(r.form, r.host, recording, RecordingStart{});
+    r.Run({Do([&] { r.host.DeliverQueued({UserEvent::Kind::File, 0, rom}); }),
+           [&] {
+             if (r.m.gate.Executed() < kInstructions / 10) return false;
+             heapRunning = HeapInUse();
+             return true;
+           },
+           [&] {
+             if (r.m.gate.Executed() < kInstructions) return false;
+             heapLate = HeapInUse();
+             return true;
+           }});
+    EXPECT_GE(r.m.gate.Executed(), kInstructions);
+  }
+  ASSERT_TRUE(recording.Finish(error)) << error;
+  EXPECT_LT(heapLate, heapRunning + (std::size_t(1) << 20)) << "bytes of heap grew from " << heapRunning;
+  EXPECT_LT(ReadAll(script).size(), 2048u) << ReadAll(script).substr(0, 2048);
 }
 
 std::vector<SessionCase> EveryMachineAtEverySpeed() {
