@@ -4,12 +4,17 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include <QObject>
 
+#include "common/palettes.h"
 #include "common/random.h"
 #include "host/host.h"
+#include "host/keys_help.h"
+#include "host/shown_screen.h"
 #include "host/qt/tone.h"
 
 class QTimer;
@@ -17,7 +22,9 @@ class QTimer;
 namespace pw {
 
 class BlockedCloseRequest;
+class Gamepads;
 class KeyPreview;
+class KeysDialog;
 class RomDrop;
 class MainWindow;
 
@@ -66,6 +73,37 @@ class QtHost final : public QObject, public Host {
   // the program ends as soon as that dialog is closed.
   void RequestCloseAfterDialog() { closeAfterDialog_ = true; }
 
+  // The window's own settings (the View menu and their options), none of them the machine's.
+  // The palette: a row of kPalettes (View > Palette; the first, the default, shows a ROM's own
+  // colours), or colours of the user's own (--colors; no item checked).
+  void ChoosePalette(std::size_t row);
+  void ChooseColours(const PaletteColours& colours);
+  // Reduce flicker: a pixel that goes off fades over `frames` frames (the item ticked), or
+  // with 0 at once.
+  void SetFade(int frames);
+  void SetVolume(int percent) { tone_.SetVolume(percent); }
+  void SetMuted(bool muted);
+  // While neither the window nor its full-screen view has the focus the frame-paced machines
+  // wait, silent.
+  void SetPauseUnfocused(bool on);
+  bool heldInactive() const { return pauseUnfocused_ && inactive_ && framePaced_; }
+  void ShowFullScreen(bool on);
+  // Where the machine's picture and keys come from, for what the window shows of them: the
+  // colours it paints with (count 2, or 4 with planes), the keys help, and the key code each
+  // gamepad control presses (0: none).
+  void SetScreenSource(std::function<ScreenSource()> source) { screenSource_ = std::move(source); }
+  void SetKeysHelp(std::function<KeysHelp()> help) { keysHelp_ = std::move(help); }
+  void SetGamepadKeys(std::function<int(std::size_t control)> keys) { gamepadKeys_ = std::move(keys); }
+  // Reads the gamepads (once a frame of the window); false when SDL has none to give.
+  bool StartGamepads();
+  Gamepads* gamepads() const { return gamepads_.get(); }
+  KeyPreview* keyPreview() const { return keyPreview_.get(); }
+  KeysDialog* keysDialog() const { return keysDialog_.get(); }
+  Tone& tone() { return tone_; }
+  // A notice of the window's own, once, in the status label (held while the label says
+  // something of the program's, such as "Waiting for key...").
+  void ShowNotice(const std::string& text);
+
   // Host
   void DoEvents(PumpKind kind) override;
   void KeepAlive(bool paused) override;
@@ -82,7 +120,7 @@ class QtHost final : public QObject, public Host {
   void SetToneInterrupt(int descriptor) { tone_.SetInterrupt(descriptor); }
   void EndProgram() override;
   FrameWait AwaitFrame(PumpKind kind) override;
-  void SetTone(bool on) override { tone_.Hold(on); }
+  void SetTone(bool on) override;
   void SetSoundPattern(const std::array<std::uint8_t, 16>& pattern, int pitch) override { tone_.SetPattern(pattern, pitch); }
   void ShowMachine(const MachineRules& rules) override;
   void ShowRom(const std::string& line, bool automatic) override;
@@ -95,6 +133,14 @@ class QtHost final : public QObject, public Host {
 
  private:
   void CloseIfAskedDuringDialog();
+  void ConnectView();
+  void ActiveChanged(bool active);
+  // After a change that may hold or free the machine: the tone and the title follow.
+  void HeldChanged(bool wasHeld);
+  void ShowKeysHelp();
+  void GamepadControl(std::size_t control, bool down);
+  // What the machine paints with, given to the picture again.
+  void RefreshScreenSource();
   // Counts a pump call as the runner's clock counts it (its wait's pump calls, and which call at
   // one clock this is above Speed 0).
   void CountPump(PumpKind kind);
@@ -108,6 +154,17 @@ class QtHost final : public QObject, public Host {
   std::unique_ptr<KeyPreview> keyPreview_;
   std::unique_ptr<RomDrop> romDrop_;
   std::unique_ptr<BlockedCloseRequest> blockedClose_;
+  std::unique_ptr<Gamepads> gamepads_;
+  std::unique_ptr<KeysDialog> keysDialog_;
+  std::function<ScreenSource()> screenSource_;
+  std::function<KeysHelp()> keysHelp_;
+  std::function<int(std::size_t)> gamepadKeys_;
+  std::array<int, 6> padCodes_{};  // the key code each control held pressed
+  int fadeFrames_ = 3;             // Reduce flicker's frames when ticked
+  bool pauseUnfocused_ = false;
+  bool inactive_ = false;          // neither the window nor its full-screen view has the focus
+  bool toneOn_ = false;            // the held tone as the machine has it
+  std::string notice_;             // a notice waiting for the status label to be free
   QTimer* timer1_ = nullptr;
   QTimer* frameWake_ = nullptr;  // wakes the event loop at the start of the next frame
   std::chrono::steady_clock::time_point nextFrame_{};
