@@ -2,11 +2,13 @@
 // write the outputs at the end.
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 #include <utility>
 
 #include "app/event_stream.h"
 #include "app/options.h"
+#include "app/screen_colours.h"
 #include "app/png_writer.h"
 #include "app/run_outputs.h"
 #include "app/source_rom.h"
@@ -109,7 +111,7 @@ Ending Run(HeadlessHost& host, Form1& form, const Options& options, Inputs& in, 
   std::size_t stepsToCome = options.facts.goesOn;
   bool stoppedThere = false;
   debugger.SetStopListener([&] {
-    if (stepsToCome > 0) return;
+    if (stepsToCome > 0 || debugger.BackWaiting()) return;  // a back asked during a step follows its stop
     stoppedThere = true;
     form.Handle(UserEvent::Kind::Exit);
   });
@@ -148,7 +150,7 @@ Ending Run(HeadlessHost& host, Form1& form, const Options& options, Inputs& in, 
     if (options.keys == "laptop") BindLaptopKeys(m);
     // Under auto the ROM decides the machine, so the Speed's default too (frame-paced: 500).
     // A state of XO-CHIP runs under the rules it holds.
-    const MachineRules rules = in.fromState ? RulesOfState(in.start, m.rules)
+    const MachineRules rules = in.fromState ? RulesOfState(in.start)
                                : in.rom.ok  ? PlanRom(m, options.rom, in.rom.bytes, 0, in.rom.assembled).rules.value_or(m.rules)
                                             : m.rules;
     host.SetHScroll1(options.speed.value_or(rules.FramePaced() ? 500 : 0));
@@ -245,7 +247,8 @@ Ending Run(HeadlessHost& host, Form1& form, const Options& options, Inputs& in, 
 }
 
 // The outputs of the end, and each put in place of its target when the run ended well.
-int WriteOutputs(Outputs& out, const Ending& end, const Machine& m, const Surface& screen) {
+int WriteOutputs(Outputs& out, const Ending& end, const Machine& m, const Surface& screen,
+                 const std::optional<PaletteColours>& palette) {
   std::string error;
   if (!out.stream[Outputs::kTrace].Close(error)) {
     Complain(error);
@@ -268,7 +271,7 @@ int WriteOutputs(Outputs& out, const Ending& end, const Machine& m, const Surfac
   };
   if (out.stream[Outputs::kScreenshot].is_open()) {
     std::string png;
-    if (MachineScreenPng(m, screen, png, error)) {
+    if (MachineScreenPng(m, screen, png, error, palette)) {
       write(out.stream[Outputs::kScreenshot], png);
     } else {
       fail("cannot write '" + *out.path[Outputs::kScreenshot] + "': " + error);
@@ -325,6 +328,19 @@ int RunHeadless(const Options& options) {
       Complain("--load-state '" + options.loadStatePath + "' " + why);
       return 1;
     }
+    // The options of pacing are judged by the machine the state runs on, not by --machine.
+    const std::optional<MachineRules> asked = FindMachine(options.machine);  // none under auto
+    const MachineRules& runs = RulesOfState(inputs.start);
+    if (asked && options.tickEvery > 0 && runs.FramePaced()) {
+      std::fprintf(stderr, "pixelwren: %s\nTry 'pixelwren --help'.\n",
+                   PrintableText("--tick-every is not an option of the state of --load-state '" + options.loadStatePath +
+                                 "', a state of " + std::string(runs.name) +
+                                 ": its timers tick once a frame, and every run is the same")
+                       .c_str());
+      return 64;
+    }
+    // --ipf paces a frame-paced machine's state, over the pace it was saved with.
+    if (options.ipf > 0 && runs.FramePaced()) inputs.start.rules.instructionsPerFrame = options.ipf;
   }
   Outputs outputs;
   if (!OpenOutputs(options, outputs, error)) {
@@ -332,7 +348,7 @@ int RunHeadless(const Options& options) {
     return 1;
   }
   const Ending end = Run(host, form, options, inputs, outputs.stream[Outputs::kTrace]);
-  return WriteOutputs(outputs, end, form.machine(), host.Picture1());
+  return WriteOutputs(outputs, end, form.machine(), host.Picture1(), ChosenPalette(options));
 }
 
 }  // namespace pw

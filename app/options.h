@@ -8,6 +8,7 @@
 
 #include "app/script.h"
 #include "common/machine_rules.h"
+#include "common/palettes.h"
 #include "core/stops.h"
 
 namespace pw {
@@ -29,12 +30,20 @@ struct Options {
   std::vector<std::string> breakLabels;   // --break LABEL, found in --symbols or the ROM's .sym
   std::vector<Watch> watches;             // --watch
   std::string symbolsPath;      // --symbols: the labels (else the ROM's .sym beside it)
+  std::optional<std::size_t> palette;    // --palette: a row of kPalettes (common/palettes.h)
+  std::optional<PaletteColours> colours;  // --colors
   std::vector<std::uint32_t> pokes;       // --poke: address << 8 | byte, in the order given (Machine::pokes)
   // The window
   std::string keys = "keypad";  // or "laptop"
   int scale = 0;                // 0: the layout's own size; 1..4: that many times larger
   bool debugger = false;        // the debugger's window beside the main window
   std::string recordPath;       // --record: the session written as a script ("" for none)
+  bool fullscreen = false;      // start in full screen
+  bool pauseUnfocused = false;  // the frame-paced machines wait while the window is inactive
+  int fade = 0;                 // Reduce flicker's frames; 0: off
+  int volume = 100;             // 0..100
+  bool mute = false;
+  bool gamepad = true;          // read the gamepads
   // The headless runner
   std::uint64_t maxInstructions = 10000000;
   std::uint64_t tickEvery = 0;

@@ -10,6 +10,7 @@
 #include "app/machine_listing.h"
 #include "app/options.h"
 #include "app/record_window.h"
+#include "app/screen_colours.h"
 #include "common/text.h"
 #include "app/start_settings.h"
 #include "app/window_outputs.h"
@@ -17,6 +18,8 @@
 #include "frontend/auto_machine.h"
 #include "frontend/debugger.h"
 #include "frontend/form1.h"
+#include "frontend/gamepad_map.h"
+#include "frontend/keys_help.h"
 #include "frontend/laptop_keys.h"
 #include "frontend/machine_choice.h"
 #include "host/qt/debugger_window.h"
@@ -33,6 +36,20 @@
 #include "tools/asm/symbols.h"
 
 namespace pw {
+namespace {
+
+// The View menu's settings as the command line gives them.
+void ApplyViewOptions(QtHost& host, const Options& options) {
+  if (options.palette) host.ChoosePalette(*options.palette);
+  if (options.colours) host.ChooseColours(*options.colours);
+  if (options.fade > 0) host.SetFade(options.fade);
+  host.SetVolume(options.volume);
+  if (options.mute) host.SetMuted(true);
+  if (options.pauseUnfocused) host.SetPauseUnfocused(true);
+  if (options.gamepad) host.StartGamepads();
+}
+
+}  // namespace
 
 int RunWindow(int argc, char** argv, const Options& options) {
   // A closed standard error (a pipe whose reader has gone) must not end the window at its first
@@ -50,12 +67,17 @@ int RunWindow(int argc, char** argv, const Options& options) {
     return 1;
   }
   std::optional<StartupFailureGuard> startup(std::in_place);
-  PrepareWindowScale(FittingScale(argc, argv, options.scale));
+  std::string scaleNotice;
+  PrepareWindowScale(FittingScale(argc, argv, options.scale, &scaleNotice));
   QApplication app(argc, argv);
   startup.reset();
   QApplication::setApplicationName("Pixelwren");
   QtHost host;
   Form1 form(host);
+  // What the window shows of the machine: its colours, its keys, what the gamepads press.
+  host.SetScreenSource([&form] { return ScreenSourceOf(form.machine()); });
+  host.SetKeysHelp([&form] { return KeysHelpOf(form.machine()); });
+  host.SetGamepadKeys([&form](std::size_t control) { return GamepadKeyCode(form.machine(), control); });
   form.Handle(UserEvent::Kind::Load);
   const QuitSignals quitSignals([&form] { form.Handle(UserEvent::Kind::Exit); });
   host.SetToneInterrupt(quitSignals.descriptor());
@@ -64,11 +86,15 @@ int RunWindow(int argc, char** argv, const Options& options) {
   form.machine().pokes = options.pokes;
   form.machine().romFacts.sourceChoosesMachine = !options.machineGiven;
   if (options.keys == "laptop") BindLaptopKeys(form.machine());
+  ApplyViewOptions(host, options);
   host.window().ShowCentred();
+  if (!scaleNotice.empty()) host.ShowNotice(scaleNotice);
+  if (options.fullscreen) host.ShowFullScreen(true);
   AddressLabels labels;  // before the window, which shows them
   // An Octo source opened as the ROM: assembled, watched, reloaded when it changes.
   SourceSession session(form, labels, [&host](const UserEvent& e) { host.DeliverQueued(e); });
   host.SetSourceAssembler(session.Assembler());
+  session.SetArmsBreakpoints(options.debugger);
   SourceWindow sourceWindow(host.window(), session);
   host.AddRomListener([&session](const std::string& rom) { session.RomLoaded(rom); });
   std::unique_ptr<DebuggerWindow> debugger;
@@ -119,7 +145,9 @@ int RunWindow(int argc, char** argv, const Options& options) {
     });
     debugger->ShowBeside(host.window());
   }
-  const auto saw = [&outputs, &form, &host](const UserEvent& e) { outputs.Saw(e, form.machine(), host.lastPumpKind()); };
+  const auto saw = [&outputs, &form, &host](const UserEvent& e) {
+    outputs.Saw(e, form.machine(), host.lastPumpKind(), host.pumpCalls());
+  };
   if (options.recordPath.empty()) {
     form.SetEventListener(saw);
   } else {

@@ -313,8 +313,7 @@ bool DecodeState(std::span<const std::uint8_t> bytes, SavedState& out, std::stri
 void PutState(Machine& m, const SavedState& s) {
   const bool xo = s.kind == kXoChipStateKind;
   const bool framePaced = s.kind == kFramePacedStateKind;
-  const MachineRules& row = xo || framePaced ? s.rules : kPixelwrenMachine;  // kind 0: Pixelwren's own
-  if (m.rules != row) ChooseMachine(m, row);
+  if (m.rules != RulesOfState(s)) ChooseMachine(m, RulesOfState(s));
   static_cast<MachineState&>(m) = s.state;
   m.InstructionAddress = s.instructionAddress;
   m.opcode = s.opcode;

@@ -68,5 +68,14 @@ TEST(OctoRun, ASourceThatDoesNotAssembleIsRefusedWithTheAssemblersMessage) {
   EXPECT_EQ(r.out, "");
 }
 
+TEST(OctoRun, IdentifyNamesASourceByTheRomItMakes) {
+  const fs::path dir = TestFolder("", true);
+  const std::string smile = std::string(PIXELWREN_SOURCE_DIR) + "/tests/data/octo/demos/smile.8o";
+  const ProcessResult r = RunPixelwren({"--identify", smile}, dir);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "a6ad3ff3a6e969f87535e9733850630e9d221e51  " + smile +
+                       ": Smile, originalChip8 (Cosmac VIP CHIP-8) as chip8, 15 instructions a frame\n");
+}
+
 }  // namespace
 }  // namespace pw::test

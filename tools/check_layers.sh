@@ -14,7 +14,7 @@ set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root"
 
-interface='host/host\.h|host/pump\.h|host/surface\.h|host/text_box\.h|host/user_event\.h|host/debug_view\.h'
+interface='host/host\.h|host/pump\.h|host/surface\.h|host/text_box\.h|host/user_event\.h|host/debug_view\.h|host/keys_help\.h'
 allowed() {   # layer -> the extended regular expression of what it may include
   case $1 in
     common)   echo 'common/' ;;
@@ -24,7 +24,7 @@ allowed() {   # layer -> the extended regular expression of what it may include
     described) echo "common/|core/[^/]+$|core/described/|$interface" ;;
     classic)   echo "common/|core/[^/]+$|core/classic/|$interface" ;;
     frontend)  echo "common/|core/|frontend/|romdb/|tools/asm/(code_walk|forms|disassembler)\.h|$interface" ;;
-    qt)       echo 'common/|host/qt/|host/(host|pump|surface|text_box|user_event|debug_view|pattern_player)\.h' ;;
+    qt)       echo 'common/|host/qt/|host/(host|pump|surface|text_box|user_event|debug_view|pattern_player|shown_screen|keys_help)\.h' ;;
   esac
 }
 

@@ -6,6 +6,7 @@
 #include "common/text.h"
 #include "core/classic/dispatch.h"
 #include "core/classic/handlers.h"
+#include "core/classic/quick_frames.h"
 #include "core/trace.h"
 #include "core/machine.h"
 #include "host/host.h"
@@ -98,6 +99,14 @@ bool NextDraws(const Machine& m) {
 void RunFrame(Machine& m) {
   const std::uint64_t count = FrameInstructions(m);
   for (std::uint64_t i = 0; i < count; ++i) {
+    // With no pump due, no trace, no stop armed and not paused, the instructions that need none
+    // of this loop's services run in the quick run, up to one it leaves to the full pass below.
+    const std::uint32_t marks = m.gate.marks & ~(PumpGate::kSpeed | PumpGate::kDelay);
+    if (marks == 0) {
+      i += QuickFrameRun(m, count - i);
+    } else if (marks == PumpGate::kStops && !m.stops.requested) {
+      i += QuickFrameRunArmed(m, count - i);
+    }
     if (!BeforeInstruction(m)) return;
     if (m.Paused) return;
     // At most one sprite a frame, drawn at its start.
