@@ -95,6 +95,7 @@ int RunWindow(int argc, char** argv, const Options& options) {
   // An Octo source opened as the ROM: assembled, watched, reloaded when it changes.
   SourceSession session(form, labels, [&host](const UserEvent& e) { host.DeliverQueued(e); });
   host.SetSourceAssembler(session.Assembler());
+  session.SetArmsBreakpoints(options.debugger);
   SourceWindow sourceWindow(host.window(), session);
   host.AddRomListener([&session](const std::string& rom) { session.RomLoaded(rom); });
   std::unique_ptr<DebuggerWindow> debugger;
