@@ -2,12 +2,16 @@
 // write the outputs at the end.
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 #include <utility>
 
+#include "app/event_stream.h"
 #include "app/options.h"
+#include "app/screen_colours.h"
 #include "app/png_writer.h"
 #include "app/run_outputs.h"
+#include "app/source_rom.h"
 #include "common/temporary_files.h"
 #include "common/text.h"
 #include "core/classic/handlers.h"
@@ -28,27 +32,19 @@ namespace {
 // A name in a message may hold anything: its control characters are shown escaped.
 void Complain(const std::string& text) { std::fprintf(stderr, "pixelwren: %s\n", PrintableText(text).c_str()); }
 
-// Everything the run reads, read before any output is opened.
+// Everything the run reads, read before any output is opened; the script's events are read as
+// the run goes, and each scripted Open ROM reads its file when it comes.
 struct Inputs {
   FileRead rom;
   bool fromState = false;  // --load-state: the run starts from `start`, not from a ROM
   SavedState start;
-  std::vector<ScriptEvent> events;  // sorted by clock
-  std::vector<FileRead> opened;     // the files of the scripted Open ROMs, in the script's order
+  EventStream events;  // by clock
 };
 
-Inputs ReadInputs(Host& host, const Options& options) {
-  Inputs in;
+bool ReadInputs(Host& host, const Options& options, Inputs& in, std::string& error) {
   in.fromState = !options.loadStatePath.empty();
   if (!in.fromState) in.rom = ReadRom(host, options.rom);
-  // The host delivers its script in order, so events given out of order are sorted by time.
-  in.events = options.events;
-  std::stable_sort(in.events.begin(), in.events.end(),
-                   [](const ScriptEvent& a, const ScriptEvent& b) { return a.at < b.at || (a.at == b.at && a.pump < b.pump); });
-  for (const ScriptEvent& e : in.events) {
-    if (e.event.kind == UserEvent::Kind::File) in.opened.push_back(ReadRom(host, e.event.path));
-  }
-  return in;
+  return in.events.Open(options, EventStream::Order::ByClock, error);
 }
 
 // The outputs, opened before the run, so that one that cannot be written stops it before
@@ -81,30 +77,17 @@ struct Ending {
   bool romLoaded = false;
   bool abandoned = false;  // the run ended inside an instruction (a wait for a key): not begun
   bool badOpen = false;  // a scripted Open ROM was refused
+  std::string scriptFailed;  // a script could not be read on (it changed since it was looked through)
   RunSummary summary;
 };
-
-bool GoesOn(const ScriptEvent& e) {
-  if (!e.isAction()) return false;
-  const UserEvent::Kind k = e.event.kind;
-  return k == UserEvent::Kind::Step || k == UserEvent::Kind::StepOut || k == UserEvent::Kind::Continue ||
-         k == UserEvent::Kind::StepBack || k == UserEvent::Kind::RunBack;
-}
 
 // The clock's steps between two timer ticks under auto, for a ROM on Pixelwren's own machine.
 constexpr std::uint64_t kAutoTickEvery = 1000;
 
-// A script with ticks of its own (a recording of the window) is the timer: no other ticks come.
-bool TicksScripted(const Options& options) {
-  return std::any_of(options.events.begin(), options.events.end(), [](const ScriptEvent& e) {
-    using Only = ScriptEvent::Only;
-    return (e.isAction() && e.event.kind == UserEvent::Kind::Tick) || e.only == Only::Frame || e.only == Only::Timer;
-  });
-}
 
 // Start-up, the settings, the ROM through File > Open ROM, and the script until a stop condition.
-Ending Run(HeadlessHost& host, Form1& form, const Options& options, const Inputs& in, OutputStream& trace) {
-  const bool ticksScripted = TicksScripted(options);
+Ending Run(HeadlessHost& host, Form1& form, const Options& options, Inputs& in, OutputStream& trace) {
+  const bool ticksScripted = options.facts.timer;
   Machine& m = form.machine();
   Ending end;
   // A trace that cannot be written (a full disk, a reader that has gone) ends the run at once.
@@ -124,13 +107,11 @@ Ending Run(HeadlessHost& host, Form1& form, const Options& options, const Inputs
   for (std::int32_t address : options.breakpoints) debugger.SetBreakpoint(address, true);
   for (const Watch& w : options.watches) debugger.AddWatch(w);
   // A script that steps back has the run recorded for it; any other run pays nothing for it.
-  debugger.KeepHistory(std::any_of(in.events.begin(), in.events.end(), [](const ScriptEvent& e) {
-    return e.isAction() && (e.event.kind == UserEvent::Kind::StepBack || e.event.kind == UserEvent::Kind::RunBack);
-  }));
-  std::size_t stepsToCome = std::size_t(std::count_if(in.events.begin(), in.events.end(), GoesOn));
+  debugger.KeepHistory(options.facts.stepsBack);
+  std::size_t stepsToCome = options.facts.goesOn;
   bool stoppedThere = false;
   debugger.SetStopListener([&] {
-    if (stepsToCome > 0) return;
+    if (stepsToCome > 0 || debugger.BackWaiting()) return;  // a back asked during a step follows its stop
     stoppedThere = true;
     form.Handle(UserEvent::Kind::Exit);
   });
@@ -161,8 +142,7 @@ Ending Run(HeadlessHost& host, Form1& form, const Options& options, const Inputs
     }
     host.EndProgram();  // no scripted event is delivered to a machine that has stopped
   };
-  const bool romScripted = std::any_of(in.events.begin(), in.events.end(),
-                                       [](const ScriptEvent& e) { return e.only == ScriptEvent::Only::Rom; });
+  const bool romScripted = options.facts.rom;
   host.AtCall(0, [&] {
     if (!options.debug) host.SetCheck1(false);
     StartMachine(m, options.machine, options.ipf);
@@ -170,31 +150,31 @@ Ending Run(HeadlessHost& host, Form1& form, const Options& options, const Inputs
     if (options.keys == "laptop") BindLaptopKeys(m);
     // Under auto the ROM decides the machine, so the Speed's default too (frame-paced: 500).
     // A state of XO-CHIP runs under the rules it holds.
-    const MachineRules rules = in.fromState ? RulesOfState(in.start, m.rules)
-                               : in.rom.ok  ? PlanRom(m, options.rom, in.rom.bytes).rules.value_or(m.rules)
+    const MachineRules rules = in.fromState ? RulesOfState(in.start)
+                               : in.rom.ok  ? PlanRom(m, options.rom, in.rom.bytes, 0, in.rom.assembled).rules.value_or(m.rules)
                                             : m.rules;
     host.SetHScroll1(options.speed.value_or(rules.FramePaced() ? 500 : 0));
     // Under auto a ROM that runs on Pixelwren's own machine ticks by the clock (every run the
     // same); the frame-paced machines tick once a frame.
     if (options.machine == "auto" && !ticksScripted) {
-      host.SetTickEvery(rules.Described() ? (options.tickEvery > 0 ? options.tickEvery : kAutoTickEvery) : 0);
+      host.SetTickEvery(rules.FramePaced() ? 0 : options.tickEvery > 0 ? options.tickEvery : kAutoTickEvery);
     }
     if (!romScripted) loadRom();
   });
-  std::size_t nextOpen = 0;
   bool romDone = false;
-  for (const ScriptEvent& e : in.events) {
+  // Each event of the script as the host comes to it.
+  const auto schedule = [&](const ScriptEvent& e) {
     using Only = ScriptEvent::Only;
     switch (e.only) {
       case Only::None: break;
       case Only::Random:
         host.AtPumpCall(e.at, e.pump, [&host, value = RandomValue(e.value)] { host.QueueRandom(value); });
-        continue;
-      case Only::Seed: host.AtPumpCall(e.at, e.pump, [&host, state = e.value] { host.SeedRandom(state); }); continue;
-      case Only::Frame: host.AtFrameEnd(e.at, e.pump); continue;
-      case Only::Timer: continue;
+        return;
+      case Only::Seed: host.AtPumpCall(e.at, e.pump, [&host, state = e.value] { host.SeedRandom(state); }); return;
+      case Only::Frame: host.AtFrameEnd(e.at, e.pump); return;
+      case Only::Timer: return;
       case Only::Rom:
-        if (std::exchange(romDone, true)) continue;  // the first alone
+        if (std::exchange(romDone, true)) return;  // the first alone
         if (!in.fromState && in.rom.ok) {
           const std::string sha1 = romdb::Sha1Text(romdb::Sha1Of(in.rom.bytes));
           if (sha1 != e.event.path) {
@@ -203,27 +183,45 @@ Ending Run(HeadlessHost& host, Form1& form, const Options& options, const Inputs
           }
         }
         host.AtPumpCall(e.at, e.pump, loadRom);
-        continue;
+        return;
     }
     if (GoesOn(e)) {
       host.AtPumpCall(e.at, e.pump, [&form, &stepsToCome, event = e.event] {
         --stepsToCome;
         form.Handle(event);
       });
-      continue;
+      return;
     }
     if (e.event.kind != UserEvent::Kind::File) {
       host.AtPump(e.at, e.pump, e.event);
-      continue;
+      return;
     }
-    // As File > Open ROM with this file; one that is refused ends the run.
-    host.AtPumpCall(e.at, e.pump, [&m, &form, &end, &file = in.opened[nextOpen++], path = e.event.path] {
-      if (!LoadRead(m, path, file)) {
+    // As File > Open ROM with this file, read now; one that is refused ends the run.
+    host.AtPumpCall(e.at, e.pump, [&m, &form, &end, path = e.event.path] {
+      if (!LoadRom(m, path)) {
         end.badOpen = true;
         form.Handle(UserEvent::Kind::Exit);
       }
     });
-  }
+  };
+  // The script comes in parts of a few hundred events, as the host reaches them.
+  host.SetScriptFeed([&] {
+    constexpr int kPart = 256;
+    ScriptEvent e;
+    std::string error;
+    for (int i = 0; i < kPart; ++i) {
+      if (in.events.Next(e, error)) {
+        schedule(e);
+        continue;
+      }
+      if (!error.empty() && end.scriptFailed.empty()) {
+        end.scriptFailed = error;
+        form.Handle(UserEvent::Kind::Exit);
+      }
+      return i > 0;
+    }
+    return true;
+  });
 
   host.Run();
   host.Text1().FlushStream();  // the trace's last block
@@ -249,13 +247,18 @@ Ending Run(HeadlessHost& host, Form1& form, const Options& options, const Inputs
 }
 
 // The outputs of the end, and each put in place of its target when the run ended well.
-int WriteOutputs(Outputs& out, const Ending& end, const Machine& m, const Surface& screen) {
+int WriteOutputs(Outputs& out, const Ending& end, const Machine& m, const Surface& screen,
+                 const std::optional<PaletteColours>& palette) {
   std::string error;
   if (!out.stream[Outputs::kTrace].Close(error)) {
     Complain(error);
     return 1;
   }
   if (!end.romLoaded) return 1;  // the host has shown why
+  if (!end.scriptFailed.empty()) {
+    Complain(end.scriptFailed);
+    return 1;  // nothing replaced: the run did not go as the script said
+  }
   int status = end.badOpen ? 1 : m.faulted ? 2 : 0;
   const auto fail = [&](const std::string& why) {
     Complain(why);
@@ -268,7 +271,7 @@ int WriteOutputs(Outputs& out, const Ending& end, const Machine& m, const Surfac
   };
   if (out.stream[Outputs::kScreenshot].is_open()) {
     std::string png;
-    if (MachineScreenPng(m, screen, png, error)) {
+    if (MachineScreenPng(m, screen, png, error, palette)) {
       write(out.stream[Outputs::kScreenshot], png);
     } else {
       fail("cannot write '" + *out.path[Outputs::kScreenshot] + "': " + error);
@@ -300,11 +303,21 @@ int RunHeadless(const Options& options) {
   host.SetEchoMessages(true);  // the fault's message and the refusal of a bad file
   // A script with ticks or frames' ends of its own (a recording of the window) is the timer: no
   // other ticks come, and a frame-paced machine's frames end where it says.
-  host.SetTickEvery(TicksScripted(options) ? HeadlessHost::kNever : options.tickEvery);
-  host.SetFramesScripted(TicksScripted(options));
+  host.SetTickEvery(options.facts.timer ? HeadlessHost::kNever : options.tickEvery);
+  host.SetFramesScripted(options.facts.timer);
   host.SetMaxInstructions(options.maxInstructions);
 
-  Inputs inputs = ReadInputs(host, options);
+  // An Octo source given as the ROM runs on the machine its instructions need, unless --machine
+  // names one.
+  form.machine().romFacts.sourceChoosesMachine = !options.machineGiven;
+  host.SetSourceAssembler(
+      OctoSourceAssembler([&options] { return ChosenMachineBits(options.machine, options.machineGiven); }, nullptr));
+  Inputs inputs;
+  std::string error;
+  if (!ReadInputs(host, options, inputs, error)) {
+    Complain(error);
+    return 1;
+  }
   if (inputs.fromState) {
     // Read and checked before any output is opened, as a ROM is.
     const FileRead file = host.ReadFile(options.loadStatePath, kMaxStateBytes + 1);
@@ -315,15 +328,27 @@ int RunHeadless(const Options& options) {
       Complain("--load-state '" + options.loadStatePath + "' " + why);
       return 1;
     }
+    // The options of pacing are judged by the machine the state runs on, not by --machine.
+    const std::optional<MachineRules> asked = FindMachine(options.machine);  // none under auto
+    const MachineRules& runs = RulesOfState(inputs.start);
+    if (asked && options.tickEvery > 0 && runs.FramePaced()) {
+      std::fprintf(stderr, "pixelwren: %s\nTry 'pixelwren --help'.\n",
+                   PrintableText("--tick-every is not an option of the state of --load-state '" + options.loadStatePath +
+                                 "', a state of " + std::string(runs.name) +
+                                 ": its timers tick once a frame, and every run is the same")
+                       .c_str());
+      return 64;
+    }
+    // --ipf paces a frame-paced machine's state, over the pace it was saved with.
+    if (options.ipf > 0 && runs.FramePaced()) inputs.start.rules.instructionsPerFrame = options.ipf;
   }
   Outputs outputs;
-  std::string error;
   if (!OpenOutputs(options, outputs, error)) {
     Complain(error);
     return 1;
   }
   const Ending end = Run(host, form, options, inputs, outputs.stream[Outputs::kTrace]);
-  return WriteOutputs(outputs, end, form.machine(), host.Picture1());
+  return WriteOutputs(outputs, end, form.machine(), host.Picture1(), ChosenPalette(options));
 }
 
 }  // namespace pw

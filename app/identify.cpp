@@ -1,5 +1,6 @@
 #include "app/identify.h"
 
+#include "app/source_rom.h"
 #include "common/text.h"
 #include "core/machine_state.h"
 #include "frontend/auto_machine.h"
@@ -29,6 +30,7 @@ IdentifyResult Identify(const std::vector<std::string>& paths, const romdb::RomD
   IdentifyResult r;
   bool unreadable = false, unknown = false;
   HeadlessHost host;  // for its file reading alone: the same reasons as a refused load
+  host.SetSourceAssembler(OctoSourceAssembler(nullptr, nullptr));  // a .8o is known by the ROM it makes
   for (const std::string& path : paths) {
     const FileRead file = ReadRom(host, path);
     if (!file.ok || file.bytes.size() > std::size_t(kLargestRom)) {

@@ -81,6 +81,22 @@ std::string MachineHelp() {
 const std::string kMachineWords = MachineWords();
 const std::string kMachineHelp = MachineHelp();
 
+// The palettes' words and lines come from their table.
+const std::string kPaletteWords = PaletteWords();
+const std::string kPaletteHelp = [] {
+  std::string help = "the screen's colours (View > Palette), one of\n";
+  for (const Palette& p : kPalettes) {
+    std::string line = "  " + std::string(p.id);
+    line.resize(13, ' ');
+    help += line + std::string(p.name) + (&p == &kPalettes[kDefaultPalette] ? " (the default: under\n"
+                                                                   "             auto a ROM's own colours from the\n"
+                                                                   "             CHIP-8 database are shown)\n"
+                                                                 : "\n");
+  }
+  help += "(the last three four-colour sets for XO-CHIP's planes); headless, the\nscreenshot's colours";
+  return help;
+}();
+
 const OptionRow kOptions[] = {
     {.name = "--help", .alias = "-h", .set = SetTrue<&Options::help>},
     {.name = "--version", .set = SetTrue<&Options::version>},
@@ -98,6 +114,29 @@ const OptionRow kOptions[] = {
              "as the session goes; its second line is the command that replays it,\n"
              "exactly on every machine at every Speed (the README says what it holds)",
      .set = SetText<&Options::recordPath>},
+    {.name = "--fullscreen", .where = For::Window,
+     .help = "start in full screen: the machine's picture alone at the largest whole\n"
+             "scale (F11, Alt+Enter, View > Full screen; Esc or F11 leaves it)",
+     .set = SetTrue<&Options::fullscreen>},
+    {.name = "--fade", .takes = Takes::Number, .where = For::Window, .shown = "N", .min = 1, .max = 60, .example = "3",
+     .help = "Reduce flicker (View > Reduce flicker): a pixel that goes off fades out over\n"
+             "N frames in what is shown; the machine's pixels are untouched (default off)",
+     .set = SetNumber<&Options::fade>},
+    {.name = "--volume", .takes = Takes::Number, .where = For::Window, .shown = "N", .min = 0, .max = 100,
+     .example = "50", .help = "the sound's volume, 0 to 100 (default 100)", .set = SetNumber<&Options::volume>},
+    {.name = "--mute", .where = For::Window, .help = "start muted (View > Mute)", .set = SetTrue<&Options::mute>},
+    {.name = "--pause-unfocused", .where = For::Window,
+     .help = "the chip8, schip and xochip machines wait while the window is not active\n"
+             "(View > Pause when inactive; default off)",
+     .set = SetTrue<&Options::pauseUnfocused>},
+    {.name = "--no-gamepad", .where = For::Window,
+     .help = "read no gamepad (by default the d-pad and buttons A and B of any gamepad\n"
+             "press the ROM's controls the CHIP-8 database names, else up 5, down 8,\n"
+             "left 7, right 9, A 6, B 4; View > Keys shows them)",
+     .set = [](Options& o, const OptionValue&, std::string&) {
+       o.gamepad = false;
+       return true;
+     }},
     {.name = "--debugger", .where = For::Window,
      .help = "the debugger's window beside it: registers, stack, disassembly,\n"
              "breakpoints, memory, Break, Continue, Step, Step over, Step out, Run to cursor",
@@ -108,14 +147,39 @@ const OptionRow kOptions[] = {
              "file is there",
      .set = SetText<&Options::symbolsPath>},
     // Both
+    {.name = "--palette", .takes = Takes::Word, .where = For::Both, .shown = "NAME", .words = kPaletteWords.c_str(),
+     .example = "amber", .help = kPaletteHelp.c_str(),
+     .set = [](Options& o, const OptionValue& v, std::string&) {
+       o.palette = FindPalette(v.text);
+       return true;
+     }},
+    {.name = "--colors", .takes = Takes::Text, .where = For::Both, .shown = "RGB,RGB[,RGB,RGB]",
+     .example = "000000,33FF66",
+     .help = "the screen's colours as RRGGBB: unlit and lit, and for XO-CHIP's planes\n"
+             "plane 2 and both planes (with two, those are the lit colour); over a\n"
+             "ROM's own colours, as --palette",
+     .set = [](Options& o, const OptionValue& v, std::string& error) {
+       PaletteColours colours{};
+       std::string why;
+       if (!ParseColours(v.text, colours, why)) {
+         error = "--colors " + why;
+         return false;
+       }
+       o.colours = colours;
+       return true;
+     }},
     {.name = "--machine", .takes = Takes::Word, .where = For::Both, .shown = "M", .words = kMachineWords.c_str(),
      .example = "chip8", .help = kMachineHelp.c_str(),
-     .set = SetText<&Options::machine>},
+     .set = [](Options& o, const OptionValue& v, std::string&) {
+       o.machine = v.text;
+       o.machineGiven = true;
+       return true;
+     }},
     {.name = "--ipf", .takes = Takes::Number, .where = For::Both, .shown = "N", .min = 1, .max = 100000, .example = "20",
      .help = "with a machine paced by frames (all but pixelwren): N instructions a 60 Hz\n"
              "frame at Speed 500 (the Speed bar scales it: 250 doubles it); Pixelwren's\n"
              "own machine has no frames, and there it changes nothing; with auto, over\n"
-             "the database's pace",
+             "the database's pace; with --load-state, over the state's",
      .set = SetNumber<&Options::ipf>},
     {.name = "--speed", .takes = Takes::Number, .where = For::Both, .shown = "S", .min = 0, .max = 1000, .example = "0",
      .help = "the Speed setting, 0 to 1000 (default: the window's bar 500, headless 0;\n"
@@ -202,7 +266,8 @@ const OptionRow kOptions[] = {
      .help = "one timer tick each N steps of the clock; 0: a real 17 ms timer\n"
              "(default 0, under auto 1000; above 0 every run of the same input gives\n"
              "the same output; not with chip8 or schip, whose runs are always the\n"
-             "same; under auto only a ROM run on Pixelwren's own machine ticks so)",
+             "same; under auto only a ROM run on Pixelwren's own machine ticks so;\n"
+             "with --load-state the state's machine decides, not --machine)",
      .set = SetNumber<&Options::tickEvery>},
     {.name = "--event", .takes = Takes::Text, .where = For::Runner, .shown = "N:WHAT", .example = "5:reset",
      .help = "at clock N (repeatable); WHAT is one of\n"
@@ -218,7 +283,7 @@ const OptionRow kOptions[] = {
              "among the --event options; blank lines count for nothing, and a # begins\n"
              "a comment (but in open:PATH, whose PATH runs to the line's end)",
      .set = [](Options& o, const OptionValue& v, std::string&) {
-       o.scripts.push_back({v.text, o.events.size()});
+       o.scripts.push_back({v.text, o.events.size(), false, {}});
        return true;
      }},
     {.name = "--trace", .takes = Takes::Output, .where = For::Runner, .shown = "FILE|-", .example = "t.txt",
@@ -347,11 +412,7 @@ bool CheckOutputs(const Options& o, std::string& error) {
   } else if ((o.debugger || !o.breakLabels.empty()) && !o.rom.empty()) {
     inputs.push_back({"the symbol file", IdentityOf(asm_::SymbolFileBeside(o.rom), false)});
   }
-  for (const ScriptEvent& e : o.events) {
-    if (e.event.kind == UserEvent::Kind::File) {
-      inputs.push_back({"the ROM of --event open", IdentityOf(e.event.path, false)});
-    }
-  }
+  for (const std::string& path : o.facts.opens) inputs.push_back({"the ROM of --event open", IdentityOf(path, false)});
   const FileIdentity standardOutput = StandardOutputIdentity();
   FileIdentity ids[std::size(outputs)];
   for (std::size_t i = 0; i < std::size(outputs); ++i) {
@@ -380,22 +441,43 @@ bool CheckOutputs(const Options& o, std::string& error) {
 }
 
 // The events of each --script put where the script was given among the --event options.
+// Each script is read through once before the run, so that a bad line is refused before anything
+// runs, and what the run must know of it is known; the run reads it again as it goes. One whose
+// lines are not in clock order is held, sorted, within the one bound the held scripts share.
 bool ReadScripts(Options& options, std::string& error) {
-  if (options.scripts.empty()) return true;
-  std::vector<ScriptEvent> all;
-  std::size_t taken = 0;
-  std::size_t bytesRead = 0;  // one bound for all the scripts
-  for (const Options::ScriptFile& script : options.scripts) {
-    all.insert(all.end(), options.events.begin() + std::ptrdiff_t(taken), options.events.begin() + std::ptrdiff_t(script.before));
-    taken = script.before;
+  for (const ScriptEvent& e : options.events) options.facts.Add(e);
+  std::size_t bytesHeld = 0;
+  for (Options::ScriptFile& script : options.scripts) {
+    ScriptLines lines;
+    if (!lines.Open(script.path, error)) {
+      options.refusedStatus = 1;
+      return false;
+    }
+    ScriptEvent e, last;
+    bool first = true, inOrder = true;
+    for (;;) {
+      const ScriptLines::Got got = lines.Next(e, error);
+      if (got == ScriptLines::Got::End) break;
+      if (got == ScriptLines::Got::Failed) {
+        if (error.rfind("cannot read", 0) == 0) options.refusedStatus = 1;
+        return false;
+      }
+      options.facts.Add(e);
+      if (!first && (e.at < last.at || (e.at == last.at && e.pump < last.pump))) inOrder = false;
+      first = false;
+      last = e;
+    }
+    if (inOrder) continue;
     bool unreadable = false;
-    if (!ReadScriptFile(script.path, all, error, unreadable, &bytesRead)) {
+    script.held = true;
+    if (!ReadScriptFile(script.path, script.events, error, unreadable, &bytesHeld)) {
       if (unreadable) options.refusedStatus = 1;
       return false;
     }
+    std::stable_sort(script.events.begin(), script.events.end(), [](const ScriptEvent& a, const ScriptEvent& b) {
+      return a.at < b.at || (a.at == b.at && a.pump < b.pump);
+    });
   }
-  all.insert(all.end(), options.events.begin() + std::ptrdiff_t(taken), options.events.end());
-  options.events = std::move(all);
   return true;
 }
 
@@ -538,6 +620,10 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
   }
   if (!options.identify && !positionals.empty()) options.rom = positionals[0];
   if (options.help || options.version) return true;
+  if (options.palette && options.colours) {
+    error = "give --palette or --colors, not both";
+    return false;
+  }
   if (options.identify) {
     const std::string other = options.headless ? "--headless" : firstSetting;
     if (!other.empty()) {
@@ -561,10 +647,11 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     }
   }
   // Under auto --tick-every is for a ROM that runs on Pixelwren's own machine (one of
-  // Pixelwren's own ROMs): the frame-paced machines tick once a frame.
+  // Pixelwren's own ROMs): the frame-paced machines tick once a frame. A state runs on the
+  // machine it holds, by which the runner judges it (app/headless_runner.cpp).
   const bool automatic = options.machine == "auto";
   const bool framePaced = !automatic && FindMachine(options.machine)->FramePaced();
-  if (options.tickEvery > 0 && framePaced) {
+  if (options.tickEvery > 0 && framePaced && options.loadStatePath.empty()) {
     error = "--tick-every is not an option of --machine " + options.machine +
             ": its timers tick once a frame, and every run is the same";
     return false;

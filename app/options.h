@@ -8,6 +8,7 @@
 
 #include "app/script.h"
 #include "common/machine_rules.h"
+#include "common/palettes.h"
 #include "core/stops.h"
 
 namespace pw {
@@ -21,6 +22,7 @@ struct Options {
   std::vector<std::string> identifyRoms;  // its files, in the order given
   // The window and the headless runner
   std::string machine = "pixelwren";  // --machine: a row of kMachines (common/machine_rules.h)
+  bool machineGiven = false;          // else an Octo source (.8o) runs on the machine its instructions need
   int ipf = 0;                        // --ipf: the frame-paced machines' instructions a frame; 0: theirs
   std::optional<int> speed;   // the Speed bar's start; when not given the window's own (500), headless 0
   bool debug = true;          // Debug ticked at the start
@@ -28,21 +30,35 @@ struct Options {
   std::vector<std::string> breakLabels;   // --break LABEL, found in --symbols or the ROM's .sym
   std::vector<Watch> watches;             // --watch
   std::string symbolsPath;      // --symbols: the labels (else the ROM's .sym beside it)
+  std::optional<std::size_t> palette;    // --palette: a row of kPalettes (common/palettes.h)
+  std::optional<PaletteColours> colours;  // --colors
   std::vector<std::uint32_t> pokes;       // --poke: address << 8 | byte, in the order given (Machine::pokes)
   // The window
   std::string keys = "keypad";  // or "laptop"
   int scale = 0;                // 0: the layout's own size; 1..4: that many times larger
   bool debugger = false;        // the debugger's window beside the main window
   std::string recordPath;       // --record: the session written as a script ("" for none)
+  bool fullscreen = false;      // start in full screen
+  bool pauseUnfocused = false;  // the frame-paced machines wait while the window is inactive
+  int fade = 0;                 // Reduce flicker's frames; 0: off
+  int volume = 100;             // 0..100
+  bool mute = false;
+  bool gamepad = true;          // read the gamepads
   // The headless runner
   std::uint64_t maxInstructions = 10000000;
   std::uint64_t tickEvery = 0;
   std::vector<ScriptEvent> events;  // --event and the events of --script, in the order given
+  // --event alone: the scripts' events are read as the run goes (app/event_stream.h).
   struct ScriptFile {
     std::string path;
     std::size_t before = 0;  // how many --event came before it
+    // A script whose lines are not in clock order is held, sorted (and bounded); the others are
+    // read as a stream.
+    bool held = false;
+    std::vector<ScriptEvent> events;
   };
-  std::vector<ScriptFile> scripts;  // --script, read once the command line is parsed
+  std::vector<ScriptFile> scripts;  // --script, looked through once the command line is parsed
+  ScriptFacts facts;                // of the --event options and the scripts
   std::string tracePath, screenshotPath, statePath, memoryPath;  // "" for none; "-": standard output
   std::string saveStatePath, loadStatePath;                      // --save-state, --load-state
   // The exit status of a refused command line: 64, or 1 when a file it names cannot be read.

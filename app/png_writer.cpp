@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "app/screen_colours.h"
 #include "core/classic/handlers.h"
 #include "core/machine.h"
 #include "frontend/auto_machine.h"
@@ -115,13 +116,16 @@ bool EncodePng(const Surface& surface, std::string& png, std::string& error, con
   return true;
 }
 
-bool MachineScreenPng(const Machine& m, const Surface& screen, std::string& png, std::string& error) {
+bool MachineScreenPng(const Machine& m, const Surface& screen, std::string& png, std::string& error,
+                      const std::optional<PaletteColours>& palette) {
   const std::string machine(m.rules.id);
+  const char* name = m.rules.named ? machine.c_str() : nullptr;
   const PngColours own{m.romFacts.foreground, m.romFacts.background};
   // The 64x64 screen as the square it is: its 2x2 cells in the middle of the picture area.
   const PngArea square{classic::kTallScreenLeft, 0, classic::kTallScreenSide, classic::kTallScreenSide};
-  return EncodePng(screen, png, error, m.rules.Described() ? nullptr : machine.c_str(),
-                   ScreenInRomColours(m) ? &own : nullptr, m.rules.TallScreen() ? &square : nullptr);
+  const PngArea* area = m.rules.TallScreen() ? &square : nullptr;
+  if (palette) return EncodePng(InPalette(screen, m, *palette), png, error, name, nullptr, area);
+  return EncodePng(screen, png, error, name, ScreenInRomColours(m) ? &own : nullptr, area);
 }
 
 }  // namespace pw

@@ -1,7 +1,9 @@
 // The screenshot as a PNG file, through libpng.
 #pragma once
+#include <optional>
 #include <string>
 
+#include "common/palettes.h"
 #include "host/surface.h"
 
 namespace pw {
@@ -22,7 +24,8 @@ bool EncodePng(const Surface& surface, std::string& png, std::string& error, con
 
 struct Machine;  // core/machine.h
 // The machine's screen as --screenshot writes it: a classic machine named, in the colours the
-// window shows it in.
-bool MachineScreenPng(const Machine& m, const Surface& screen, std::string& png, std::string& error);
+// window shows it in: the palette chosen (--palette, --colors), else a ROM's own.
+bool MachineScreenPng(const Machine& m, const Surface& screen, std::string& png, std::string& error,
+                      const std::optional<PaletteColours>& palette = std::nullopt);
 
 }  // namespace pw

@@ -10,6 +10,7 @@
 #include "app/machine_listing.h"
 #include "app/options.h"
 #include "app/record_window.h"
+#include "app/screen_colours.h"
 #include "common/text.h"
 #include "app/start_settings.h"
 #include "app/window_outputs.h"
@@ -17,9 +18,13 @@
 #include "frontend/auto_machine.h"
 #include "frontend/debugger.h"
 #include "frontend/form1.h"
+#include "frontend/gamepad_map.h"
+#include "frontend/keys_help.h"
 #include "frontend/laptop_keys.h"
 #include "frontend/machine_choice.h"
 #include "host/qt/debugger_window.h"
+#include "app/source_session.h"
+#include "app/source_window.h"
 #include "host/qt/display_check.h"
 #include "host/qt/main_window.h"
 #include "host/qt/qt_host.h"
@@ -31,6 +36,20 @@
 #include "tools/asm/symbols.h"
 
 namespace pw {
+namespace {
+
+// The View menu's settings as the command line gives them.
+void ApplyViewOptions(QtHost& host, const Options& options) {
+  if (options.palette) host.ChoosePalette(*options.palette);
+  if (options.colours) host.ChooseColours(*options.colours);
+  if (options.fade > 0) host.SetFade(options.fade);
+  host.SetVolume(options.volume);
+  if (options.mute) host.SetMuted(true);
+  if (options.pauseUnfocused) host.SetPauseUnfocused(true);
+  if (options.gamepad) host.StartGamepads();
+}
+
+}  // namespace
 
 int RunWindow(int argc, char** argv, const Options& options) {
   // A closed standard error (a pipe whose reader has gone) must not end the window at its first
@@ -48,21 +67,36 @@ int RunWindow(int argc, char** argv, const Options& options) {
     return 1;
   }
   std::optional<StartupFailureGuard> startup(std::in_place);
-  PrepareWindowScale(FittingScale(argc, argv, options.scale));
+  std::string scaleNotice;
+  PrepareWindowScale(FittingScale(argc, argv, options.scale, &scaleNotice));
   QApplication app(argc, argv);
   startup.reset();
   QApplication::setApplicationName("Pixelwren");
   QtHost host;
   Form1 form(host);
+  // What the window shows of the machine: its colours, its keys, what the gamepads press.
+  host.SetScreenSource([&form] { return ScreenSourceOf(form.machine()); });
+  host.SetKeysHelp([&form] { return KeysHelpOf(form.machine()); });
+  host.SetGamepadKeys([&form](std::size_t control) { return GamepadKeyCode(form.machine(), control); });
   form.Handle(UserEvent::Kind::Load);
   const QuitSignals quitSignals([&form] { form.Handle(UserEvent::Kind::Exit); });
   host.SetToneInterrupt(quitSignals.descriptor());
   ApplyStartSettings(form, options);  // --speed, --no-debug
   StartMachine(form.machine(), options.machine, options.ipf);
   form.machine().pokes = options.pokes;
+  form.machine().romFacts.sourceChoosesMachine = !options.machineGiven;
   if (options.keys == "laptop") BindLaptopKeys(form.machine());
+  ApplyViewOptions(host, options);
   host.window().ShowCentred();
+  if (!scaleNotice.empty()) host.ShowNotice(scaleNotice);
+  if (options.fullscreen) host.ShowFullScreen(true);
   AddressLabels labels;  // before the window, which shows them
+  // An Octo source opened as the ROM: assembled, watched, reloaded when it changes.
+  SourceSession session(form, labels, [&host](const UserEvent& e) { host.DeliverQueued(e); });
+  host.SetSourceAssembler(session.Assembler());
+  session.SetArmsBreakpoints(options.debugger);
+  SourceWindow sourceWindow(host.window(), session);
+  host.AddRomListener([&session](const std::string& rom) { session.RomLoaded(rom); });
   std::unique_ptr<DebuggerWindow> debugger;
   if (options.debugger) {
     if (!options.symbolsPath.empty() && !asm_::ReadLabels(options.symbolsPath, labels, error)) {
@@ -87,20 +121,33 @@ int RunWindow(int argc, char** argv, const Options& options) {
         [&labels, &form](std::span<const std::uint8_t> bytes) {
           return asm_::DisassembleAt(bytes, &labels.byAddress(), asm_::MachinesOf(form.machine().rules.instructions)).text;
         });
-    // Every ROM loaded starts the walk afresh and, without --symbols, brings the labels of the
-    // symbol file beside it, if any.
-    host.AddRomListener([&labels, &debugger, fixed = !options.symbolsPath.empty()](const std::string& rom) {
+    debugger->disassembly()->SetSourceLines([&session](std::int32_t address) {
+      return QString::fromStdString(session.SourceLineAt(address));
+    });
+    // Every ROM loaded starts the walk afresh and brings its labels: a source's own (the session,
+    // told first, took them), or, without --symbols, those of the symbol file beside it, if any.
+    host.AddRomListener([&labels, &debugger, &session, fixed = !options.symbolsPath.empty()](const std::string& rom) {
+      const bool source = session.sourcePath() == rom;
       std::string why;
       const std::string path = asm_::SymbolFileBeside(rom);
-      if (!fixed && !asm_::ReadLabels(path, labels, why) && std::filesystem::exists(path)) {
+      if (!source && !fixed && !asm_::ReadLabels(path, labels, why) && std::filesystem::exists(path)) {
         std::fprintf(stderr, "pixelwren: %s\n", PrintableText(why).c_str());
       }
+      std::vector<DebuggerMemory::Region> regions;
+      if (const asm_::Program* p = session.program()) {
+        for (const asm_::Monitor& m : p->monitors) {
+          if (m.reg < 0) regions.push_back({std::int32_t(m.address), m.length, m.base});
+        }
+      }
+      debugger->SetMonitors(std::move(regions));
       debugger->disassembly()->ForgetSeen();
       debugger->SetLabels(&labels);
     });
     debugger->ShowBeside(host.window());
   }
-  const auto saw = [&outputs, &form, &host](const UserEvent& e) { outputs.Saw(e, form.machine(), host.lastPumpKind()); };
+  const auto saw = [&outputs, &form, &host](const UserEvent& e) {
+    outputs.Saw(e, form.machine(), host.lastPumpKind(), host.pumpCalls());
+  };
   if (options.recordPath.empty()) {
     form.SetEventListener(saw);
   } else {

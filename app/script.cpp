@@ -1,6 +1,10 @@
 #include "app/script.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <iterator>
 
 #include "app/number_text.h"
@@ -83,6 +87,27 @@ std::string Quoted(std::string_view text) {
 }
 
 }  // namespace
+
+bool GoesOn(const ScriptEvent& e) {
+  if (!e.isAction()) return false;
+  const UserEvent::Kind k = e.event.kind;
+  return k == UserEvent::Kind::Step || k == UserEvent::Kind::StepOut || k == UserEvent::Kind::Continue ||
+         k == UserEvent::Kind::StepBack || k == UserEvent::Kind::RunBack;
+}
+
+void ScriptFacts::Add(const ScriptEvent& e) {
+  using K = UserEvent::Kind;
+  if ((e.isAction() && e.event.kind == K::Tick) || e.only == ScriptEvent::Only::Frame ||
+      e.only == ScriptEvent::Only::Timer) {
+    timer = true;
+  }
+  if (e.only == ScriptEvent::Only::Rom) rom = true;
+  if (e.isAction() && (e.event.kind == K::StepBack || e.event.kind == K::RunBack)) stepsBack = true;
+  if (GoesOn(e)) ++goesOn;
+  if (e.isAction() && e.event.kind == K::File && std::find(opens.begin(), opens.end(), e.event.path) == opens.end()) {
+    opens.push_back(e.event.path);
+  }
+}
 
 std::string EventWordsText() {
   std::string text;
@@ -184,6 +209,26 @@ std::string_view EventText(std::string_view line) {
   return line;
 }
 
+// One line of a script file: false with the message when it is neither an event nor nothing;
+// `isEvent` says which.
+bool ScriptLine(std::string_view line, const std::string& path, std::size_t number, ScriptEvent& e, bool& isEvent,
+                std::string& error) {
+  isEvent = false;
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  const auto bad = [&](const std::string& why) {
+    error = "--script '" + path + "' line " + std::to_string(number) + ": " + why;
+    return false;
+  };
+  if (line.size() > kMaxLine) return bad("longer than " + std::to_string(kMaxLine) + " characters");
+  if (line.find('\0') != std::string_view::npos) return bad("holds a zero byte (not a text file?)");
+  const std::string_view event = EventText(line);
+  if (event.empty()) return true;
+  std::string why;
+  if (!ParseScriptEvent(event, e, why)) return bad(Quoted(event) + ": " + why);
+  isEvent = true;
+  return true;
+}
+
 }  // namespace
 
 bool ReadScriptFile(const std::string& path, std::vector<ScriptEvent>& events, std::string& error, bool& unreadable,
@@ -210,24 +255,55 @@ bool ReadScriptFile(const std::string& path, std::vector<ScriptEvent>& events, s
   for (std::size_t start = 0; start < text.size();) {
     std::size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    std::string_view line(text.data() + start, end - start);
+    const std::string_view line(text.data() + start, end - start);
     start = end + 1;
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    const auto bad = [&](const std::string& why) {
-      error = "--script '" + path + "' line " + std::to_string(number) + ": " + why;
-      return false;
-    };
-    if (line.size() > kMaxLine) return bad("longer than " + std::to_string(kMaxLine) + " characters");
-    if (line.find('\0') != std::string_view::npos) return bad("holds a zero byte (not a text file?)");
-    const std::string_view event = EventText(line);
-    if (event.empty()) continue;
     ScriptEvent e;
-    std::string why;
-    if (!ParseScriptEvent(event, e, why)) return bad(Quoted(event) + ": " + why);
-    events.push_back(std::move(e));
+    bool isEvent = false;
+    if (!ScriptLine(line, path, ++number, e, isEvent, error)) return false;
+    if (isEvent) events.push_back(std::move(e));
   }
   return true;
+}
+
+ScriptLines::~ScriptLines() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool ScriptLines::Open(const std::string& path, std::string& error) {
+  path_ = path;
+  std::string why;
+  fd_ = OpenInputFile(path, why);
+  if (fd_ < 0) error = "cannot read the script '" + path + "': " + why;
+  return fd_ >= 0;
+}
+
+ScriptLines::Got ScriptLines::Next(ScriptEvent& e, std::string& error) {
+  for (;;) {
+    const std::size_t end = buffer_.find('\n', start_);
+    if (end == std::string::npos && !atEnd_ && buffer_.size() - start_ <= kMaxLine + 1) {
+      // Too little for a whole line: what is left to the front, and more after it.
+      buffer_.erase(0, start_);
+      start_ = 0;
+      char chunk[65536];
+      const ssize_t got = ::read(fd_, chunk, sizeof chunk);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) {
+        error = "cannot read the script '" + path_ + "': " + std::strerror(errno);
+        return Got::Failed;
+      }
+      if (got == 0) atEnd_ = true;
+      buffer_.append(chunk, std::size_t(got));
+      continue;
+    }
+    if (start_ >= buffer_.size() && atEnd_) return Got::End;
+    // A line longer than a line may be is refused as such, however long it goes on.
+    const std::size_t stop = end == std::string::npos ? std::min(buffer_.size(), start_ + kMaxLine + 1) : end;
+    const std::string_view line(buffer_.data() + start_, stop - start_);
+    start_ = end == std::string::npos ? buffer_.size() : end + 1;
+    bool isEvent = false;
+    if (!ScriptLine(line, path_, ++number_, e, isEvent, error)) return Got::Failed;
+    if (isEvent) return Got::Event;
+  }
 }
 
 }  // namespace pw

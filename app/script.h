@@ -37,6 +37,20 @@ struct ScriptEvent {
 constexpr std::uint64_t kRandomScale = std::uint64_t(1) << 53;
 inline double RandomValue(std::uint64_t v) { return double(v) / double(kRandomScale); }
 
+// A step, step out, continue, back or run back: the runner's stop at a breakpoint goes on after it.
+bool GoesOn(const ScriptEvent& e);
+
+// What the runner must know of a run's whole script before it starts, since it reads the
+// script's events only as they come.
+struct ScriptFacts {
+  bool timer = false;      // ticks, frames' ends or `timer`: the script is the timer
+  bool rom = false;        // rom:SHA1: the runner's ROM opens there
+  bool stepsBack = false;  // back or runback: the run is recorded for them
+  std::size_t goesOn = 0;  // how many GoesOn
+  std::vector<std::string> opens;  // the files of open:PATH, each once
+  void Add(const ScriptEvent& e);
+};
+
 // One N:WHAT; false with the reason in `why` (without the text itself) when it is not one.
 bool ParseScriptEvent(std::string_view text, ScriptEvent& e, std::string& why);
 // The words WHAT may be, as the usage lists them: "keydown:CODE, keyup, ... or continue".
@@ -50,5 +64,28 @@ std::string EventWordsText();
 // the scripts read before and is added to.
 bool ReadScriptFile(const std::string& path, std::vector<ScriptEvent>& events, std::string& error, bool& unreadable,
                     std::size_t* bytesRead = nullptr);
+
+// A script file read as a stream, a line at a time through a buffer of its own (the lines as
+// ReadScriptFile takes them): a script of any length costs the same memory.
+class ScriptLines {
+ public:
+  ScriptLines() = default;
+  ScriptLines(const ScriptLines&) = delete;
+  ScriptLines& operator=(const ScriptLines&) = delete;
+  ~ScriptLines();
+  // False with "cannot read the script ..." when it cannot be read.
+  bool Open(const std::string& path, std::string& error);
+  enum class Got { Event, End, Failed };
+  // The next event; Failed with the message of a bad line or of a read that failed.
+  Got Next(ScriptEvent& e, std::string& error);
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+  std::string buffer_;
+  std::size_t start_ = 0;
+  std::size_t number_ = 0;
+  bool atEnd_ = false;
+};
 
 }  // namespace pw

@@ -21,22 +21,35 @@ const char* Refusal(mode_t mode, Streams streams) {
 
 }  // namespace
 
-FileRead ReadInputFile(const std::string& path, std::size_t maxBytes, Streams streams) {
-  FileRead r;
+int OpenInputFile(const std::string& path, std::string& error, Streams streams) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
-    r.error = std::strerror(errno);
-    return r;
+    error = std::strerror(errno);
+    return -1;
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
-    r.error = std::strerror(errno);
+    error = std::strerror(errno);
   } else if (const char* refusal = Refusal(st.st_mode, streams)) {
-    r.error = refusal;
+    error = refusal;
   } else {
-    if (S_ISREG(st.st_mode)) r.size = std::uint64_t(st.st_size);
     // A stream taken is read as it comes, waiting for its writer.
     if (!S_ISREG(st.st_mode)) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+  }
+  ::close(fd);
+  return -1;
+}
+
+FileRead ReadInputFile(const std::string& path, std::size_t maxBytes, Streams streams) {
+  FileRead r;
+  const int fd = OpenInputFile(path, r.error, streams);
+  if (fd < 0) return r;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    r.error = std::strerror(errno);
+  } else {
+    if (S_ISREG(st.st_mode)) r.size = std::uint64_t(st.st_size);
     std::size_t n = 0;
     while (n < maxBytes) {
       // Grown as the bytes come (from the size the file says it has, and one byte more to see

@@ -15,6 +15,7 @@ struct FileRead {
   std::vector<std::uint8_t> bytes;
   std::string error;       // the reason, when !ok
   std::uint64_t size = 0;  // the file's whole size when it is a regular file, else 0
+  bool assembled = false;  // the bytes were assembled from a program's source (an Octo .8o)
 };
 
 // What is done with a file that is not a regular file nor a folder (a pipe, a socket, a
@@ -26,5 +27,8 @@ enum class Streams : std::uint8_t { Refused, ReadToTheEnd };
 // a file"), and so, unless `streams` says otherwise, is a pipe or socket ("it is a pipe or
 // socket, not a file") and a device ("it is a device, not a file").
 FileRead ReadInputFile(const std::string& path, std::size_t maxBytes, Streams streams = Streams::Refused);
+// The same file opened to be read as it goes (a script read a line at a time), by the same
+// checks: its descriptor, or -1 with why in `error`. The caller closes it.
+int OpenInputFile(const std::string& path, std::string& error, Streams streams = Streams::Refused);
 
 }  // namespace pw

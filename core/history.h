@@ -64,6 +64,10 @@ struct HistoryLink {
   HistoryHooks* hooks = nullptr;
   int depth = 0;
   bool betweenPumps = false;  // the pump calls now made are a pass's own, between instructions
+  // The run's calls to the host under way, recorder or not, and where the outermost of them was
+  // made (Between while none is); start_cpu keeps those of a call it was started in apart.
+  int calls = 0;
+  HostCall stance = HostCall::Between;
 };
 
 }  // namespace pw

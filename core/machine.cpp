@@ -12,12 +12,13 @@ Machine::~Machine() { host.ForgetScreen(this); }
 bool Machine::PumpEvents(PumpKind kind) {
   // The gate may stand open for the machine's own record alone: the host did not ask for this call.
   if (kind != PumpKind::Wait && !gate.HostOpen()) return !(restartPending || ending);
-  HostBegins();
+  const HostCall where = kind == PumpKind::Handler                            ? HostCall::Handler
+                        : kind == PumpKind::Pass || stops.history.betweenPumps ? HostCall::Between
+                                                                               : HostCall::Wait;
+  HostBegins(where);
   host.DoEvents(kind);
   RefreshMarks();
-  HostEnds(kind == PumpKind::Handler                            ? HostCall::Handler
-           : kind == PumpKind::Pass || stops.history.betweenPumps ? HostCall::Between
-                                                                  : HostCall::Wait);
+  HostEnds(where);
   return !(restartPending || ending);
 }
 

@@ -75,14 +75,22 @@ struct Machine : MachineState {
   // The host's pump, then the marks brought up to date with whatever the events changed.
   bool PumpEvents(PumpKind kind);
 
-  // A call to the host that may change the machine (a pump, a keep-alive, a frame's wait), told
-  // to the record of the run when one is kept: only the outermost of calls nested in each other.
-  void HostBegins() {
+  // A call to the host that may change the machine (a pump, a keep-alive, a frame's wait), made
+  // where the machine stands `where`: the outermost of the run's calls nested in each other says
+  // where the run stands (`stops.history.stance`), and is told to the record of the run when one is kept.
+  // A wait inside an instruction has no pass start to come until it ends: work kept for one
+  // (a Save state) is offered to it (`stops.inWait`).
+  void HostBegins(HostCall where) {
     HistoryLink& h = stops.history;
+    if (h.calls++ == 0) {
+      h.stance = where;
+      if (where == HostCall::Wait && stops.passStartPending && stops.inWait) stops.inWait();
+    }
     if (h.hooks && h.depth++ == 0) h.hooks->HostBegins(*this);
   }
   void HostEnds(HostCall where) {
     HistoryLink& h = stops.history;
+    if (h.calls > 0 && --h.calls == 0) h.stance = HostCall::Between;
     if (h.hooks && h.depth > 0 && --h.depth == 0) h.hooks->HostEnds(*this, where);
   }
   // The host's next random number (0 <= r < 1), which the record of the run keeps.

@@ -22,6 +22,9 @@ enum class Recognised : std::uint8_t {
 struct RomFacts {
   bool automatic = false;  // the ROM's hash chooses the machine at each load
   int userIpf = 0;         // --ipf: the user's instructions a frame, over the database's
+  // No machine chosen by the user (no --machine, no CPU > Machine row): a ROM assembled from its
+  // source runs under the machine its instructions need, as auto recognises it.
+  bool sourceChoosesMachine = false;
 
   // The ROM last loaded.
   bool known = false;

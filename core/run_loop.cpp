@@ -1,5 +1,7 @@
 #include "core/run_loop.h"
 
+#include <utility>
+
 #include "core/kind.h"
 #include "core/machine.h"
 #include "host/host.h"
@@ -7,6 +9,10 @@
 namespace pw {
 
 void start_cpu(Machine& m) {
+  // A run started inside a call to the host (an idle rebinding's wait) stands in none of its own.
+  HistoryLink& link = m.stops.history;
+  const int outerCalls = std::exchange(link.calls, 0);
+  const HostCall outerStance = std::exchange(link.stance, HostCall::Between);
   m.running = true;
   ++m.runDepth;
   m.RefreshMarks();
@@ -21,6 +27,8 @@ void start_cpu(Machine& m) {
   --m.runDepth;
   m.running = false;
   m.restartPending = false;
+  link.calls = outerCalls;
+  link.stance = outerStance;
   m.RefreshMarks();
 }
 

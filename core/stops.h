@@ -79,8 +79,11 @@ struct StopMarks {
   HistoryLink history;
 
   // Work for the start of the next pass, between two instructions (the debugger's Save state).
+  // While it is pending, a wait inside an instruction offers it `inWait` at each of its calls
+  // to the host (that pass start comes only once the wait ends).
   bool passStartPending = false;
   std::function<void()> atPassStart;
+  std::function<void()> inWait;
 
   void Rearm() {
     requested = breakPending || stepOne || stepTaken || until >= 0 || resumeAt >= 0 || passStartPending;

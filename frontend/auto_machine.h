@@ -36,7 +36,10 @@ struct RomPlan {
   int machineCodeAt = -1;             // its first call of COSMAC VIP machine code on that machine, -1 for none
   std::string notice;                 // not "": said at the load (such a call)
 };
-RomPlan PlanRom(const Machine& m, const std::string& path, std::span<const std::uint8_t> bytes, int passOver = 0);
+// `assembled`: the bytes were assembled from a source, which, when the user chose no machine
+// (RomFacts::sourceChoosesMachine), runs on the machine auto recognises for it.
+RomPlan PlanRom(const Machine& m, const std::string& path, std::span<const std::uint8_t> bytes, int passOver = 0,
+                bool assembled = false);
 // Carries the plan out: the facts kept, the machine chosen (under auto), the window told.
 void TakePlan(Machine& m, const RomPlan& plan);
 // After a fault, under auto: a known ROM that met a word that is no instruction of its platform

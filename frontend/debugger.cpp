@@ -14,37 +14,59 @@ Debugger::Debugger(Machine& m) : m_(m) {
   m_.stops.onStop = [this] { OnStop(); };
   m_.stops.atPassStart = [this] {
     if (backPending_ != Back::None) {
-      const Back kind = backPending_;
-      backPending_ = Back::None;
-      GoBack(kind);
+      const StopMarks& s = m_.stops;
+      if (!m_.Paused && (s.stepOne || s.stepTaken)) {
+        // Asked while a Step was under way: taken once the step has stopped.
+        m_.stops.passStartPending = true;
+        m_.stops.Rearm();
+      } else {
+        const Back kind = backPending_;
+        backPending_ = Back::None;
+        if (m_.Paused) {
+          GoBack(kind);
+        } else {  // the step was cancelled (a Reset) and the machine runs on
+          RefuseBack(kind, "the machine is not paused");
+        }
+      }
     }
-    if (savePath_.empty()) return;
-    const std::string path = std::move(savePath_);
-    savePath_.clear();
-    WriteState(path);
+    WritePendingState(false);
   };
+  m_.stops.inWait = [this] { WritePendingState(true); };
   atStop_ = beforeStop_ = Take();
 }
 
 Debugger::~Debugger() {
   m_.stops.onStop = nullptr;
   m_.stops.atPassStart = nullptr;
+  m_.stops.inWait = nullptr;
 }
 
 void Debugger::SaveState(const std::string& path) {
-  if (m_.running) {
-    // Inside a pump call an instruction may be under way: the state is taken between two.
+  const HostCall stance = m_.running ? m_.stops.history.stance : HostCall::Between;
+  if (stance == HostCall::Handler && m_.stops.history.calls == 1) {
+    // In an instruction's first pump call, which the instruction has not yet gone past: the
+    // state is taken between two, at the next pass start (or at once if the instruction waits).
     savePath_ = path;  // the latest asked for
     m_.stops.passStartPending = true;
     m_.stops.Rearm();
     return;
   }
-  WriteState(path);
+  // Between two instructions as it is; inside a wait (FX0A's, or a rebinding inside an
+  // instruction's pump call), which no pass start ends, with the instruction not begun, so that a
+  // load runs it and waits again.
+  WriteState(path, stance != HostCall::Between);
 }
 
-void Debugger::WriteState(const std::string& path) {
+void Debugger::WritePendingState(bool abandoned) {
+  if (savePath_.empty()) return;
+  const std::string path = std::move(savePath_);
+  savePath_.clear();
+  WriteState(path, abandoned);
+}
+
+void Debugger::WriteState(const std::string& path, bool abandoned) {
   std::string error;
-  if (!SaveStateFile(m_, path, error)) {
+  if (!SaveStateFile(m_, path, error, abandoned)) {
     m_.host.MessageBox("Pixelwren could not save the state: " + error + ".", "Pixelwren");
     return;
   }
@@ -71,7 +93,9 @@ void Debugger::GoBackTo(std::uint64_t executed) {
 }
 
 void Debugger::AskBack(Back kind, const char* what) {
-  if (!m_.running || m_.faulted || !m_.Paused) {
+  // A Step under way (asked just before) stops at the next pass: the going back follows it.
+  const bool stepping = m_.stops.stepOne || m_.stops.stepTaken;
+  if (!m_.running || m_.faulted || !(m_.Paused || stepping)) {
     m_.host.MessageBox(std::string("Pixelwren cannot ") + what + ": the machine is not paused.", "Pixelwren");
     return;
   }
@@ -91,8 +115,7 @@ void Debugger::GoBack(Back kind) {
   }
   if (ok) ok = history_.GoBack(target, why);
   if (!ok) {
-    const char* what = kind == Back::Run ? "run back" : kind == Back::Step ? "step back" : "go back";
-    m_.host.MessageBox(std::string("Pixelwren cannot ") + what + ": " + why + ".", "Pixelwren");
+    RefuseBack(kind, why);
     return;
   }
   SeeWatched(m_);
@@ -100,11 +123,22 @@ void Debugger::GoBack(Back kind) {
   StopHere(m_, StopReason::Back);
 }
 
+void Debugger::RefuseBack(Back kind, const std::string& why) {
+  const char* what = kind == Back::Run ? "run back" : kind == Back::Step ? "step back" : "go back";
+  m_.host.MessageBox(std::string("Pixelwren cannot ") + what + ": " + why + ".", "Pixelwren");
+}
+
 void Debugger::OnStop() {
   history_.NoteStop(m_.stops.executedAtStop);
   beforeStop_ = std::move(atStop_);
   atStop_ = Take();
   if (listener_) listener_();
+  // The stop of a Step that a going back was asked during, at a pass start: it goes back now.
+  if (backPending_ != Back::None && m_.Paused) {
+    const Back kind = backPending_;
+    backPending_ = Back::None;
+    GoBack(kind);
+  }
 }
 void Debugger::Request() {
   StopMarks& s = m_.stops;
@@ -205,7 +239,7 @@ std::string Debugger::ChangeText() const {
 
 std::string Debugger::Status() const {
   // A classic machine is named after the state, so that the debugger says what it debugs.
-  if (!m_.rules.Described()) return MachineStatus() + " (" + std::string(m_.rules.name) + ")";
+  if (m_.rules.named) return MachineStatus() + " (" + std::string(m_.rules.name) + ")";
   return MachineStatus();
 }
 
@@ -216,7 +250,11 @@ std::string Debugger::MachineStatus() const {
   if (!m_.Paused) return "Running";
   if (m_.ProgramCounter != m_.stops.stopAddress) return "Paused at " + at;
   switch (m_.stops.reason) {
-    case StopReason::Breakpoint: return "Stopped at the breakpoint at " + at;
+    case StopReason::Breakpoint: {
+      const auto named = breakpointNames_.find(m_.ProgramCounter);
+      if (named == breakpointNames_.end()) return "Stopped at the breakpoint at " + at;
+      return "Stopped at the breakpoint \"" + PrintableText(named->second, 200) + "\" at " + at;
+    }
     case StopReason::Step: return "Stopped after a step, at " + at;
     case StopReason::Cursor: return "Stopped at the cursor, at " + at;
     case StopReason::Watch: return "Stopped at " + at + ": " + ChangeText();
@@ -239,9 +277,8 @@ bool Debugger::Stopped() const { return m_.faulted || (m_.Paused && m_.ProgramCo
 
 namespace {
 
-// XO-CHIP's: the planes that drawing, clearing and scrolling work on (FN01), the pitch (FX3A) and
-// the sound pattern (F002), four bytes a line as they stand in memory.
-void SoundAndPlanes(const ClassicState& now, const ClassicState& before, std::vector<RegisterField>& out) {
+// The planes that drawing, clearing and scrolling work on (FN01), on a screen of more than one.
+void PlanesFields(const ClassicState& now, const ClassicState& before, std::vector<RegisterField>& out) {
   static constexpr const char* kPlanes[] = {"none", "1", "2", "1 and 2"};
   RegisterField planes;
   planes.name = "Planes";
@@ -250,6 +287,10 @@ void SoundAndPlanes(const ClassicState& now, const ClassicState& before, std::ve
   planes.text = kPlanes[now.planes & 3];
   planes.changed = now.planes != before.planes;
   out.push_back(std::move(planes));
+}
+
+// A sound pattern's pitch (FX3A) and its pattern (F002), four bytes a line as they stand in memory.
+void SoundPatternFields(const ClassicState& now, const ClassicState& before, std::vector<RegisterField>& out) {
   RegisterField pitch;
   pitch.name = "Pitch";
   pitch.value = now.pitch;
@@ -275,7 +316,7 @@ void SoundAndPlanes(const ClassicState& now, const ClassicState& before, std::ve
 }  // namespace
 
 PlanesView Debugger::Planes() const {
-  if (!m_.rules.XoChip()) return {};
+  if (m_.rules.planes < 2) return {};
   const bool extended = m_.ExtendedScreen;
   const auto bytes = PlanesBytes(m_.classic.screen);
   return {{bytes.begin(), bytes.end()}, extended ? kPlanesWidth : kPlanesWidth / 2, extended ? kPlanesHeight : kPlanesHeight / 2,
@@ -324,7 +365,8 @@ std::vector<RegisterField> Debugger::Registers(const MachineSnapshot& nowSnapsho
   number("LastKeyCode", now.LastKeyCode, before.LastKeyCode, 2);
   word("Screen", now.ExtendedScreen, before.ExtendedScreen, "128x64", "64x32");
   word("Paused", now.Paused, before.Paused, "yes", "no");
-  if (nowSnapshot.rules.XoChip()) SoundAndPlanes(nowSnapshot.classic, beforeSnapshot.classic, out);
+  if (nowSnapshot.rules.planes > 1) PlanesFields(nowSnapshot.classic, beforeSnapshot.classic, out);
+  if (nowSnapshot.rules.soundPattern) SoundPatternFields(nowSnapshot.classic, beforeSnapshot.classic, out);
   return out;
 }
 

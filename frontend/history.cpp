@@ -298,7 +298,10 @@ bool History::GoBack(std::uint64_t target, std::string& why) {
   }
   Checkpoint* rebuilt = nullptr;
   if (!Replay(*from, target, rebuilt, why)) return false;
+  // The key map is the user's setting, as the buttons' captions show it: a rebinding stays.
+  const auto keyMap = m.KeyMap;
   rebuilt->PutInto(m);
+  m.KeyMap = keyMap;
   m.Paused = true;
   m.RefreshMarks();
   rebuilt_.reset();

@@ -30,7 +30,7 @@ const std::size_t kLongestClassicRom = std::size_t(kChip8Machine.ProgramSpace())
 }  // namespace
 
 int MachineCodeCall(std::span<const std::uint8_t> bytes, const MachineRules& rules) {
-  if (rules.Described()) return -1;
+  if (!rules.machineCodeFaults) return -1;
   const asm_::CodeMap map = asm_::WalkCode(bytes, {}, asm_::MachinesOf(rules.instructions));
   for (const int at : map.unknown) {
     const std::size_t i = std::size_t(at - kProgramStart);

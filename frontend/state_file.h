@@ -52,9 +52,10 @@ struct SavedState {
   std::vector<std::uint8_t> romBytes;  // the ROM last loaded (none in a state of version 1)
 };
 
-// The rules a state runs under: the saved row for XO-CHIP's, else the machine's own.
-inline const MachineRules& RulesOfState(const SavedState& s, const MachineRules& running) {
-  return s.kind == kXoChipStateKind || s.kind == kFramePacedStateKind ? s.rules : running;
+// The rules a state runs under, whatever machine runs when it is loaded: a frame-paced machine's
+// saved row; a state of Pixelwren's own machine, that machine (whose row nothing changes).
+inline const MachineRules& RulesOfState(const SavedState& s) {
+  return s.kind == kXoChipStateKind || s.kind == kFramePacedStateKind ? s.rules : kPixelwrenMachine;
 }
 
 // With `abandoned`, the instruction at InstructionAddress was left in its first pump call (the

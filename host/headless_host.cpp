@@ -43,8 +43,18 @@ HeadlessHost& HeadlessHost::AtFrameEnd(std::uint64_t clock, std::uint64_t pump) 
   return *this;
 }
 
-bool HeadlessHost::NextDue() const {
-  if (nextEvent_ >= script_.size() || frameCame_) return false;
+bool HeadlessHost::Pending() {
+  while (nextEvent_ >= script_.size() && feed_) {
+    // Every entry given has been delivered (each a copy first): only the feed's next part is kept.
+    script_.clear();
+    nextEvent_ = 0;
+    if (!feed_()) feed_ = nullptr;
+  }
+  return nextEvent_ < script_.size();
+}
+
+bool HeadlessHost::NextDue() {
+  if (frameCame_ || !Pending()) return false;
   const Scripted& s = script_[nextEvent_];
   if (s.frameEnd && !inFrameEnd_) return false;
   const std::uint64_t now = clock();
@@ -56,8 +66,9 @@ void HeadlessHost::Run() {
   Deliver({Kind::Load, 0, {}});
   UpdateGate();
   // While the machine is idle nothing else can happen, so the next event comes at once.
-  while (!ended_ && nextEvent_ < script_.size()) {
+  while (!ended_ && Pending()) {
     const Scripted s = script_[nextEvent_++];
+    ++delivered_;
     DeliverScripted(s);
     UpdateGate();
   }
@@ -123,12 +134,13 @@ void HeadlessHost::DoEvents(PumpKind kind) {
       }
     }
   }
-  const std::size_t before = nextEvent_;
+  const std::uint64_t before = delivered_;
   while (!ended_ && NextDue()) {
     const Scripted s = script_[nextEvent_++];  // a copy: delivering it may pump again
+    ++delivered_;
     DeliverScripted(s);
   }
-  if (!ended_ && kind == PumpKind::Wait && nextEvent_ == before && nextEvent_ >= script_.size()) {
+  if (!ended_ && kind == PumpKind::Wait && delivered_ == before && !Pending()) {
     // Waiting with nothing left in the script that could end the wait.
     stalled_ = true;
     if (echoMessages_) {
@@ -143,7 +155,7 @@ void HeadlessHost::DoEvents(PumpKind kind) {
 void HeadlessHost::SkipStillTime() {
   // With the script spent there is nothing to move on to; the stall below ends the run. A pump
   // hook may change anything at any pump call, so with one the clock moves a call at a time.
-  if (nextEvent_ >= script_.size() || (pumpHook_ && hookEveryPump_)) return;
+  if (!Pending() || (pumpHook_ && hookEveryPump_)) return;
   const WaitChanges changes = events_->WhatAWaitChanges();
   if (changes == WaitChanges::EveryPass) return;  // each pump call may end a pass that changes it
   std::uint64_t to = script_[nextEvent_].at;
@@ -176,7 +188,7 @@ Host::FrameWait HeadlessHost::AwaitFrame(PumpKind kind) {
   DoEvents(kind);
   inFrameEnd_ = false;
   const bool came = std::exchange(frameCame_, false);
-  if (came || ended_ || nextEvent_ >= script_.size()) return FrameWait::Over;
+  if (came || ended_ || !Pending()) return FrameWait::Over;
   // The window's frame end handled more events at this clock before it was over (a wait's pump
   // calls each move the clock on: its next call is the next clock's).
   if (kind == PumpKind::Wait || script_[nextEvent_].at <= clock()) return FrameWait::Woken;
@@ -191,7 +203,7 @@ void HeadlessHost::UpdateGate() {
     return;
   }
   std::uint64_t dueClock = UINT64_MAX;
-  if (nextEvent_ < script_.size()) dueClock = script_[nextEvent_].at;
+  if (Pending()) dueClock = script_[nextEvent_].at;
   if (timerEnabled_) {
     dueClock = std::min(dueClock, tickEvery_ > 0 ? nextTick_ : clock() > kNever - 1024 ? kNever : clock() + 1024);
   }
@@ -201,7 +213,16 @@ void HeadlessHost::UpdateGate() {
 
 void HeadlessHost::MessageBox(const std::string& text, const std::string& title) {
   messages_.push_back({text, title});
-  if (echoMessages_) std::fprintf(stderr, "pixelwren: %s\n", PrintableText(text).c_str());
+  if (!echoMessages_) return;
+  // Line by line, each escaped: a message's own line breaks (the assembler's source line and
+  // caret) stay, and a name shown in it holds none (the loader shows names escaped).
+  std::string_view rest = text;
+  for (bool first = true; first || !rest.empty(); first = false) {
+    const std::size_t end = rest.find('\n');
+    const std::string line = PrintableText(rest.substr(0, end));
+    std::fprintf(stderr, first ? "pixelwren: %s\n" : "%s\n", line.c_str());
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+  }
 }
 
 std::string HeadlessHost::OpenFileDialog() {

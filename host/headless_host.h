@@ -29,6 +29,10 @@ class HeadlessHost final : public Host {
   HeadlessHost& AtOpen(std::uint64_t clock, const std::string& path) {
     return At(clock, UserEvent{Kind::OpenROM, 0, path});
   }
+  // The script given in parts: once every entry given has been delivered, `feed` is asked for
+  // the next part (which it adds with the calls here), and returns false when it has none left.
+  // The entries delivered are then dropped, so a script of any length costs only its part.
+  void SetScriptFeed(std::function<bool()> feed) { feed_ = std::move(feed); }
   // A step of a test or of the fuzzer, run inside the pump call as an event would be.
   HeadlessHost& AtCall(std::uint64_t clock, std::function<void()> call);
   // The same, delivered at the clock's pump call `pump` (0 the first, as At), counting the pump
@@ -147,8 +151,10 @@ class HeadlessHost final : public Host {
     bool frameEnd = false;  // AtFrameEnd
   };
   void DeliverScripted(const Scripted& s);
+  // Whether an entry is left to deliver, once the feed has given its next part if need be.
+  bool Pending();
   // Whether the next scripted entry's time has come at this pump call.
-  bool NextDue() const;
+  bool NextDue();
   void UpdateGate();
   // In a wait where nothing can change before the next event or a tick that changes something,
   // moves the clock straight there (the pump calls in between would have done nothing).
@@ -157,6 +163,8 @@ class HeadlessHost final : public Host {
 
   std::vector<Scripted> script_;
   std::size_t nextEvent_ = 0;
+  std::function<bool()> feed_;
+  std::uint64_t delivered_ = 0;
   std::uint64_t tickEvery_ = 0;
   std::uint64_t nextTick_ = 0;
   std::chrono::steady_clock::time_point lastRealTick_;

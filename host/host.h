@@ -99,6 +99,27 @@ class Host {
   // Open ROM, a dropped file, the command line): the window's debugger reads its labels then,
   // and a recording notes the ROM. Each listener added hears of each, in the order added.
   void AddRomListener(std::function<void(const std::string&)> listener) { romListeners_.push_back(std::move(listener)); }
+  // A ROM given as its source (an Octo .8o file) is assembled: the program installs its
+  // assembler (app/, the layer that links it), which turns the source's bytes into the ROM's, or
+  // into the assembler's message. Without one, every file is read as a ROM.
+  using SourceAssembler = std::function<FileRead(const std::string& path, const FileRead& source)>;
+  void SetSourceAssembler(SourceAssembler assembler) { sourceAssembler_ = std::move(assembler); }
+  // Whether the path names a source (its name ends in ".8o") that this host assembles.
+  bool AssemblesSource(const std::string& path) const {
+    return sourceAssembler_ && path.size() > 3 && path.compare(path.size() - 3, 3, ".8o") == 0;
+  }
+  // The source read (at most kMaxSourceBytes) and assembled.
+  FileRead AssembleSource(const std::string& path) {
+    const FileRead source = ReadFile(path, kMaxSourceBytes + 1);
+    if (!source.ok) return source;
+    if (source.bytes.size() > kMaxSourceBytes) {
+      FileRead refused;
+      refused.error = "it is larger than the " + std::to_string(kMaxSourceBytes) + " bytes a source may hold";
+      return refused;
+    }
+    return sourceAssembler_(path, source);
+  }
+  static constexpr std::size_t kMaxSourceBytes = 4u << 20;
   void RomLoaded(const std::string& path) {
     for (const auto& listener : romListeners_) listener(path);
   }
@@ -197,6 +218,7 @@ class Host {
   std::string label1_;
   std::string captions_[16];
   std::vector<std::function<void(const std::string&)>> romListeners_;
+  SourceAssembler sourceAssembler_;
 };
 
 }  // namespace pw

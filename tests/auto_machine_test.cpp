@@ -314,6 +314,37 @@ TEST_F(AutoMachine, TheScreenshotTakesTheRomsColoursUnderAuto) {
   EXPECT_EQ(wrong, 0u) << "the first at pixel " << firstWrong << ": " << std::hex << own.rgb[firstWrong];
 }
 
+// A palette chosen (--palette, --colors) wins over the ROM's own colours in the screenshot, as in
+// the window; the default palette leaves them.
+TEST_F(AutoMachine, AChosenPaletteWinsOverTheRomsColours) {
+  const std::string folder = TestFolder("screenshot-palette", /*fresh=*/true).string();
+  const auto shot = [&](const std::string& name, const std::string& machine, std::vector<std::string> options) {
+    const std::string path = folder + "/" + name + ".png";
+    options.insert(options.end(), {"--max-instructions", "20", "--screenshot", path});
+    EXPECT_EQ(RunOnMachine(TwoColoursProbe(), machine, options).status, 0) << name;
+    return ReadPng(path);
+  };
+  const PngPicture plain = shot("plain", "modernChip8", {});
+  ASSERT_TRUE(plain.ok()) << plain.error;
+  const struct {
+    const char* name;
+    std::vector<std::string> options;
+    std::uint32_t unlit, lit;
+  } cases[] = {
+      {"amber", {"--palette", "amber"}, 0x000000, 0xFFB000},
+      {"colors", {"--colors", "112233,AABBCC"}, 0x112233, 0xAABBCC},
+      {"default", {"--palette", "pixelwren"}, 0x102030, 0xF0E0D0},  // the ROM's own
+  };
+  for (const auto& c : cases) {
+    const PngPicture got = shot(c.name, "auto", c.options);
+    ASSERT_TRUE(got.ok()) << got.error;
+    ASSERT_EQ(got.rgb.size(), plain.rgb.size());
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < plain.rgb.size(); ++i) wrong += got.rgb[i] != (plain.rgb[i] == 0 ? c.unlit : c.lit);
+    EXPECT_EQ(wrong, 0u) << c.name;
+  }
+}
+
 // The rows agree with the database: each platform Pixelwren runs has a row with its seven rules
 // and its pace, and some of the database's own entries, by their hashes, get their rows.
 TEST(AutoMachineRows, EachRunnablePlatformsRowHasItsRulesAndPace) {

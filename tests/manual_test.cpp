@@ -150,7 +150,7 @@ TEST(BashCompletion, OffersEveryOptionOfTheTable) {
   EXPECT_EQ(Offered({"pixelwren", "-"}), Sorted(all));
   EXPECT_EQ(Offered({"pixelwren", "--"}), Sorted(doubleDash));
   EXPECT_EQ(Offered({"pixelwren", "--sc"}), Sorted({"--scale", "--screenshot", "--script"}));
-  EXPECT_EQ(Offered({"pixelwren", "--machine", "auto", "--no"}), Sorted({"--no-debug"}));
+  EXPECT_EQ(Offered({"pixelwren", "--machine", "auto", "--no"}), Sorted({"--no-debug", "--no-gamepad"}));
 }
 
 TEST(BashCompletion, OffersTheValuesAnOptionTakes) {

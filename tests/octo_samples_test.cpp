@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "romdb/rom_choice.h"
+#include "romdb/rom_database.h"
+#include "romdb/sha1.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
 #include "tools/asm/code_walk.h"
@@ -72,6 +75,35 @@ TEST(OctoSamples, SamplesKeepWhatTheirSourcesSay) {
   // The cookbook's sine table and the music player's sound: a SUPER-CHIP and an XO-CHIP program.
   EXPECT_TRUE(asm_::AssembleOcto(ReadAll(kSamples / "sinusoid.8o")).machines & asm_::kOnSchip);
   EXPECT_EQ(asm_::AssembleOcto(ReadAll(kSamples / "xomusicplayer.8o")).machines, unsigned(asm_::kOnXoChip));
+}
+
+// The community database holds the SHA-1 of the ROMs as their authors published them: these
+// samples assemble to those very bytes.
+TEST(OctoSamples, PublishedProgramsAssembleToTheBytesTheyWerePublishedWith) {
+  const struct {
+    const char* file;
+    const char* title;
+  } published[] = {
+      {"deep8.8o", "Deep8"},
+      {"f8z.8o", "F8Z"},
+      {"fuse.8o", "Fuse"},
+      {"gradsim.8o", "Grad School Simulator 2014"},
+      {"mondrian.8o", "Mondri8"},
+      {"murder.8o", "An Evening to Die For"},
+      {"outlaw.8o", "Outlaw"},
+      {"slippery.8o", "Slippery Slope"},
+      {"snowdaze.8o", "Snow Daze"},
+      {"tank.8o", "Tank-Viper"},
+      {"demos/chipenstein.8o", "Chip8stein 3D"},
+      {"demos/smile.8o", "Smile"},
+  };
+  for (const auto& p : published) {
+    SCOPED_TRACE(p.file);
+    const Bytes bytes = asm_::AssembleOcto(ReadAll(kSamples / p.file)).bytes;
+    const romdb::RomChoice c = romdb::Choose(romdb::kBuiltInRomDatabase, romdb::Sha1Of(bytes));
+    ASSERT_NE(c.rom, nullptr) << "the database knows no ROM of these " << bytes.size() << " bytes";
+    EXPECT_EQ(std::string(c.rom->title), p.title);
+  }
 }
 
 struct Tool {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/event_stream.h"
 #include "app/options.h"
 #include "tests/support/files.h"
 
@@ -305,6 +306,17 @@ TEST(Options, SpeedAndNoDebugStartTheWindowAsTheyStartTheRunner) {
   EXPECT_EQ(p.options.speed, 0);
 }
 
+// Every event of the command line and its scripts, in the order given.
+std::vector<ScriptEvent> GivenEvents(const Options& o) {
+  EventStream stream;
+  std::string error;
+  EXPECT_TRUE(stream.Open(o, EventStream::Order::AsGiven, error)) << error;
+  std::vector<ScriptEvent> events;
+  for (ScriptEvent e; stream.Next(e, error);) events.push_back(e);
+  EXPECT_EQ(error, "");
+  return events;
+}
+
 // A script file (--script FILE): its events go through the same words as --event, in the order
 // the command line gives them; comments and blank lines count for nothing; a bad line is refused
 // with its number, a file that cannot be read with status 1.
@@ -330,9 +342,10 @@ TEST(Options, AScriptFileGivesItsEventsInTheOrderOfTheCommandLine) {
       {3, K::Pause, 0, ""},           {5, K::KeyDown, 101, ""}, {7, K::KeyUp, 0, ""},
       {9, K::File, 0, "Game #2 .ch8"}, {12, K::Speed, 0, ""},    {20, K::Reset, 0, ""},
       {30, K::Debug, 0, ""}};
-  ASSERT_EQ(p.options.events.size(), expected.size());
+  const std::vector<ScriptEvent> given = GivenEvents(p.options);
+  ASSERT_EQ(given.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
-    const ScriptEvent& e = p.options.events[i];
+    const ScriptEvent& e = given[i];
     EXPECT_EQ(std::tuple(e.at, e.event.kind, e.event.value, e.event.path), expected[i]) << i;
   }
   // Two scripts and an empty one, each where it was given.
@@ -340,10 +353,11 @@ TEST(Options, AScriptFileGivesItsEventsInTheOrderOfTheCommandLine) {
   const Parsed two = Parse({"--headless", "a.ch8", "--script", other, "--event", "2:continue", "--script", empty,
                             "--script", other});
   ASSERT_TRUE(two.ok) << two.error;
-  ASSERT_EQ(two.options.events.size(), 3u);
-  EXPECT_EQ(two.options.events[0].event.kind, K::Step);
-  EXPECT_EQ(two.options.events[1].event.kind, K::Continue);
-  EXPECT_EQ(two.options.events[2].event.kind, K::Step);
+  const std::vector<ScriptEvent> twoGiven = GivenEvents(two.options);
+  ASSERT_EQ(twoGiven.size(), 3u);
+  EXPECT_EQ(twoGiven[0].event.kind, K::Step);
+  EXPECT_EQ(twoGiven[1].event.kind, K::Continue);
+  EXPECT_EQ(twoGiven[2].event.kind, K::Step);
 
   const struct {
     std::string text;
@@ -370,7 +384,12 @@ TEST(Options, AScriptFileGivesItsEventsInTheOrderOfTheCommandLine) {
   fs::create_directories(dir / "folder");
   ::unlink((dir / "pipe.txt").c_str());
   ASSERT_EQ(::mkfifo((dir / "pipe.txt").c_str(), 0600), 0);
-  const std::string large = put("large.txt", std::string((16 << 20) + 1, '\n'));
+  // A script whose lines are out of clock order is held, sorted, within one bound of 16 MiB.
+  const std::string outOfOrder = "2:reset\n1:reset\n";
+  const auto heldScript = [&](const std::string& name, std::size_t size) {
+    return put(name, outOfOrder + std::string(size - outOfOrder.size(), '\n'));
+  };
+  const std::string large = heldScript("large.txt", (16 << 20) + 1);
   ::alarm(30);  // a script opened as it waits for a writer would end the test run here, not hang it
   for (const auto& [path, says] : std::vector<std::pair<std::string, std::string>>{
            {(dir / "missing.txt").string(), "No such file or directory"},
@@ -384,10 +403,10 @@ TEST(Options, AScriptFileGivesItsEventsInTheOrderOfTheCommandLine) {
     EXPECT_EQ(r.options.refusedStatus, 1) << path;
   }
   ::alarm(0);
-  // The scripts of a run share the one bound: two of 9 MiB are refused at the second, as one of
-  // 18 MiB is, and the same script twice is over it too.
-  const std::string half = put("half.txt", std::string(9 << 20, '\n'));
-  for (const auto& second : {put("other-half.txt", std::string(9 << 20, '\n')), half}) {
+  // The held scripts of a run share the one bound: two of 9 MiB are refused at the second, as one
+  // of 18 MiB is, and the same script twice is over it too.
+  const std::string half = heldScript("half.txt", 9 << 20);
+  for (const auto& second : {heldScript("other-half.txt", 9 << 20), half}) {
     const Parsed r = Parse({"--headless", "a.ch8", "--script", half, "--script", second});
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error, "cannot read the script '" + second + "': it is larger than the 7340032 bytes left of the " +
@@ -395,6 +414,13 @@ TEST(Options, AScriptFileGivesItsEventsInTheOrderOfTheCommandLine) {
     EXPECT_EQ(r.options.refusedStatus, 1);
   }
   EXPECT_TRUE(Parse({"--headless", "a.ch8", "--script", half, "--script", script}).ok);
+  // One in clock order is read as the run goes, however long: it holds nothing.
+  const std::string longScript = put("long.txt", "1:reset\n" + std::string(20 << 20, '\n') + "2:reset\n");
+  const Parsed streamed = Parse({"--headless", "a.ch8", "--script", longScript, "--script", longScript});
+  ASSERT_TRUE(streamed.ok) << streamed.error;
+  EXPECT_FALSE(streamed.options.scripts[0].held);
+  EXPECT_TRUE(streamed.options.scripts[0].events.empty());
+  EXPECT_EQ(GivenEvents(streamed.options).size(), 4u);
   // An output never replaces the script; a script is an option of the runner.
   const Parsed over = Parse({"--headless", "a.ch8", "--script", script, "--trace", script});
   EXPECT_FALSE(over.ok);

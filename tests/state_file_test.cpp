@@ -1,13 +1,16 @@
 // States: a run cut in two by --save-state and --load-state ends as the whole run does (screen,
 // memory, registers), wherever it is cut; a file that is not a state, from a newer version, for
 // another machine or damaged is refused with its reason and changes nothing.
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "common/machine_rules.h"
 #include "frontend/auto_machine.h"
 #include "frontend/debugger.h"
 #include "frontend/machine_choice.h"
@@ -87,6 +90,86 @@ TEST(StateFile, ARunSavedWhileWaitingForAKeyWaitsAgainWhenLoaded) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(MachinePart(ReadAll(rest)), MachinePart(ReadAll(whole)));
   EXPECT_NE(ReadAll(rest).find("\"V\":[12,5,"), std::string::npos) << ReadAll(rest);
+}
+
+// The debugger's Save state asked for while the program waits for a key writes the file at
+// once, on every machine, with FX0A not begun: the load waits for the key again, and the key
+// then ends the run as it ends the run never saved.
+TEST(StateFile, SaveStateInsideAKeyWaitWritesAtOnceAndTheLoadWaitsAgain) {
+  const std::vector<std::uint8_t> rom = Asm({"LD V1, 5", "LD V0, K", "ADD V0, V1", "end: JP end"});
+  const auto start = [&rom](Rig& r, const MachineRules& rules) {
+    r.BeforeStart([&r, rules, rom] {
+      ChooseMachine(r.m, rules);
+      r.m.romBytes = rom;
+      std::copy(rom.begin(), rom.end(), r.m.Memory.begin() + kProgramStart);
+    });
+    r.Start();
+  };
+  const auto press = [](Rig& r, std::uint64_t at) {
+    r.host.At(at, Kind::KeyDown, 99);  // keypad 3
+    r.host.At(at + 4, Kind::KeyUp, 99);
+  };
+  // Asked in the wait, and on Pixelwren's own machine at Speed 1 in FX0A's first pump call
+  // (the second at clock 1, after the pass's own), before its wait begins: there the file is
+  // written as the wait begins.
+  struct Case {
+    MachineRules rules;
+    bool inFirstPump;
+  };
+  std::vector<Case> cases = {{kPixelwrenMachine, true}};
+  for (const MachineRules& r : kMachines) cases.push_back({r, false});
+  for (const auto& [rules, inFirstPump] : cases) {
+    SCOPED_TRACE(std::string(rules.id) + (inFirstPump ? " in FX0A's first pump call" : " in the wait"));
+    const std::string path = (TestFolder(std::string(rules.id), true) / "wait.pwstate").string();
+    Rig whole;
+    start(whole, rules);
+    press(whole, 10);
+    whole.Run(40);
+    ASSERT_EQ(whole.m.ProgramCounter, kProgramStart + 6);
+
+    Rig saving;
+    start(saving, rules);
+    bool askedInWait = false;
+    const auto save = [&] {
+      askedInWait = saving.host.Label1() == "Waiting for key...";
+      saving.form.Handle(UserEvent{Kind::SaveState, 0, path});
+    };
+    if (inFirstPump) {
+      saving.host.SetHScroll1(1);
+      saving.host.AtPumpCall(1, 1, save);
+    } else {
+      saving.AfterInstructions(6, save);
+    }
+    bool written = false;
+    std::string label;
+    saving.AfterInstructions(7, [&] {
+      label = saving.host.Label1();
+      written = std::filesystem::exists(path);
+    });
+    saving.AfterInstructions(8, Kind::Exit);  // closed before any key came
+    saving.Run(40);
+    EXPECT_EQ(askedInWait, !inFirstPump);
+    EXPECT_EQ(label, "Waiting for key...");
+    EXPECT_TRUE(written);
+    EXPECT_TRUE(saving.host.messages().empty());
+    ASSERT_TRUE(std::filesystem::exists(path));
+
+    Rig loaded;
+    loaded.BeforeStart([&loaded, &path] { loaded.form.debugger().LoadState(path); });
+    std::string waiting;
+    std::int32_t pcInWait = -1;
+    loaded.host.AtCall(6, [&] {  // a run from a state has no Start of its own
+      waiting = loaded.host.Label1();
+      pcInWait = loaded.m.InstructionAddress;
+    });
+    press(loaded, 10);
+    loaded.Run(40);
+    EXPECT_EQ(waiting, "Waiting for key...");
+    EXPECT_EQ(pcInWait, kProgramStart + 2);
+    EXPECT_EQ(loaded.m.rules.id, rules.id);
+    EXPECT_EQ(loaded.m.Reg[0], whole.m.Reg[0]);
+    EXPECT_EQ(loaded.m.ProgramCounter, kProgramStart + 6);
+  }
 }
 
 std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }

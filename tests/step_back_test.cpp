@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/keypad.h"
+#include "common/machine_rules.h"
 #include "core/snapshot.h"
 #include "frontend/auto_machine.h"
 #include "frontend/debugger.h"
@@ -196,6 +198,50 @@ TEST(StepBack, GoesBackToTheStatesARecordedGamePassedThrough) {
     EXPECT_EQ(compared, reference.size());
     EXPECT_EQ(failures, std::vector<std::string>{});
     EXPECT_TRUE(checked);
+  }
+}
+
+// A key-map button rebound while stopped is the user's setting, not the program's state: a step
+// back keeps the new key in the map, as the button's caption keeps showing it, on every kind of
+// machine.
+TEST(StepBack, KeepsAKeyRebindingAndTheButtonsCaptionAgreesWithTheMap) {
+  constexpr int kQ = 'Q';
+  for (const MachineRules& rules : {kPixelwrenMachine, kChip8Machine}) {
+    SCOPED_TRACE(std::string(rules.id));
+    Rig r;
+    Debugger& dbg = r.form.debugger();
+    dbg.KeepHistory(true);
+    dbg.SetBreakpoint(0x204, true);
+    // Taken in turn at the paused machine's pump calls (a rebinding's wait's calls too).
+    const std::vector<std::function<void()>> actions = {
+        [&] { r.form.Handle(Kind::Button, 2); },  // waits for a key in this pump call
+        [&] { r.form.Handle(Kind::KeyDown, kQ); },
+        [&] { dbg.StepBack(); },
+    };
+    std::size_t next = 0;
+    bool wentBack = false;
+    r.host.SetPumpHook([&](PumpKind kind) {
+      if (kind == PumpKind::Wait && r.m.Paused && next < actions.size()) actions[next++]();
+    });
+    dbg.SetStopListener([&] {
+      if (dbg.LastReason() != StopReason::Back) return;
+      wentBack = true;
+      r.form.Handle(Kind::Exit);
+    });
+    const std::vector<std::uint8_t> rom = Asm({"LD V0, 0", "loop: ADD V0, 1", "LD V1, V0", "JP loop"});
+    r.BeforeStart([&r, rules, rom] {
+      StartMachine(r.m, std::string(rules.id), 0);
+      r.m.romBytes = rom;
+      std::copy(rom.begin(), rom.end(), r.m.Memory.begin() + kProgramStart);
+    });
+    r.Start();
+    r.host.At(HeadlessHost::kNever, Kind::Exit);  // the stop listener ends the run
+    r.Run(HeadlessHost::kNever);
+    ASSERT_TRUE(wentBack);
+    EXPECT_EQ(r.m.ProgramCounter, 0x202);  // before the ADD
+    EXPECT_EQ(r.host.Command1Caption(2), "Q");
+    EXPECT_EQ(r.m.KeyMap[std::size_t(kKeypad[2].slot)], kQ);
+    EXPECT_TRUE(r.host.messages().empty());
   }
 }
 

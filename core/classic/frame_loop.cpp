@@ -6,6 +6,7 @@
 #include "common/text.h"
 #include "core/classic/dispatch.h"
 #include "core/classic/handlers.h"
+#include "core/classic/quick_frames.h"
 #include "core/trace.h"
 #include "core/machine.h"
 #include "host/host.h"
@@ -98,6 +99,14 @@ bool NextDraws(const Machine& m) {
 void RunFrame(Machine& m) {
   const std::uint64_t count = FrameInstructions(m);
   for (std::uint64_t i = 0; i < count; ++i) {
+    // With no pump due, no trace, no stop armed and not paused, the instructions that need none
+    // of this loop's services run in the quick run, up to one it leaves to the full pass below.
+    const std::uint32_t marks = m.gate.marks & ~(PumpGate::kSpeed | PumpGate::kDelay);
+    if (marks == 0) {
+      i += QuickFrameRun(m, count - i);
+    } else if (marks == PumpGate::kStops && !m.stops.requested) {
+      i += QuickFrameRunArmed(m, count - i);
+    }
     if (!BeforeInstruction(m)) return;
     if (m.Paused) return;
     // At most one sprite a frame, drawn at its start.
@@ -142,7 +151,7 @@ void FrameTick(Machine& m) {
 }
 
 bool WaitOneFrame(Machine& m) {
-  m.HostBegins();
+  m.HostBegins(HostCall::Wait);
   const bool over = AwaitFrame(m, PumpKind::Wait);
   const bool abandoned = m.restartPending || m.ending;
   if (over && !abandoned) FrameTick(m);
@@ -162,7 +171,7 @@ void RunFrames(Machine& m) {
     if (m.Abandoned() || m.classic.exited) continue;
     // Every frame's end reaches the host, whatever its gate says: the window's clock decides
     // when the frame is over.
-    m.HostBegins();
+    m.HostBegins(HostCall::Between);
     const bool over = AwaitFrame(m, m.Paused ? PumpKind::Wait : PumpKind::Pass);
     const bool abandoned = m.restartPending || m.ending;
     if (over && !abandoned) FrameTick(m);
@@ -232,6 +241,7 @@ const MachineKind kClassicKind{
     .waitChanges = FrameWaitChanges,
     .tick = FrameKindTick,
     .instructionName = ClassicName,
+    .resetBuildsMemory = true,
 };
 
 WaitChanges FrameWaitChanges(const Machine& m) {

@@ -4,6 +4,7 @@
 #include "common/text.h"
 #include "core/classic/handlers.h"
 #include "core/classic/memory.h"
+#include "core/classic/register_forms.h"
 #include "host/host.h"
 
 namespace pw::classic {
@@ -39,71 +40,32 @@ void ReturnFromSub(Machine& m) {
   m.ProgramCounter = std::uint16_t(m.Stack[std::size_t(--m.StackPointer)]);
 }
 
-void JumpToAddressPlusReg(Machine& m) {
-  // BXNN: XNN + VX, where X is the address's own first digit; BNNN: NNN + V0.
-  m.ProgramCounter = NNN(m) + (m.rules.jump ? VX(m) : m.Reg[0]);
-}
+void JumpToAddressPlusReg(Machine& m) { m.ProgramCounter = forms::JumpPlusRegTarget(m.Reg, m.opcode, m.rules.jump); }
 
 void SkipIfRegEqual(Machine& m) {
-  if (VX(m) == NN(m)) SkipNext(m);
+  if (forms::EqualConstant(m.Reg, m.opcode)) SkipNext(m);
 }
 void SkipIfRegNotEqual(Machine& m) {
-  if (VX(m) != NN(m)) SkipNext(m);
+  if (!forms::EqualConstant(m.Reg, m.opcode)) SkipNext(m);
 }
 void SkipIfRegEqualReg(Machine& m) {
-  if (VX(m) == VY(m)) SkipNext(m);
+  if (forms::EqualReg(m.Reg, m.opcode)) SkipNext(m);
 }
 void SkipIfRegNotEqualReg(Machine& m) {
-  if (VX(m) != VY(m)) SkipNext(m);
+  if (!forms::EqualReg(m.Reg, m.opcode)) SkipNext(m);
 }
 
-void LoadRegWithConstant(Machine& m) { VX(m) = NN(m); }
-void AddConstantToReg(Machine& m) { VX(m) = std::uint8_t(VX(m) + NN(m)); }  // no flag
-void LoadRegWithReg(Machine& m) { VX(m) = VY(m); }
-
-namespace {
-
-// The result goes to VX first and the flag to VF last: with X = F the flag is what stays.
-void ResultThenFlag(Machine& m, int result, int flag) {
-  VX(m) = std::uint8_t(result);
-  m.Reg[15] = std::uint8_t(flag);
-}
-
-// 8XY1..3: the logic rule clears VF after the result.
-void Logic(Machine& m, int result) {
-  VX(m) = std::uint8_t(result);
-  if (m.rules.logic) m.Reg[15] = 0;
-}
-
-// What the shifts shift: VX in place by the shift rule, else VY.
-std::uint8_t ShiftSource(Machine& m) { return m.rules.shift ? VX(m) : VY(m); }
-
-}  // namespace
-
-void OrRegWithReg(Machine& m) { Logic(m, VX(m) | VY(m)); }
-void AndRegWithReg(Machine& m) { Logic(m, VX(m) & VY(m)); }
-void XorRegWithReg(Machine& m) { Logic(m, VX(m) ^ VY(m)); }
-
-void AddRegToReg(Machine& m) {
-  const int sum = VX(m) + VY(m);
-  ResultThenFlag(m, sum & 0xFF, sum > 255 ? 1 : 0);
-}
-void SubRegFromReg(Machine& m) {
-  const int x = VX(m), y = VY(m);
-  ResultThenFlag(m, (x - y) & 0xFF, x >= y ? 1 : 0);
-}
-void RSubRegFromReg(Machine& m) {
-  const int x = VX(m), y = VY(m);
-  ResultThenFlag(m, (y - x) & 0xFF, y >= x ? 1 : 0);
-}
-void ShiftRegRight(Machine& m) {
-  const int v = ShiftSource(m);
-  ResultThenFlag(m, v >> 1, v & 1);
-}
-void ShiftRegLeft(Machine& m) {
-  const int v = ShiftSource(m);
-  ResultThenFlag(m, (v << 1) & 0xFF, v >> 7);
-}
+void LoadRegWithConstant(Machine& m) { forms::LoadConstant(m.Reg, m.opcode); }
+void AddConstantToReg(Machine& m) { forms::AddConstant(m.Reg, m.opcode); }
+void LoadRegWithReg(Machine& m) { forms::LoadReg(m.Reg, m.opcode); }
+void OrRegWithReg(Machine& m) { forms::Or(m.Reg, m.opcode, m.rules.logic); }
+void AndRegWithReg(Machine& m) { forms::And(m.Reg, m.opcode, m.rules.logic); }
+void XorRegWithReg(Machine& m) { forms::Xor(m.Reg, m.opcode, m.rules.logic); }
+void AddRegToReg(Machine& m) { forms::Add(m.Reg, m.opcode); }
+void SubRegFromReg(Machine& m) { forms::Sub(m.Reg, m.opcode); }
+void RSubRegFromReg(Machine& m) { forms::RSub(m.Reg, m.opcode); }
+void ShiftRegRight(Machine& m) { forms::ShiftRight(m.Reg, m.opcode, m.rules.shift); }
+void ShiftRegLeft(Machine& m) { forms::ShiftLeft(m.Reg, m.opcode, m.rules.shift); }
 
 void LoadIndexWithConstant(Machine& m) { m.Index = NNN(m); }
 

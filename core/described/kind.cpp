@@ -26,7 +26,7 @@ void PumpAfterPass(Machine& m) {
   history.betweenPumps = true;
   if (!(gate.marks & PumpGate::kSpeed)) {
     if (m.Paused || gate.HostOpen()) {
-      m.HostBegins();
+      m.HostBegins(HostCall::Between);
       m.host.KeepAlive(m.Paused);
       m.RefreshMarks();
       m.HostEnds(HostCall::Between);
@@ -158,6 +158,7 @@ const MachineKind kDescribedKind{
     .waitChanges = DescribedWaitChanges,
     .tick = DescribedTick,
     .instructionName = DescribedName,
+    .resetBuildsMemory = false,
 };
 
 }  // namespace pw

@@ -10,7 +10,7 @@ namespace pw {
 
 namespace {
 
-constexpr int kMargin = 0, kAddress = 1, kBytes = 2, kText = 3, kHandler = 4;
+constexpr int kMargin = 0, kAddress = 1, kBytes = 2, kText = 3, kHandler = 4, kSource = 5, kColumns = 6;
 // The widest instruction without labels: XO-CHIP's four-byte load of I.
 const QString kWidestInstruction = "LD I, LONG 0xFFFF";
 
@@ -19,9 +19,9 @@ QString Hex(unsigned value, int digits) { return QString::number(value, 16).toUp
 }  // namespace
 
 DebuggerDisassembly::DebuggerDisassembly(const DebugView& view, Disassembler disassemble, QWidget* parent)
-    : QTableWidget(0, 5, parent), view_(view), disassemble_(std::move(disassemble)) {
+    : QTableWidget(0, kColumns, parent), view_(view), disassemble_(std::move(disassemble)) {
   setObjectName("disassembly");
-  setHorizontalHeaderLabels({"", "Address", "Bytes", "Instruction", "Handler"});
+  setHorizontalHeaderLabels({"", "Address", "Bytes", "Instruction", "Handler", "Source"});
   verticalHeader()->hide();
   horizontalHeader()->setStretchLastSection(true);
   horizontalHeader()->setSectionResizeMode(kMargin, QHeaderView::Fixed);
@@ -192,8 +192,9 @@ void DebuggerDisassembly::Show() {
         shownBytes,
         LabelPrefix(l.address) + text,
         single || l.data ? QString() : QString::fromStdString(view_.HandlerName(std::uint16_t((high << 8) | low))),
+        sourceLine_ ? sourceLine_(l.address) : QString(),
     };
-    for (int column = 0; column < 5; ++column) {
+    for (int column = 0; column < kColumns; ++column) {
       QTableWidgetItem* item = this->item(row, column);
       if (!item) {
         item = new QTableWidgetItem;

@@ -64,6 +64,13 @@ class DebuggerDisassembly final : public QTableWidget {
     wide_ = std::move(disassemble);
     shown_.clear();
   }
+  // The source line of an address ("12: v0 := 5"), shown in the last column; "" where none, and
+  // no column's text at all without it.
+  using SourceLine = std::function<QString(std::int32_t address)>;
+  void SetSourceLines(SourceLine lineAt) {
+    sourceLine_ = std::move(lineAt);
+    shown_.clear();
+  }
   // A new program: the addresses seen so far are no longer its own.
   void ForgetSeen() {
     seen_.clear();
@@ -118,6 +125,7 @@ class DebuggerDisassembly final : public QTableWidget {
   std::function<void(std::int32_t)> onToggle_;
   const AddressLabels* labels_ = nullptr;
   CodeWalk walk_;
+  SourceLine sourceLine_;
   std::set<std::int32_t> seen_;  // where the machine was seen, for the walk
   std::vector<Line> shown_;
   std::int32_t reveal_ = -1;  // Reveal's address, while it holds

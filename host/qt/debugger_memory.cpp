@@ -183,6 +183,11 @@ void DebuggerMemory::paintEvent(QPaintEvent*) {
   p.setPen(palette().text().color());
   for (int line = FirstLine(), y = 0; line < LineCount() && y < viewport()->height(); ++line, y += h) {
     const QString text = LineText(line);
+    for (const Region& r : regions_) {
+      const std::int64_t first = std::max<std::int64_t>(r.address, std::int64_t(line) * kBytesPerLine);
+      const std::int64_t last = std::min<std::int64_t>(std::int64_t(r.address) + r.length, std::int64_t(line + 1) * kBytesPerLine);
+      for (std::int64_t a = first; a < last; ++a) mark(text, a, line, y, MonitorColour());
+    }
     mark(text, pc, line, y, PcColour());
     mark(text, std::int64_t(pc) + 1, line, y, PcColour());
     mark(text, index, line, y, IndexColour());

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <QAbstractScrollArea>
 
@@ -20,6 +21,19 @@ class DebuggerMemory final : public QAbstractScrollArea {
   static constexpr int kBytesPerLine = 16;
   static QColor IndexColour() { return QColor(170, 210, 255); }
   static QColor PcColour() { return QColor(255, 220, 140); }
+  static QColor MonitorColour() { return QColor(200, 240, 200); }
+
+  // Regions of memory the program asks to be watched (an Octo source's :monitor), tinted.
+  struct Region {
+    std::int32_t address;
+    std::int32_t length;
+    std::string name;
+  };
+  void SetRegions(std::vector<Region> regions) {
+    regions_ = std::move(regions);
+    viewport()->update();
+  }
+  const std::vector<Region>& regions() const { return regions_; }
 
   DebuggerMemory(const DebugView& view, QWidget* parent);
 
@@ -55,6 +69,7 @@ class DebuggerMemory final : public QAbstractScrollArea {
 
   const DebugView& view_;
   std::function<void(std::int32_t, const std::string&)> onEdit_;
+  std::vector<Region> regions_;
   QLineEdit* editor_ = nullptr;
   std::int32_t editing_ = -1;
 };

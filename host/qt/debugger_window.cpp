@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -157,6 +158,15 @@ DebuggerWindow::DebuggerWindow(DebugView& view, DebuggerDisassembly::Disassemble
   legend->setText(QString("<span style='background:%1'>&nbsp;I&nbsp;</span> <span style='background:%2'>&nbsp;PC&nbsp;</span>")
                       .arg(DebuggerMemory::IndexColour().name(), DebuggerMemory::PcColour().name()));
   goToRow->addWidget(legend);
+  monitors_ = new QComboBox(this);
+  monitors_->setObjectName("monitors");
+  monitors_->setToolTip("The program's monitored memory: choose one to show it");
+  monitors_->hide();
+  connect(monitors_, &QComboBox::activated, this, [this](int index) {
+    const auto& regions = memory_->regions();
+    if (index >= 0 && index < int(regions.size())) memory_->GoTo(regions[std::size_t(index)].address);
+  });
+  goToRow->addWidget(monitors_);
   right->addWidget(Heading("Memory", this));
   right->addWidget(memory_, 2);
   right->addLayout(goToRow);
@@ -192,6 +202,18 @@ DebuggerWindow::DebuggerWindow(DebugView& view, DebuggerDisassembly::Disassemble
 }
 
 DebuggerWindow::~DebuggerWindow() { view_.SetStopListener(nullptr); }
+
+void DebuggerWindow::SetMonitors(std::vector<DebuggerMemory::Region> regions) {
+  monitors_->clear();
+  for (const auto& r : regions) {
+    monitors_->addItem(QString("%1 (%2, %3 bytes)")
+                           .arg(QString::fromStdString(r.name))
+                           .arg(QString::number(unsigned(r.address), 16).toUpper().rightJustified(4, '0'))
+                           .arg(r.length));
+  }
+  monitors_->setVisible(!regions.empty());
+  memory_->SetRegions(std::move(regions));
+}
 
 QLineEdit* DebuggerWindow::AddressField(const QString& placeholder, const QString& tip,
                                         std::function<void(std::int32_t)> onAddress) {

@@ -18,8 +18,10 @@
 
 #include "host/debug_view.h"
 #include "host/qt/debugger_disassembly.h"
+#include "host/qt/debugger_memory.h"
 #include "host/user_event.h"
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -81,6 +83,10 @@ class DebuggerWindow final : public QWidget {
   DebuggerStack* stack() const { return stack_; }
   DebuggerDisassembly* disassembly() const { return disassembly_; }
   DebuggerMemory* memory() const { return memory_; }
+  // The program's monitored regions: tinted in the memory view, and listed in a box beside Go to
+  // that shows the one chosen (hidden while there are none).
+  void SetMonitors(std::vector<DebuggerMemory::Region> regions);
+  QComboBox* monitorBox() const { return monitors_; }
   DebuggerStopList* stopList() const { return stops_; }
   QLineEdit* watchField() const { return watchField_; }
   QPushButton* removeButton() const { return remove_; }
@@ -143,6 +149,7 @@ class DebuggerWindow final : public QWidget {
   DebuggerMemory* memory_ = nullptr;
   QLineEdit* breakpointField_ = nullptr;
   QLineEdit* goToField_ = nullptr;
+  QComboBox* monitors_ = nullptr;
   DebuggerStopList* stops_ = nullptr;
   QLineEdit* watchField_ = nullptr;
   QPushButton* remove_ = nullptr;

@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QActionGroup>
+#include <QKeySequence>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -17,6 +18,7 @@
 #include <QTimer>
 
 #include "common/keypad.h"
+#include "host/qt/full_screen_view.h"
 #include "host/qt/picture_box.h"
 #include "host/qt/window_scale.h"
 #include "host/qt/trace_box.h"
@@ -129,7 +131,8 @@ void MainWindow::CreateMenus() {
   auto* group = new QActionGroup(this);
   for (std::size_t row = 0; row < std::size(kMachines); ++row) {
     const MachineRules& rules = kMachines[row];
-    const QString name = rules.Described() ? QString("Pixelwren's own") : QString::fromUtf8(rules.name.data(), qsizetype(rules.name.size()));
+    const std::string_view menuName = rules.MenuName();
+    const QString name = QString::fromUtf8(menuName.data(), qsizetype(menuName.size()));
     machines_[row] = machine->addAction(name);
     machines_[row]->setObjectName(QString::fromUtf8(rules.id.data(), qsizetype(rules.id.size())));
     machines_[row]->setCheckable(true);
@@ -141,8 +144,86 @@ void MainWindow::CreateMenus() {
   machines_[kAutomaticMachineRow]->setCheckable(true);
   group->addAction(machines_[kAutomaticMachineRow]);
   machines_[0]->setChecked(true);
+  CreateViewMenu(bar);
   about_ = bar->addAction("About");
   about_->setObjectName("About");
+}
+
+MainWindow::~MainWindow() = default;
+
+// The window's own settings: none changes the machine, its pixels or what it records.
+void MainWindow::CreateViewMenu(QMenuBar* bar) {
+  QMenu* view = bar->addMenu("View");
+  view->setObjectName("View");
+  fullScreen_ = view->addAction("Full screen");
+  fullScreen_->setObjectName("fullScreen");
+  fullScreen_->setCheckable(true);
+  fullScreen_->setShortcuts({QKeySequence(Qt::Key_F11), QKeySequence(Qt::ALT | Qt::Key_Return),
+                             QKeySequence(Qt::ALT | Qt::Key_Enter)});
+  QMenu* palette = view->addMenu("Palette");
+  palette->setObjectName("Palette");
+  auto* group = new QActionGroup(this);
+  for (std::size_t row = 0; row < std::size(kPalettes); ++row) {
+    if (row == 4) palette->addSeparator();  // the four-colour sets
+    const Palette& p = kPalettes[row];
+    palettes_[row] = palette->addAction(QString::fromUtf8(p.name.data(), qsizetype(p.name.size())));
+    palettes_[row]->setObjectName(QString("palette_") + QString::fromUtf8(p.id.data(), qsizetype(p.id.size())));
+    palettes_[row]->setCheckable(true);
+    group->addAction(palettes_[row]);
+  }
+  palettes_[kDefaultPalette]->setChecked(true);
+  reduceFlicker_ = view->addAction("Reduce flicker");
+  reduceFlicker_->setObjectName("reduceFlicker");
+  reduceFlicker_->setCheckable(true);
+  mute_ = view->addAction("Mute");
+  mute_->setObjectName("mute");
+  mute_->setCheckable(true);
+  pauseUnfocused_ = view->addAction("Pause when inactive");
+  pauseUnfocused_->setObjectName("pauseUnfocused");
+  pauseUnfocused_->setCheckable(true);
+  view->addSeparator();
+  keys_ = view->addAction("Keys");
+  keys_->setObjectName("keys");
+  keys_->setShortcut(QKeySequence(Qt::Key_F1));
+  // The shortcuts work in this window while the menu is closed (the debugger's window has keys
+  // of its own: F11 is its Step); the full-screen view has its own way out.
+  addAction(fullScreen_);
+  addAction(keys_);
+}
+
+void MainWindow::ShowFullScreen(bool on) {
+  if (on == inFullScreen()) {
+    fullScreen_->setChecked(on);
+    return;
+  }
+  if (on) {
+    if (!fullScreenView_) {
+      fullScreenView_ = std::make_unique<FullScreenView>(picture1_->shown(), [this] { ShowFullScreen(false); });
+      fullScreenView_->setWindowIcon(windowIcon());
+    }
+    // On the screen the window is on.
+    if (QScreen* screen = this->screen()) fullScreenView_->setGeometry(screen->geometry());
+    fullScreenView_->showFullScreen();
+    fullScreenView_->raise();
+    fullScreenView_->activateWindow();
+  } else {
+    fullScreenView_->hide();
+    raise();
+    activateWindow();
+  }
+  fullScreen_->setChecked(on);
+}
+
+bool MainWindow::inFullScreen() const { return fullScreenView_ != nullptr && fullScreenView_->isVisible(); }
+
+void MainWindow::ShowPaused(bool paused) {
+  paused_ = paused;
+  ShowTitle();
+}
+
+void MainWindow::ShowNotice(const QString& text) {
+  label1_->setText(text);
+  label1_->setToolTip(text);
 }
 
 void MainWindow::ShowMachine(int row) {
@@ -150,7 +231,7 @@ void MainWindow::ShowMachine(int row) {
   machines_[std::size_t(row)]->setChecked(true);
   if (std::size_t(row) == kAutomaticMachineRow) return;
   const MachineRules& rules = kMachines[std::size_t(row)];
-  machineName_ = rules.Described() ? QString() : QString::fromUtf8(rules.name.data(), qsizetype(rules.name.size()));
+  machineName_ = !rules.named ? QString() : QString::fromUtf8(rules.name.data(), qsizetype(rules.name.size()));
   ShowTitle();
 }
 
@@ -166,6 +247,7 @@ void MainWindow::ShowTitle() {
   QString title = "Pixelwren - by Orvell";
   if (!machineName_.isEmpty()) title += " - " + machineName_;
   if (!romLine_.isEmpty()) title += " - " + romLine_;
+  if (paused_) title += " - paused while inactive";
   setWindowTitle(title);
 }
 
@@ -186,20 +268,25 @@ void MainWindow::ShowCentred() {
 void MainWindow::Refresh() {
   const auto now = std::chrono::steady_clock::now();
   if (syncPicture_) syncPicture_();
-  if (now - lastFrame_ > std::chrono::milliseconds(100)) picture1_->Refresh();
+  if (now - lastFrame_ > std::chrono::milliseconds(100)) RefreshPicture();
   text1_->Refresh(now);
+  if (onFrame_) onFrame_();
 }
 
 void MainWindow::RefreshNow() {
   if (syncPicture_) syncPicture_();
-  picture1_->Refresh();
+  RefreshPicture();
   text1_->SyncNow();
 }
 
 void MainWindow::FrameEnded() {
   lastFrame_ = std::chrono::steady_clock::now();
   if (syncPicture_) syncPicture_();
-  picture1_->Refresh();
+  RefreshPicture();
+}
+
+void MainWindow::RefreshPicture() {
+  if (picture1_->Refresh() && inFullScreen()) fullScreenView_->update();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

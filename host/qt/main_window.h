@@ -4,28 +4,33 @@
 #include <array>
 #include <chrono>
 #include <functional>
+#include <memory>
 
 #include <QMainWindow>
 
 #include "common/machine_rules.h"
+#include "common/palettes.h"
 #include "host/surface.h"
 #include "host/text_box.h"
 
 class QAction;
 class QCheckBox;
 class QLabel;
+class QMenuBar;
 class QPushButton;
 class QScrollBar;
 class QTimer;
 
 namespace pw {
 
+class FullScreenView;
 class PictureBox;
 class TraceBox;
 
 class MainWindow final : public QMainWindow {
  public:
   MainWindow(const Surface& picture1, const TextBox& text1);
+  ~MainWindow() override;
 
   PictureBox* picture1() const { return picture1_; }
   TraceBox* text1() const { return text1_; }
@@ -39,6 +44,14 @@ class MainWindow final : public QMainWindow {
   QAction* reset() const { return reset_; }
   QAction* pausex() const { return pausex_; }
   QAction* about() const { return about_; }
+  // View: the window's own settings, none of them the machine's.
+  QAction* fullScreen() const { return fullScreen_; }
+  // View > Palette: one radio item for each row of kPalettes (common/palettes.h).
+  QAction* palette(std::size_t row) const { return palettes_[row]; }
+  QAction* reduceFlicker() const { return reduceFlicker_; }
+  QAction* mute() const { return mute_; }
+  QAction* pauseUnfocused() const { return pauseUnfocused_; }
+  QAction* keys() const { return keys_; }
   // CPU > Machine: one radio item for each row of kMachines (common/machine_rules.h).
   QAction* machine(int row) const { return machines_[std::size_t(row)]; }
   // The title and the checked item for the machine that runs.
@@ -52,6 +65,17 @@ class MainWindow final : public QMainWindow {
   void ShowCentred();
   // Brings the picture and the trace box up to date now, as the next frame would.
   void RefreshNow();
+  // Called once a frame of the window, after the picture (the gamepads are read there).
+  void SetOnFrame(std::function<void()> onFrame) { onFrame_ = std::move(onFrame); }
+  // The machine's picture alone on the whole screen, or the window again.
+  void ShowFullScreen(bool on);
+  bool inFullScreen() const;
+  FullScreenView* fullScreenView() const { return fullScreenView_.get(); }
+  // A notice of the window's own in the status label (Label1) until the program next sets it,
+  // and as its tool tip.
+  void ShowNotice(const QString& text);
+  // The title says so while Pause when inactive holds the machine.
+  void ShowPaused(bool paused);
   // What brings the picture's surface up to date before it is shown (Host::Picture1).
   void SetPictureSync(std::function<void()> sync) { syncPicture_ = std::move(sync); }
   // A frame-paced machine's frame has ended: its picture is shown as it is now. While frames end,
@@ -64,7 +88,9 @@ class MainWindow final : public QMainWindow {
  private:
   void CreateControls();
   void CreateMenus();
+  void CreateViewMenu(QMenuBar* bar);
   void Refresh();
+  void RefreshPicture();
 
   void ShowTitle();
   std::function<void()> syncPicture_;
@@ -81,8 +107,17 @@ class MainWindow final : public QMainWindow {
   QAction* reset_ = nullptr;
   QAction* pausex_ = nullptr;
   QAction* about_ = nullptr;
+  QAction* fullScreen_ = nullptr;
+  std::array<QAction*, std::size(kPalettes)> palettes_{};
+  QAction* reduceFlicker_ = nullptr;
+  QAction* mute_ = nullptr;
+  QAction* pauseUnfocused_ = nullptr;
+  QAction* keys_ = nullptr;
+  std::unique_ptr<FullScreenView> fullScreenView_;
+  std::function<void()> onFrame_;
   std::array<QAction*, kAutomaticMachineRow + 1> machines_{};  // the rows, then Automatic
   QString machineName_, romLine_;  // the title's parts after "Pixelwren - by Orvell"
+  bool paused_ = false;
   QTimer* frame_ = nullptr;
   std::function<void()> onClose_;
 };

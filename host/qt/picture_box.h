@@ -1,11 +1,12 @@
-// A drawing surface shown in a thin sunken frame: paints the surface's pixels 1:1 in its
-// contents rectangle, scaled nearest-neighbour on a high-DPI screen.
+// A drawing surface shown in a thin sunken frame: paints what is shown of the surface's pixels
+// (host/shown_screen.h: its palette and fading) 1:1 in its contents rectangle, scaled
+// nearest-neighbour on a high-DPI screen.
 #pragma once
 #include <cstdint>
 
 #include <QFrame>
-#include <QImage>
 
+#include "host/shown_screen.h"
 #include "host/surface.h"
 
 namespace pw {
@@ -14,22 +15,22 @@ class PictureBox final : public QFrame {
  public:
   PictureBox(const Surface& surface, QWidget* parent);
 
-  // Schedules a repaint when the surface has changed since it was last painted.
-  void Refresh();
+  // Takes the surface's new state, once a frame: schedules a repaint and returns true when what
+  // is shown has changed.
+  bool Refresh();
   // With `given`, shows lit pixels in foreground and the others in background (0xRRGGBB), as a
   // ROM's own colours; else the surface's own.
   void SetColours(bool given, std::uint32_t foreground, std::uint32_t background);
+  // The palette, the fading and what is shown (the full-screen view paints it too).
+  ShownScreen& shown() { return shown_; }
+  const ShownScreen& shown() const { return shown_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
   const Surface& surface_;
-  QImage image_;
-  std::uint64_t painted_ = ~std::uint64_t(0);  // the surface generation in image_
-  std::uint64_t scheduled_ = ~std::uint64_t(0);
-  bool colours_ = false;
-  QRgb foreground_ = 0, background_ = 0;
+  ShownScreen shown_;
 };
 
 }  // namespace pw

@@ -1,6 +1,8 @@
 #include "host/qt/qt_host.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QGuiApplication>
 #include <QApplication>
 #include <QCheckBox>
 #include <QEventLoop>
@@ -13,9 +15,13 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <QWindow>
 
 #include "host/qt/close_request.h"
+#include "host/qt/full_screen_view.h"
+#include "host/qt/gamepads.h"
 #include "host/qt/key_preview.h"
+#include "host/qt/keys_dialog.h"
 #include "host/qt/main_window.h"
 #include "host/qt/picture_box.h"
 #include "host/qt/rom_drop.h"
@@ -40,6 +46,8 @@ QtHost::QtHost() : window_(std::make_unique<MainWindow>(Picture1(), Text1())) {
 }
 
 QtHost::~QtHost() {
+  keysDialog_.reset();
+  gamepads_.reset();
   romDrop_.reset();
   keyPreview_.reset();
   window_.reset();
@@ -78,6 +86,140 @@ void QtHost::Connected() {
   blockedClose_ = std::make_unique<BlockedCloseRequest>(window_.get(), [this] { RequestCloseAfterDialog(); });
   Host::SetHScroll1(w.hscroll1()->value());
   Host::SetCheck1(w.check1()->isChecked());
+  ConnectView();
+}
+
+// The View menu changes only what the window shows and plays: at once, not through the
+// machine's events (a recording holds none of them).
+void QtHost::ConnectView() {
+  MainWindow& w = *window_;
+  connect(w.fullScreen(), &QAction::triggered, this, [this] { ShowFullScreen(!window_->inFullScreen()); });
+  for (std::size_t row = 0; row < std::size(kPalettes); ++row) {
+    connect(w.palette(row), &QAction::triggered, this, [this, row] { ChoosePalette(row); });
+  }
+  connect(w.reduceFlicker(), &QAction::toggled, this, [this](bool on) {
+    window_->picture1()->shown().SetFade(on ? fadeFrames_ : 0);
+  });
+  connect(w.mute(), &QAction::toggled, this, [this](bool on) { tone_.SetMuted(on); });
+  connect(w.pauseUnfocused(), &QAction::toggled, this, [this](bool on) { SetPauseUnfocused(on); });
+  connect(w.keys(), &QAction::triggered, this, [this] { ShowKeysHelp(); });
+  // The window is active while it or its full-screen view has the focus (not a dialog, not the
+  // debugger's window, not another program).
+  connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) {
+    const FullScreenView* view = window_->fullScreenView();
+    ActiveChanged(now != nullptr && (now == window_->windowHandle() || (view != nullptr && now == view->windowHandle())));
+  });
+  tone_.SetOnSoundOff([this](const std::string& why) {
+    ShowNotice("Sound off: " + (why.find("device") != std::string::npos ? std::string("no device") : std::string("no audio")));
+  });
+}
+
+void QtHost::ChoosePalette(std::size_t row) {
+  if (row >= std::size(kPalettes)) return;
+  window_->palette(row)->setChecked(true);
+  // The default shows a ROM's own colours, as when nothing is chosen.
+  window_->picture1()->shown().SetPalette(row == kDefaultPalette ? std::nullopt
+                                                                 : std::optional<PaletteColours>(kPalettes[row].colours));
+  window_->RefreshNow();
+}
+
+void QtHost::ChooseColours(const PaletteColours& colours) {
+  for (std::size_t row = 0; row < std::size(kPalettes); ++row) window_->palette(row)->setChecked(false);
+  window_->picture1()->shown().SetPalette(colours);
+  window_->RefreshNow();
+}
+
+void QtHost::SetFade(int frames) {
+  if (frames > 0) fadeFrames_ = frames;
+  window_->reduceFlicker()->setChecked(frames > 0);  // toggled: the picture's fade
+}
+
+void QtHost::SetMuted(bool muted) { window_->mute()->setChecked(muted); }
+
+void QtHost::SetPauseUnfocused(bool on) {
+  pauseUnfocused_ = on;
+  const QSignalBlocker block(window_->pauseUnfocused());
+  window_->pauseUnfocused()->setChecked(on);
+  ActiveChanged(!inactive_);
+}
+
+void QtHost::ShowFullScreen(bool on) {
+  window_->ShowFullScreen(on);
+  if (on && keyPreview_) keyPreview_->AddWindow(window_->fullScreenView());
+}
+
+bool QtHost::StartGamepads() {
+  if (!gamepads_) {
+    gamepads_ = std::make_unique<Gamepads>([this](std::size_t control, bool down) { GamepadControl(control, down); });
+    window_->SetOnFrame([this] {
+      if (gamepads_) gamepads_->Poll();
+    });
+  }
+  return gamepads_->Start();
+}
+
+// A control presses the PC key bound to its machine key, as that key would; its key-up is that
+// same key's, whatever was bound since.
+void QtHost::GamepadControl(std::size_t control, bool down) {
+  if (ended_ || control >= padCodes_.size()) return;
+  if (down) {
+    if (inactive_ || !gamepadKeys_) return;  // another program has the pads' user
+    const int code = gamepadKeys_(control);
+    if (code == 0) return;
+    padCodes_[control] = code;
+    Deliver({UserEvent::Kind::KeyDown, code, {}});
+  } else if (padCodes_[control] != 0) {
+    const int code = padCodes_[control];
+    padCodes_[control] = 0;
+    Deliver({UserEvent::Kind::KeyUp, code, {}});
+  }
+}
+
+// The window inactive: the keys and controls held are let go (their key-ups would go elsewhere),
+// and with Pause when inactive the frame-paced machines wait, silent.
+void QtHost::ActiveChanged(bool active) {
+  const bool wasHeld = heldInactive();
+  inactive_ = !active;
+  if (inactive_) {
+    if (keyPreview_) keyPreview_->ReleaseHeld();
+    if (gamepads_) gamepads_->ReleaseAll();
+  }
+  HeldChanged(wasHeld);
+}
+
+void QtHost::HeldChanged(bool wasHeld) {
+  const bool held = heldInactive();
+  if (held == wasHeld) return;
+  if (toneOn_) tone_.Hold(!held);
+  window_->ShowPaused(held);
+  QAbstractEventDispatcher::instance()->wakeUp();  // a frame's wait looks again
+}
+
+void QtHost::SetTone(bool on) {
+  toneOn_ = on;
+  tone_.Hold(on && !heldInactive());
+}
+
+void QtHost::ShowKeysHelp() {
+  if (!keysHelp_) return;
+  if (!keysDialog_) keysDialog_ = std::make_unique<KeysDialog>(window_->inFullScreen() ? nullptr : window_.get());
+  if (window_->inFullScreen()) ShowFullScreen(false);
+  keysDialog_->Show(keysHelp_());
+}
+
+void QtHost::ShowNotice(const std::string& text) {
+  if (!Label1().empty()) {
+    notice_ = text;  // once the label is free
+    return;
+  }
+  window_->ShowNotice(FromUtf8(text));
+}
+
+void QtHost::RefreshScreenSource() {
+  if (!screenSource_) return;
+  window_->picture1()->shown().SetSource(screenSource_());
+  if (window_->inFullScreen()) window_->fullScreenView()->update();
+  window_->RefreshNow();
 }
 
 void QtHost::DeliverQueued(const UserEvent& event) {
@@ -100,6 +242,12 @@ void QtHost::CountPump(PumpKind kind) {
   ++pumps_;
   lastPumpKind_ = kind;
   if (kind == PumpKind::Wait) ++waitPumps_;
+  if (clock() == countClock_) {
+    ++countAtClock_;
+  } else {
+    countClock_ = clock();
+    countAtClock_ = 1;
+  }
   // The headless host counts its pump calls at one clock the same way.
   if (HScroll1() == 0) {
     pumpClock_ = UINT64_MAX;
@@ -118,7 +266,9 @@ void QtHost::DoEvents(PumpKind kind) {
   // the same pump calls handle the same events, without spinning a core meanwhile.
   const bool rest = kind == PumpKind::Wait && events_->WhatAWaitChanges() != WaitChanges::EveryPass;
   QAbstractEventDispatcher* events = QAbstractEventDispatcher::instance();
+  ++pumpDepth_;
   if (!events->processEvents(rest ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents)) ++idlePumps_;
+  --pumpDepth_;
   lastPump_ = std::chrono::steady_clock::now();
   Regate();
 }
@@ -182,6 +332,14 @@ Host::FrameWait QtHost::AwaitFrame(PumpKind kind) {
   using namespace std::chrono;
   window_->FrameEnded();
   constexpr auto kFrame = microseconds(16667);
+  // Pause when inactive: the frame does not end while no window of the program is active; the
+  // events are handled asleep (the machine looks whether to unwind after each). Back, the frame
+  // count starts afresh.
+  if (heldInactive() && !ended_) {
+    CountPump(kind);  // a pump call of the frame's end, as any wait within it
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return FrameWait::Woken;
+  }
   auto now = steady_clock::now();
   if (now - nextFrame_ > 4 * kFrame || nextFrame_ - now > 4 * kFrame) nextFrame_ = now;
   if (HScroll1() == 0 && kind != PumpKind::Wait) {
@@ -200,7 +358,9 @@ Host::FrameWait QtHost::AwaitFrame(PumpKind kind) {
   }
   frameWake_->start(int(ceil<milliseconds>(nextFrame_ - now).count()));
   CountPump(kind);  // one pump call, as the runner's frame end is
+  ++pumpDepth_;
   QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  --pumpDepth_;
   if (!ended_ && steady_clock::now() < nextFrame_) return FrameWait::Woken;
   frameWake_->stop();
   nextFrame_ += kFrame;
@@ -214,8 +374,11 @@ Host::FrameWait QtHost::FrameOver() {
 }
 
 void QtHost::ShowMachine(const MachineRules& rules) {
+  const bool wasHeld = heldInactive();
   framePaced_ = rules.FramePaced();
+  HeldChanged(wasHeld);
   Regate();
+  RefreshScreenSource();
   for (int row = 0; row < int(std::size(kMachines)); ++row) {
     if (kMachines[std::size_t(row)].id == rules.id) window_->ShowMachine(row);
   }
@@ -226,6 +389,7 @@ void QtHost::ShowRom(const std::string& line, bool automatic) {
 }
 
 void QtHost::ShowScreenColours(bool given, std::uint32_t foreground, std::uint32_t background) {
+  RefreshScreenSource();
   window_->picture1()->SetColours(given, foreground, background);
 }
 
@@ -234,6 +398,7 @@ void QtHost::EnableKeyPreview() {
   keyPreview_ = std::make_unique<KeyPreview>(
       window_.get(), [this](int code) { Deliver({UserEvent::Kind::KeyDown, code, {}}); },
       [this](int code) { Deliver({UserEvent::Kind::KeyUp, code, {}}); });
+  if (window_->fullScreenView() != nullptr) keyPreview_->AddWindow(window_->fullScreenView());
 }
 
 void QtHost::SetTimer1Enabled(bool enabled) {
@@ -257,7 +422,14 @@ void QtHost::SetHScroll1(int value) {
   window_->hscroll1()->setValue(HScroll1());
 }
 
-void QtHost::ShowLabel1(const std::string& caption) { window_->label1()->setText(FromUtf8(caption)); }
+void QtHost::ShowLabel1(const std::string& caption) {
+  window_->label1()->setText(FromUtf8(caption));
+  window_->label1()->setToolTip(QString());
+  if (caption.empty() && !notice_.empty()) {
+    window_->ShowNotice(FromUtf8(notice_));
+    notice_.clear();
+  }
+}
 
 void QtHost::ShowCommand1Caption(int index, const std::string& caption) {
   QString text = FromUtf8(caption);
@@ -312,6 +484,7 @@ void QtHost::EndProgram() {
   if (ended_) return;
   ended_ = true;
   timer1_->stop();
+  if (window_->inFullScreen()) window_->ShowFullScreen(false);
   window_->hide();
   QCoreApplication::exit(0);
 }

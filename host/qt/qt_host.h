@@ -4,12 +4,17 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include <QObject>
 
+#include "common/palettes.h"
 #include "common/random.h"
 #include "host/host.h"
+#include "host/keys_help.h"
+#include "host/shown_screen.h"
 #include "host/qt/tone.h"
 
 class QTimer;
@@ -17,7 +22,9 @@ class QTimer;
 namespace pw {
 
 class BlockedCloseRequest;
+class Gamepads;
 class KeyPreview;
+class KeysDialog;
 class RomDrop;
 class MainWindow;
 
@@ -40,6 +47,13 @@ class QtHost final : public QObject, public Host {
   // Above Speed 0 several pump calls come at one clock (a pass's Speed pump calls, and the
   // handlers'): which of them this is, counting from 0 (0 at Speed 0, or before the first).
   std::uint64_t pumpAtClock() const { return pumpClock_ == clock() ? pumpAtClock_ : 0; }
+  // The pump call at this clock an event comes in, as pumpAtClock; for one handled outside every
+  // pump call (the machine idle: before its first run, after a rebinding's wait), the place after
+  // the pump calls made at this clock, so that a replay delivers it once they are over.
+  std::uint64_t eventPump() const {
+    if (pumpDepth_ > 0) return pumpAtClock();
+    return countClock_ == clock() ? countAtClock_ : 0;
+  }
   // A recording of the session: the random generator's state (the numbers it gives from here on
   // follow from it alone), each answer of the open-file dialog ("" for a cancel) and each frame's
   // end of a frame-paced machine (AwaitFrame's Over), as they come; nullptr: none.
@@ -59,6 +73,37 @@ class QtHost final : public QObject, public Host {
   // the program ends as soon as that dialog is closed.
   void RequestCloseAfterDialog() { closeAfterDialog_ = true; }
 
+  // The window's own settings (the View menu and their options), none of them the machine's.
+  // The palette: a row of kPalettes (View > Palette; the first, the default, shows a ROM's own
+  // colours), or colours of the user's own (--colors; no item checked).
+  void ChoosePalette(std::size_t row);
+  void ChooseColours(const PaletteColours& colours);
+  // Reduce flicker: a pixel that goes off fades over `frames` frames (the item ticked), or
+  // with 0 at once.
+  void SetFade(int frames);
+  void SetVolume(int percent) { tone_.SetVolume(percent); }
+  void SetMuted(bool muted);
+  // While neither the window nor its full-screen view has the focus the frame-paced machines
+  // wait, silent.
+  void SetPauseUnfocused(bool on);
+  bool heldInactive() const { return pauseUnfocused_ && inactive_ && framePaced_; }
+  void ShowFullScreen(bool on);
+  // Where the machine's picture and keys come from, for what the window shows of them: the
+  // colours it paints with (count 2, or 4 with planes), the keys help, and the key code each
+  // gamepad control presses (0: none).
+  void SetScreenSource(std::function<ScreenSource()> source) { screenSource_ = std::move(source); }
+  void SetKeysHelp(std::function<KeysHelp()> help) { keysHelp_ = std::move(help); }
+  void SetGamepadKeys(std::function<int(std::size_t control)> keys) { gamepadKeys_ = std::move(keys); }
+  // Reads the gamepads (once a frame of the window); false when SDL has none to give.
+  bool StartGamepads();
+  Gamepads* gamepads() const { return gamepads_.get(); }
+  KeyPreview* keyPreview() const { return keyPreview_.get(); }
+  KeysDialog* keysDialog() const { return keysDialog_.get(); }
+  Tone& tone() { return tone_; }
+  // A notice of the window's own, once, in the status label (held while the label says
+  // something of the program's, such as "Waiting for key...").
+  void ShowNotice(const std::string& text);
+
   // Host
   void DoEvents(PumpKind kind) override;
   void KeepAlive(bool paused) override;
@@ -75,7 +120,7 @@ class QtHost final : public QObject, public Host {
   void SetToneInterrupt(int descriptor) { tone_.SetInterrupt(descriptor); }
   void EndProgram() override;
   FrameWait AwaitFrame(PumpKind kind) override;
-  void SetTone(bool on) override { tone_.Hold(on); }
+  void SetTone(bool on) override;
   void SetSoundPattern(const std::array<std::uint8_t, 16>& pattern, int pitch) override { tone_.SetPattern(pattern, pitch); }
   void ShowMachine(const MachineRules& rules) override;
   void ShowRom(const std::string& line, bool automatic) override;
@@ -88,6 +133,14 @@ class QtHost final : public QObject, public Host {
 
  private:
   void CloseIfAskedDuringDialog();
+  void ConnectView();
+  void ActiveChanged(bool active);
+  // After a change that may hold or free the machine: the tone and the title follow.
+  void HeldChanged(bool wasHeld);
+  void ShowKeysHelp();
+  void GamepadControl(std::size_t control, bool down);
+  // What the machine paints with, given to the picture again.
+  void RefreshScreenSource();
   // Counts a pump call as the runner's clock counts it (its wait's pump calls, and which call at
   // one clock this is above Speed 0).
   void CountPump(PumpKind kind);
@@ -101,6 +154,17 @@ class QtHost final : public QObject, public Host {
   std::unique_ptr<KeyPreview> keyPreview_;
   std::unique_ptr<RomDrop> romDrop_;
   std::unique_ptr<BlockedCloseRequest> blockedClose_;
+  std::unique_ptr<Gamepads> gamepads_;
+  std::unique_ptr<KeysDialog> keysDialog_;
+  std::function<ScreenSource()> screenSource_;
+  std::function<KeysHelp()> keysHelp_;
+  std::function<int(std::size_t)> gamepadKeys_;
+  std::array<int, 6> padCodes_{};  // the key code each control held pressed
+  int fadeFrames_ = 3;             // Reduce flicker's frames when ticked
+  bool pauseUnfocused_ = false;
+  bool inactive_ = false;          // neither the window nor its full-screen view has the focus
+  bool toneOn_ = false;            // the held tone as the machine has it
+  std::string notice_;             // a notice waiting for the status label to be free
   QTimer* timer1_ = nullptr;
   QTimer* frameWake_ = nullptr;  // wakes the event loop at the start of the next frame
   std::chrono::steady_clock::time_point nextFrame_{};
@@ -112,6 +176,9 @@ class QtHost final : public QObject, public Host {
   std::uint64_t waitPumps_ = 0;
   std::uint64_t pumpClock_ = UINT64_MAX;  // the clock of the last pump call above Speed 0
   std::uint64_t pumpAtClock_ = 0;         // how many came before it at that clock
+  std::uint64_t countClock_ = UINT64_MAX;  // the clock of the last pump call at any Speed
+  std::uint64_t countAtClock_ = 0;         // and how many came at it
+  int pumpDepth_ = 0;                      // pump calls handling events now
   Tone tone_;
   SplitMix64 random_;
   bool ended_ = false;

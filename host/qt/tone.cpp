@@ -59,7 +59,7 @@ bool Tone::InitAudio() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     audio_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
   }
-  if (!audio_) std::fprintf(stderr, "pixelwren: sound is off (no audio: %s)\n", SDL_GetError());
+  if (!audio_) SoundOff(std::string("no audio: ") + SDL_GetError());
   return audio_;
 }
 
@@ -88,25 +88,43 @@ bool Tone::Open() {
   SDL_AudioSpec have{};
   device_ = OpenMonoDevice(nullptr, nullptr, have);
   if (device_ == 0) {
-    std::fprintf(stderr, "pixelwren: sound is off (no audio device: %s)\n", SDL_GetError());
+    SoundOff(std::string("no audio device: ") + SDL_GetError());
     return false;
   }
   rate_ = have.freq;
   return true;
 }
 
+void Tone::SoundOff(const std::string& why) {
+  if (saidOff_) return;
+  saidOff_ = true;
+  std::fprintf(stderr, "pixelwren: sound is off (%s)\n", why.c_str());
+  if (onSoundOff_) onSoundOff_(why);
+}
+
+void Tone::SetVolume(int percent) {
+  volume_ = std::clamp(percent, 0, 100);
+  UpdateGain();
+}
+
+void Tone::SetMuted(bool muted) {
+  muted_ = muted;
+  UpdateGain();
+}
+
 void Tone::Play(int hertz, int milliseconds) {
   if (milliseconds <= 0) return;
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  if (Open() && hertz > 0) {
+  const float gain = gain_.load(std::memory_order_relaxed);
+  if (Open() && hertz > 0 && gain > 0) {
     const std::size_t n = std::size_t(std::int64_t(rate_) * milliseconds / 1000);
     // A short ramp at both ends keeps the tone free of clicks.
     const double ramp = std::min<double>(double(rate_) * 0.002, double(n) / 2);
     std::vector<float> samples(n);
     for (std::size_t i = 0; i < n; ++i) {
       const double edge = std::min<double>(double(i), double(n - 1 - i));
-      const double gain = edge < ramp ? edge / ramp : 1.0;
-      samples[i] = float(0.25 * gain * std::sin(2.0 * std::numbers::pi * hertz * double(i) / rate_));
+      const double edgeGain = edge < ramp ? edge / ramp : 1.0;
+      samples[i] = float(0.25 * gain * edgeGain * std::sin(2.0 * std::numbers::pi * hertz * double(i) / rate_));
     }
     SDL_ClearQueuedAudio(device_);
     SDL_QueueAudio(device_, samples.data(), std::uint32_t(n * sizeof(float)));
@@ -173,7 +191,8 @@ void Tone::Fill(void* tone, std::uint8_t* stream, int length) {
   }
   // A square wave sounds louder than the sine of the same height: this is about as loud as
   // the blocking tone.
-  t.player_->Fill(reinterpret_cast<float*>(stream), std::size_t(length) / sizeof(float), 0.18f);
+  t.player_->Fill(reinterpret_cast<float*>(stream), std::size_t(length) / sizeof(float),
+                  0.18f * t.gain_.load(std::memory_order_relaxed));
 }
 
 void Tone::Hold(bool on) {
@@ -185,7 +204,7 @@ void Tone::Hold(bool on) {
       player_ = std::make_unique<PatternPlayer>(44100);
       held_ = OpenMonoDevice(&Tone::Fill, this, have);
       if (held_ == 0) {
-        std::fprintf(stderr, "pixelwren: the held tone is off (%s)\n", SDL_GetError());
+        SoundOff(std::string("no audio device: ") + SDL_GetError());
       } else if (have.freq != 44100) {
         SDL_LockAudioDevice(held_);  // once, at the start, before anything plays
         player_ = std::make_unique<PatternPlayer>(have.freq);

@@ -5,7 +5,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "host/pattern_player.h"
 
@@ -30,6 +32,14 @@ class Tone {
   void SetPattern(const SoundPattern& pattern, int pitch);
   // A descriptor that becomes readable when the program is asked to end (a signal), or -1.
   void SetInterrupt(int descriptor) { interrupt_ = descriptor; }
+  // The loudness, 0 to 100 (--volume; 100 is the tone's full height), and View > Mute. Muted or
+  // at 0 the blocking tone still takes its time, in silence.
+  void SetVolume(int percent);
+  void SetMuted(bool muted);
+  int volume() const { return volume_; }
+  bool muted() const { return muted_; }
+  // Told once, with the reason, when there is no sound (no audio, or no device).
+  void SetOnSoundOff(std::function<void(const std::string&)> onSoundOff) { onSoundOff_ = std::move(onSoundOff); }
 
  private:
   bool Open();
@@ -46,6 +56,8 @@ class Tone {
   };
   // Waits until the time; false when the interrupt came first.
   bool WaitUntil(std::chrono::steady_clock::time_point time) const;
+  void SoundOff(const std::string& why);
+  void UpdateGain() { gain_.store(muted_ ? 0.0f : float(volume_) / 100.0f, std::memory_order_relaxed); }
 
   std::uint32_t held_ = 0;  // the device of Hold, its own (a queue and a callback cannot share one)
   bool heldTried_ = false;
@@ -59,6 +71,11 @@ class Tone {
   std::uint32_t device_ = 0;
   int rate_ = 0;
   int interrupt_ = -1;
+  int volume_ = 100;
+  bool muted_ = false;
+  std::atomic<float> gain_{1.0f};  // read by the audio thread
+  bool saidOff_ = false;
+  std::function<void(const std::string&)> onSoundOff_;
 };
 
 }  // namespace pw

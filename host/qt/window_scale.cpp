@@ -28,7 +28,7 @@ int LargestFittingScale(int asked, QSize size, QSize available) {
   return scale;
 }
 
-int FittingScale(int argc, char** argv, int asked) {
+int FittingScale(int argc, char** argv, int asked, std::string* notice) {
   if (asked <= 1) return asked;
   QSize window, available;
   {
@@ -45,6 +45,8 @@ int FittingScale(int argc, char** argv, int asked) {
   if (scale != asked) {
     std::fprintf(stderr, "pixelwren: --scale %d does not fit the screen (%dx%d available); using --scale %d\n",
                  asked, available.width(), available.height(), scale);
+    // As short as the status label is wide; the tool tip says the rest.
+    if (notice != nullptr) *notice = "--scale " + std::to_string(asked) + " too big: " + std::to_string(scale);
   }
   return scale;
 }

@@ -1,5 +1,7 @@
 // --scale: the whole window drawn larger through Qt's own scale factor.
 #pragma once
+#include <string>
+
 #include <QMargins>
 #include <QRect>
 #include <QSize>
@@ -16,8 +18,8 @@ int LargestFittingScale(int asked, QSize size, QSize available);
 
 // Before the QApplication exists: the scale to use for --scale `asked`, measured on the
 // primary screen by a short-lived application of its own; says on standard error when it is
-// smaller than asked.
-int FittingScale(int argc, char** argv, int asked);
+// smaller than asked, and gives the window's words for it in `notice` ("" when it fits).
+int FittingScale(int argc, char** argv, int asked, std::string* notice = nullptr);
 
 // Where a window of `size` goes: centred in `available`, and moved so that it stays wholly
 // inside with its frame (the top left corner first, when it is larger).

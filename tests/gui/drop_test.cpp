@@ -1,6 +1,7 @@
 // Files dropped on the window load as File > Open ROM loads them, refusals included;
 // a drag of anything but a local file is refused.
 #include <cstdint>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include "app/source_rom.h"
 #include "host/qt/trace_box.h"
 #include "core/machine.h"
 #include "tests/gui/window_rig.h"
@@ -106,6 +108,40 @@ TEST(WindowDrop, TextAndRemoteFilesAreRefused) {
   EXPECT_FALSE(textTaken);
   EXPECT_FALSE(remoteTaken);
   EXPECT_FALSE(r.m.running) << "nothing was loaded or started";
+}
+
+// An Octo source dropped on the window is assembled and runs; one that does not assemble is
+// refused with the assembler's message, and the running program goes on.
+TEST(WindowDrop, ADroppedSourceRunsAndOneThatDoesNotAssembleChangesNothing) {
+  WindowRig r;
+  r.host.SetSourceAssembler(OctoSourceAssembler(nullptr, nullptr));
+  const std::string good = TempFile("count.8o", {});
+  std::ofstream(good) << ": main\n  loop\n    v0 += 1\n  again\n";
+  const std::string bad = TempFile("bad.8o", {});
+  std::ofstream(bad) << ": main\n  v0 +== 1\n";
+  const auto first = Files({QUrl::fromLocalFile(QString::fromStdString(good))});
+  const auto second = Files({QUrl::fromLocalFile(QString::fromStdString(bad))});
+  QString text;
+  std::uint64_t executedAtRefusal = 0;
+  r.Run({
+      Do([&] { DragAndDrop(r, *first); }),
+      [&] { return r.m.gate.executed >= 10; },
+      Do([&] { DragAndDrop(r, *second); }),
+      [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return false;
+        text = box->text();
+        executedAtRefusal = r.m.gate.executed;
+        box->accept();
+        return true;
+      },
+      [&] { return r.m.gate.executed >= executedAtRefusal + 10; },
+  });
+  EXPECT_EQ(r.m.Memory[0x200], 0x70) << "the source's v0 += 1";
+  EXPECT_TRUE(text.contains(QString::fromStdString(bad + ":2:6: expected an operator such as ':=' after 'v0', found '+=='")))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains("    v0 +== 1\n       ^")) << text.toStdString();
+  EXPECT_GE(r.m.gate.executed, executedAtRefusal + 10) << "the counting program goes on";
 }
 
 }  // namespace

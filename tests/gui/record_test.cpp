@@ -10,12 +10,14 @@
 #include "app/png_writer.h"
 #include "app/record_window.h"
 #include "app/run_outputs.h"
+#include "app/window_outputs.h"
 #include "common/machine_rules.h"
 #include "core/machine.h"
 #include "frontend/laptop_keys.h"
 #include "frontend/auto_machine.h"
 #include "tests/gui/window_rig.h"
 #include "tests/support/files.h"
+#include "tests/support/memory_in_use.h"
 #include "tests/support/process.h"
 #include "tests/support/program.h"
 
@@ -99,6 +101,12 @@ TEST_P(Recording, ASessionReplaysWithItsOwnCommandToTheSameMachineMemoryAndScree
   pw::Recording recording;
   std::string error;
   ASSERT_TRUE(recording.Open(script, error)) << error;
+  // What the window writes at its end, as --state and --save-state have it written.
+  Options ends;
+  ends.statePath = (TestFolder() / "window-state.json").string();
+  ends.saveStatePath = (TestFolder() / "window.pwstate").string();
+  WindowOutputs outputs;
+  ASSERT_TRUE(outputs.Open(ends, error)) << error;
   std::string state, screen;
   std::vector<std::uint8_t> memory;
   std::uint64_t clock = 0;
@@ -111,7 +119,9 @@ TEST_P(Recording, ASessionReplaysWithItsOwnCommandToTheSameMachineMemoryAndScree
     RecordingStart start;
     start.machine = std::string(rules.id);
     start.keys = laptop ? "laptop" : "keypad";
-    RecordWindow(r.form, r.host, recording, start);
+    RecordWindow(r.form, r.host, recording, start, [&outputs, &r](const UserEvent& e) {
+      outputs.Saw(e, r.m, r.host.lastPumpKind(), r.host.pumpCalls());
+    });
     auto answers = std::make_shared<std::vector<std::string>>(std::vector<std::string>{romA, "", romB});
     r.host.SetOpenFileDialog([answers] {
       std::string next = answers->empty() ? std::string() : answers->front();
@@ -157,9 +167,10 @@ TEST_P(Recording, ASessionReplaysWithItsOwnCommandToTheSameMachineMemoryAndScree
     menu(&MainWindow::openROM);  // the second ROM
     round(true);
     round(false);
-    if (speed > 0) {
+    if (speed > 0 && rules.Described()) {
       // A Pause that comes in a handler's own pump call, past the pass's Speed calls at its clock:
-      // the instruction ends before the machine stops. Then the session ends with the program running.
+      // the instruction ends before the machine stops (the frame-paced machines' handlers make no
+      // pump call). Then the session ends with the program running.
       steps.push_back([&r, speed] {
         if (r.host.pumpAtClock() < std::uint64_t(speed) || r.host.Label1() == "Waiting for key...") return false;
         r.form.Handle({UserEvent::Kind::Pause, 0, {}});
@@ -172,6 +183,7 @@ TEST_P(Recording, ASessionReplaysWithItsOwnCommandToTheSameMachineMemoryAndScree
     ASSERT_TRUE(MachineScreenPng(r.m, r.host.Picture1(), screen, error)) << error;
     memory.assign(r.m.Memory.begin(), r.m.Memory.begin() + r.m.rules.memorySize);
     clock = r.host.clock();
+    ASSERT_TRUE(outputs.Write(r.m, clock, error)) << error;
     EXPECT_EQ(r.m.Reg[7], 7) << "the second ROM ran: " << state;
     EXPECT_GT(r.m.Reg[5], 0) << "the program went round at least once: " << state;
     EXPECT_EQ(r.m.rules.id, rules.id);
@@ -193,8 +205,9 @@ TEST_P(Recording, ASessionReplaysWithItsOwnCommandToTheSameMachineMemoryAndScree
   ASSERT_EQ(args[1], "pixelwren");
   args.erase(args.begin(), args.begin() + 2);
   const std::string out = TestFolder().string();
-  for (const std::string& output : std::vector<std::string>{"--state", out + "/state.json", "--screenshot",
-                                                             out + "/screen.png", "--memory", out + "/memory.bin"}) {
+  for (const std::string& output :
+       std::vector<std::string>{"--state", out + "/state.json", "--screenshot", out + "/screen.png", "--memory",
+                                out + "/memory.bin", "--save-state", out + "/replay.pwstate"}) {
     args.push_back(output);
   }
   const ProcessResult run = RunPixelwren(args, TestFolder());
@@ -205,6 +218,43 @@ TEST_P(Recording, ASessionReplaysWithItsOwnCommandToTheSameMachineMemoryAndScree
   EXPECT_NE(replayed.find(",\"clock\":" + std::to_string(clock) + ","), std::string::npos) << replayed;
   EXPECT_TRUE(ReadAll(out + "/screen.png") == screen) << "the screens differ";
   EXPECT_EQ(ReadBytes(out + "/memory.bin"), memory);
+  // The window's own --state and --save-state are the replay's, byte for byte.
+  EXPECT_EQ(ReadAll(ends.statePath), replayed);
+  EXPECT_TRUE(ReadBytes(ends.saveStatePath) == ReadBytes(out + "/replay.pwstate")) << "the saved states differ";
+}
+
+// A long session of random numbers at Speed 0: the recording holds the generator's state, not
+// the numbers (10 million of them here, 250 MB as lines), so the window's memory and the file
+// stay small however many the program draws.
+TEST(RecordingBound, ALongSessionOfRandomNumbersKeepsTheWindowAndTheFileSmall) {
+  const std::string rom = TempFile("random.ch8", Asm("loop:\n  RND V1, 0xFF\n  LD I, 0x300\n  LD [I], V1\n  JP loop\n"));
+  const std::string script = (TestFolder() / "session.txt").string();
+  pw::Recording recording;
+  std::string error;
+  ASSERT_TRUE(recording.Open(script, error)) << error;
+  constexpr std::uint64_t kInstructions = 40'000'000;
+  std::size_t heapRunning = 0, heapLate = 0;
+  {
+    WindowRig r;
+    r.form.Handle({UserEvent::Kind::Speed, 0, {}});
+    r.form.Handle({UserEvent::Kind::Debug, 0, {}});
+    RecordWindow(r.form, r.host, recording, RecordingStart{});
+    r.Run({Do([&] { r.host.DeliverQueued({UserEvent::Kind::File, 0, rom}); }),
+           [&] {
+             if (r.m.gate.Executed() < kInstructions / 10) return false;
+             heapRunning = HeapInUse();
+             return true;
+           },
+           [&] {
+             if (r.m.gate.Executed() < kInstructions) return false;
+             heapLate = HeapInUse();
+             return true;
+           }});
+    EXPECT_GE(r.m.gate.Executed(), kInstructions);
+  }
+  ASSERT_TRUE(recording.Finish(error)) << error;
+  EXPECT_LT(heapLate, heapRunning + (std::size_t(1) << 20)) << "bytes of heap grew from " << heapRunning;
+  EXPECT_LT(ReadAll(script).size(), 2048u) << ReadAll(script).substr(0, 2048);
 }
 
 std::vector<SessionCase> EveryMachineAtEverySpeed() {

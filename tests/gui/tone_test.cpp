@@ -2,6 +2,7 @@
 // the sound pattern at its pitch's rate, a new one taken while the tone sounds, silence off.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -11,6 +12,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <QLabel>
 
 #include "common/machine_rules.h"
 #include "frontend/machine_choice.h"
@@ -199,6 +202,73 @@ TEST(HeldTone, AnXoChipProgramsPatternPlaysInTheWindowAtItsPitch) {
   ASSERT_GT(rises.size(), 3u);
   rises.erase(rises.begin());
   EXPECT_NEAR(RisesPerSecond(rises), 125.0, 1.25);  // one rise a loop: 16,000 / 128
+}
+
+// --volume and View > Mute: the held tone and the blocking one at the volume's share of their
+// height, silent when muted or at 0.
+TEST(ToneVolume, TheVolumeScalesBothTonesAndMuteSilencesThem) {
+  const struct {
+    int volume;
+    bool muted;
+  } cases[] = {{100, false}, {50, false}, {25, false}, {0, false}, {100, true}};
+  int n = 0;
+  const auto peak = [](const std::vector<float>& samples) {
+    float most = 0;
+    for (const float s : samples) most = std::max(most, std::abs(s));
+    return most;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.volume) + (c.muted ? " muted" : ""));
+    const float share = c.muted ? 0.0f : float(c.volume) / 100.0f;
+    {
+      const DiskAudio disk("volume-held" + std::to_string(n) + ".raw");
+      Tone tone;
+      tone.SetVolume(c.volume);
+      tone.SetMuted(c.muted);
+      tone.Hold(true);
+      ASSERT_TRUE(disk.WaitFor(0.3));
+      tone.Hold(false);
+      EXPECT_NEAR(peak(disk.Samples()), 0.18f * share, 0.002f);
+    }
+    {
+      const DiskAudio disk("volume-beep" + std::to_string(n) + ".raw");
+      Tone tone;
+      tone.SetVolume(c.volume);
+      tone.SetMuted(c.muted);
+      const auto start = std::chrono::steady_clock::now();
+      tone.Play(500, 60);
+      EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(60)) << "silent, it takes its time";
+      EXPECT_NEAR(peak(disk.Samples()), 0.25f * share, 0.002f);
+    }
+    ++n;
+  }
+}
+
+// With no sound to be had, the window says so once in its status label, waiting while the label
+// says something of the program's.
+TEST(ToneVolume, WithNoSoundTheWindowSaysSoOnceInItsStatusLabel) {
+  const char* old = std::getenv("SDL_AUDIODRIVER");
+  const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+  ::setenv("SDL_AUDIODRIVER", "pixelwren-no-such-driver", 1);
+  {
+    WindowRig r;
+    r.host.SetLabel1("Waiting for key...");
+    r.host.Beep(500, 5);
+    EXPECT_EQ(r.w.label1()->text(), "Waiting for key...");
+    r.host.SetLabel1("");
+    EXPECT_EQ(r.w.label1()->text(), "Sound off: no audio");
+    EXPECT_FALSE(r.w.label1()->toolTip().isEmpty());
+    r.host.SetLabel1("Waiting for key...");
+    r.host.SetLabel1("");
+    r.host.Beep(500, 5);
+    r.host.SetTone(true);
+    EXPECT_EQ(r.w.label1()->text(), "") << "said once";
+  }
+  if (saved) {
+    ::setenv("SDL_AUDIODRIVER", saved->c_str(), 1);
+  } else {
+    ::unsetenv("SDL_AUDIODRIVER");
+  }
 }
 
 }  // namespace

@@ -36,10 +36,11 @@ TEST(Window, OpensWithItsMenusInOrderWithoutShortcutsOrCheckMarks) {
   EXPECT_TRUE(r.w.isVisible());
   EXPECT_EQ(r.w.windowTitle(), "Pixelwren - by Orvell");
   const QList<QAction*> bar = r.w.menuBar()->actions();
-  ASSERT_EQ(Texts(bar), (QStringList{"File", "CPU", "About"}));
+  // View, the window's own settings, is the one menu added to the described ones.
+  ASSERT_EQ(Texts(bar), (QStringList{"File", "CPU", "View", "About"}));
   ASSERT_NE(bar[0]->menu(), nullptr);
   ASSERT_NE(bar[1]->menu(), nullptr);
-  EXPECT_EQ(bar[2]->menu(), nullptr) << "About is an item on the bar itself";
+  EXPECT_EQ(bar[3]->menu(), nullptr) << "About is an item on the bar itself";
   EXPECT_EQ(Texts(bar[0]->menu()->actions()), (QStringList{"Open ROM", "Exit"}));
   EXPECT_EQ(Texts(bar[1]->menu()->actions()), (QStringList{"Reset", "Pause", "Machine"}));
   for (QAction* a : bar[0]->menu()->actions() + bar[1]->menu()->actions() + bar) {

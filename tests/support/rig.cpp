@@ -1,8 +1,11 @@
 #include "tests/support/rig.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include <gtest/gtest.h>
+
+#include "core/snapshot.h"
 
 namespace pw::test {
 
@@ -87,6 +90,30 @@ std::string SurfaceText(const Surface& s, int x0, int y0, int w, int h) {
     out += '\n';
   }
   return out;
+}
+
+// Everything a run leaves in the machine and on the screen, as one number.
+std::uint64_t StateDigest(Rig& r) {
+  std::uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](const void* p, std::size_t n) {
+    const auto* b = static_cast<const std::uint8_t*>(p);
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  };
+  ForEachField(TakeSnapshot(r.m), [&mix](std::string_view, const auto& value) {
+    using T = std::decay_t<decltype(value)>;
+    if constexpr (std::is_arithmetic_v<T>) {
+      const std::int64_t v = std::int64_t(value);
+      mix(&v, sizeof v);
+    } else {
+      mix(value.data(), value.size() * sizeof value[0]);  // an array, or the fault's text
+    }
+  });
+  const std::int64_t tones = std::int64_t(r.host.toneCount());
+  mix(&tones, sizeof tones);
+  const Surface& p = r.host.Picture1();
+  mix(p.pixels(), std::size_t(p.width()) * std::size_t(p.height()) * sizeof(Colour));
+  mix(r.host.Label1().data(), r.host.Label1().size());
+  return h;
 }
 
 }  // namespace pw::test

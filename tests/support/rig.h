@@ -59,6 +59,8 @@ struct Rig {
   std::uint64_t lastAfter_ = 0;
 };
 
+// Everything a run leaves in the machine and on the screen, as one number.
+std::uint64_t StateDigest(Rig& r);
 // The machine pixel (c, r) of the current mode as lit or not, by its block's sample point.
 bool Lit(Machine& m, int c, int r);
 // The region of Picture1 as text: '#' for the on colour, '.' for black, '?' for anything else.

@@ -1,0 +1,32 @@
+// Watches one file for changes on disk, as an editor saves it: written in place, or replaced by
+// a new file renamed over it (which a plain watch of the file loses, so its folder is watched
+// too). The changes of one save come together: told once they have settled.
+#pragma once
+#include <functional>
+#include <string>
+
+#include <QFileSystemWatcher>
+#include <QObject>
+#include <QTimer>
+
+namespace pw {
+
+class FileWatch final : public QObject {
+ public:
+  static constexpr int kSettleMs = 50;
+
+  explicit FileWatch(std::function<void()> changed);
+  // The file to watch; "" watches nothing.
+  void Watch(const std::string& path);
+  const std::string& path() const { return path_; }
+
+ private:
+  void Seen();
+
+  QFileSystemWatcher watcher_;
+  QTimer settle_;
+  std::string path_;
+  std::function<void()> changed_;
+};
+
+}  // namespace pw
