@@ -19,29 +19,29 @@
 namespace pw::test {
 namespace {
 
-// The Exec line's words, with `file` for %f.
-std::vector<std::string> ExecLine(const std::string& file) {
+// The options of the entry's Exec line, with `file` for %f, as the program parses them.
+Options EntryOptions(const std::string& file) {
   const std::string entry = ReadAll(std::filesystem::path(PIXELWREN_BINARY_DIR) / "desktop/pixelwren.desktop");
   std::smatch m;
   EXPECT_TRUE(std::regex_search(entry, m, std::regex("\nExec=([^\n]*)")));
   std::istringstream words(m[1].str());
-  std::vector<std::string> argv;
-  for (std::string w; words >> w;) argv.push_back(w == "%f" ? file : w);
-  return argv;
+  std::vector<std::string> args;
+  for (std::string w; words >> w;) args.push_back(w == "%f" ? file : w);
+  EXPECT_FALSE(args.empty());
+  EXPECT_EQ(args.empty() ? "" : args.front(), "pixelwren");
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  Options options;
+  std::string error;
+  EXPECT_TRUE(ParseOptions(int(argv.size()), argv.data(), options, error)) << error;
+  EXPECT_EQ(options.rom, file);
+  return options;
 }
 
 TEST(DesktopEntry, OpensAKnownRomUnderAutomatic) {
   UseRomDatabase(&kTestRomDatabase);
   const std::string known = TempFile("probe5.ch8", RulesProbe(5));
-  std::vector<std::string> args = ExecLine(known);
-  ASSERT_FALSE(args.empty());
-  EXPECT_EQ(args.front(), "pixelwren");
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  Options options;
-  std::string error;
-  ASSERT_TRUE(ParseOptions(int(argv.size()), argv.data(), options, error)) << error;
-  EXPECT_EQ(options.rom, known);
+  const Options options = EntryOptions(known);
   // As the window starts: the machine of the command line, then the ROM as if opened.
   WindowRig r;
   StartMachine(r.m, options.machine, options.ipf);
@@ -59,12 +59,7 @@ TEST(DesktopEntry, OpensAKnownRomUnderAutomatic) {
 TEST(DesktopEntry, OpensAnOctoSourceUnderAutomatic) {
   const std::string source = TempFile("game.8o", {});
   std::ofstream(source, std::ios::trunc) << ": main\n  hires\n  v1 := 7\n  loop again\n";
-  std::vector<std::string> args = ExecLine(source);
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  Options options;
-  std::string error;
-  ASSERT_TRUE(ParseOptions(int(argv.size()), argv.data(), options, error)) << error;
+  const Options options = EntryOptions(source);
   WindowRig r;
   StartMachine(r.m, options.machine, options.ipf);
   r.m.romFacts.sourceChoosesMachine = !options.machineGiven;
