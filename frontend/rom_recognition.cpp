@@ -1,10 +1,8 @@
 #include "frontend/rom_recognition.h"
 
-#include <algorithm>
-#include <array>
-
 #include "common/text.h"
 #include "core/classic/dispatch.h"
+#include "core/machine_state.h"
 #include "romdb/sha1.h"
 #include "tools/asm/code_walk.h"
 #include "tools/asm/forms.h"
@@ -27,8 +25,7 @@ const OwnRom kOwnRoms[] = {
     {"03ca056a0b4dc0d0abf2d73602c3334927a08d89", kLegacySchipMachine},  // legacyschip.ch8
 };
 
-constexpr int kProgramStart = 0x200;
-constexpr std::size_t kLongestClassicRom = 0x1000 - kProgramStart;  // 3584 bytes
+const std::size_t kLongestClassicRom = std::size_t(kChip8Machine.ProgramSpace());  // 3584 bytes
 
 }  // namespace
 
