@@ -168,6 +168,8 @@ std::vector<std::uint8_t> EncodeState(const Machine& m, bool abandoned) {
     p.U(romSize, 4);
     p.Bytes(std::span(m.romBytes).first(romSize));
   }
+  // Every kind, from version 3 on: where the random generator stands.
+  p.U(m.host.RandomPosition(), 8);
 
   Writer f;
   f.Bytes({reinterpret_cast<const std::uint8_t*>(kMagic), sizeof kMagic});
@@ -296,6 +298,8 @@ bool DecodeState(std::span<const std::uint8_t> bytes, SavedState& out, std::stri
       r.Bytes(out.romBytes);
     }
   }
+  out.randomPosition.reset();
+  if (version >= 3) out.randomPosition = r.U(8);
   // Values the machine could never hold are damage too: nothing loaded may crash it.
   const bool sound = r.ok && r.at == r.in.size() && screenWhole && s.ProgramCounter >= 0 &&
                      s.ProgramCounter <= memory && s.Index >= 0 && s.Index <= (std::int64_t(1) << 62) &&
@@ -315,6 +319,7 @@ void PutState(Machine& m, const SavedState& s) {
   const bool framePaced = s.kind == kFramePacedStateKind;
   if (m.rules != RulesOfState(s)) ChooseMachine(m, RulesOfState(s));
   static_cast<MachineState&>(m) = s.state;
+  if (s.randomPosition) m.host.SetRandomPosition(*s.randomPosition);
   m.InstructionAddress = s.instructionAddress;
   m.opcode = s.opcode;
   m.faulted = s.faulted;
