@@ -222,7 +222,9 @@ void MainWindow::ShowPaused(bool paused) {
 
 void MainWindow::ShowNotice(const QString& text) {
   label1_->setText(text);
-  label1_->setToolTip(text);
+  // The tool tip keeps the notices before it too: the label shows one at a time.
+  notices_ << text;
+  label1_->setToolTip(notices_.join('\n'));
 }
 
 void MainWindow::ShowMachine(int row) {
