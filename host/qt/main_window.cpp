@@ -199,6 +199,7 @@ void MainWindow::ShowFullScreen(bool on) {
     if (!fullScreenView_) {
       fullScreenView_ = std::make_unique<FullScreenView>(picture1_->shown(), [this] { ShowFullScreen(false); });
       fullScreenView_->setWindowIcon(windowIcon());
+      fullScreenView_->addAction(keys_);  // F1 there too (it leaves full screen for the help)
     }
     // On the screen the window is on.
     if (QScreen* screen = this->screen()) fullScreenView_->setGeometry(screen->geometry());
