@@ -2,6 +2,7 @@
 // write the outputs at the end.
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -110,7 +111,7 @@ Ending Run(HeadlessHost& host, Form1& form, const Options& options, Inputs& in, 
   std::size_t stepsToCome = options.facts.goesOn;
   bool stoppedThere = false;
   debugger.SetStopListener([&] {
-    if (stepsToCome > 0) return;
+    if (stepsToCome > 0 || debugger.BackWaiting()) return;  // a back asked during a step follows its stop
     stoppedThere = true;
     form.Handle(UserEvent::Kind::Exit);
   });
@@ -149,14 +150,14 @@ Ending Run(HeadlessHost& host, Form1& form, const Options& options, Inputs& in, 
     if (options.keys == "laptop") BindLaptopKeys(m);
     // Under auto the ROM decides the machine, so the Speed's default too (frame-paced: 500).
     // A state of XO-CHIP runs under the rules it holds.
-    const MachineRules rules = in.fromState ? RulesOfState(in.start, m.rules)
+    const MachineRules rules = in.fromState ? RulesOfState(in.start)
                                : in.rom.ok  ? PlanRom(m, options.rom, in.rom.bytes, 0, in.rom.assembled).rules.value_or(m.rules)
                                             : m.rules;
     host.SetHScroll1(options.speed.value_or(rules.FramePaced() ? 500 : 0));
     // Under auto a ROM that runs on Pixelwren's own machine ticks by the clock (every run the
     // same); the frame-paced machines tick once a frame.
     if (options.machine == "auto" && !ticksScripted) {
-      host.SetTickEvery(rules.Described() ? (options.tickEvery > 0 ? options.tickEvery : kAutoTickEvery) : 0);
+      host.SetTickEvery(rules.FramePaced() ? 0 : options.tickEvery > 0 ? options.tickEvery : kAutoTickEvery);
     }
     if (!romScripted) loadRom();
   });
@@ -327,6 +328,19 @@ int RunHeadless(const Options& options) {
       Complain("--load-state '" + options.loadStatePath + "' " + why);
       return 1;
     }
+    // The options of pacing are judged by the machine the state runs on, not by --machine.
+    const std::optional<MachineRules> asked = FindMachine(options.machine);  // none under auto
+    const MachineRules& runs = RulesOfState(inputs.start);
+    if (asked && options.tickEvery > 0 && runs.FramePaced()) {
+      std::fprintf(stderr, "pixelwren: %s\nTry 'pixelwren --help'.\n",
+                   PrintableText("--tick-every is not an option of the state of --load-state '" + options.loadStatePath +
+                                 "', a state of " + std::string(runs.name) +
+                                 ": its timers tick once a frame, and every run is the same")
+                       .c_str());
+      return 64;
+    }
+    // --ipf paces a frame-paced machine's state, over the pace it was saved with.
+    if (options.ipf > 0 && runs.FramePaced()) inputs.start.rules.instructionsPerFrame = options.ipf;
   }
   Outputs outputs;
   if (!OpenOutputs(options, outputs, error)) {

@@ -6,8 +6,10 @@
 #include "app/number_text.h"
 #include "common/file_identity.h"
 #include "common/machine_rules.h"
+#include "common/read_input.h"
 #include "common/text.h"
 #include "frontend/debugger.h"
+#include "tools/asm/octo/octo.h"
 #include "tools/asm/symbols.h"
 
 namespace pw {
@@ -179,7 +181,7 @@ const OptionRow kOptions[] = {
      .help = "with a machine paced by frames (all but pixelwren): N instructions a 60 Hz\n"
              "frame at Speed 500 (the Speed bar scales it: 250 doubles it); Pixelwren's\n"
              "own machine has no frames, and there it changes nothing; with auto, over\n"
-             "the database's pace",
+             "the database's pace; with --load-state, over the state's",
      .set = SetNumber<&Options::ipf>},
     {.name = "--speed", .takes = Takes::Number, .where = For::Both, .shown = "S", .min = 0, .max = 1000, .example = "0",
      .help = "the Speed setting, 0 to 1000 (default: the window's bar 500, headless 0;\n"
@@ -266,7 +268,8 @@ const OptionRow kOptions[] = {
      .help = "one timer tick each N steps of the clock; 0: a real 17 ms timer\n"
              "(default 0, under auto 1000; above 0 every run of the same input gives\n"
              "the same output; not with chip8 or schip, whose runs are always the\n"
-             "same; under auto only a ROM run on Pixelwren's own machine ticks so)",
+             "same; under auto only a ROM run on Pixelwren's own machine ticks so;\n"
+             "with --load-state the state's machine decides, not --machine)",
      .set = SetNumber<&Options::tickEvery>},
     {.name = "--event", .takes = Takes::Text, .where = For::Runner, .shown = "N:WHAT", .example = "5:reset",
      .help = "at clock N (repeatable); WHAT is one of\n"
@@ -480,6 +483,29 @@ bool ReadScripts(Options& options, std::string& error) {
   return true;
 }
 
+namespace {
+
+// The labels of an Octo source, assembled; false with why when it cannot be read or assembled.
+bool SourceLabels(const std::string& path, AddressLabels& labels, std::string& why) {
+  const FileRead file = ReadInputFile(path, 4u << 20);
+  if (!file.ok) {
+    why = "cannot read '" + path + "': " + file.error;
+    return false;
+  }
+  try {
+    const asm_::Program p = asm_::AssembleOcto({reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()});
+    for (const asm_::Definition& d : p.names) {
+      if (d.label) labels.Add(std::int32_t(d.value), d.name);
+    }
+    return true;
+  } catch (const asm_::AssemblyError& e) {
+    why = "'" + path + "' does not assemble: " + e.what();
+    return false;
+  }
+}
+
+}  // namespace
+
 // Each --break LABEL becomes a breakpoint at its address, found in --symbols FILE or else in the
 // symbol file beside the ROM. A label not there (or out of reach), or no such file, is refused; a
 // file that cannot be read, or has a line that is not in the format, ends with status 1.
@@ -490,11 +516,13 @@ bool FindBreakLabels(Options& options, std::string& error) {
     error = "--break " + options.breakLabels.front() + " is a label: give --symbols FILE to find it in";
     return false;
   }
-  const std::string path = given ? options.symbolsPath : asm_::SymbolFileBeside(options.rom);
+  const bool source = !given && asm_::IsOctoSourceName(options.rom);
+  const std::string path = given || source ? (given ? options.symbolsPath : options.rom) : asm_::SymbolFileBeside(options.rom);
   AddressLabels labels;
   std::string why;
-  // A file with a bad line is refused as the window refuses it, with the same reason.
-  if (!asm_::ReadLabels(path, labels, why)) {
+  // An Octo source's labels are its own; a file with a bad line is refused as the window refuses
+  // it, with the same reason.
+  if (source ? !SourceLabels(options.rom, labels, why) : !asm_::ReadLabels(path, labels, why)) {
     error = "--break " + options.breakLabels.front() + " is a label, but the symbols cannot be read: " + why +
             (given ? "" : " (or give --symbols FILE)");
     options.refusedStatus = 1;
@@ -646,10 +674,11 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     }
   }
   // Under auto --tick-every is for a ROM that runs on Pixelwren's own machine (one of
-  // Pixelwren's own ROMs): the frame-paced machines tick once a frame.
+  // Pixelwren's own ROMs): the frame-paced machines tick once a frame. A state runs on the
+  // machine it holds, by which the runner judges it (app/headless_runner.cpp).
   const bool automatic = options.machine == "auto";
   const bool framePaced = !automatic && FindMachine(options.machine)->FramePaced();
-  if (options.tickEvery > 0 && framePaced) {
+  if (options.tickEvery > 0 && framePaced && options.loadStatePath.empty()) {
     error = "--tick-every is not an option of --machine " + options.machine +
             ": its timers tick once a frame, and every run is the same";
     return false;

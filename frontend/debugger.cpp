@@ -14,9 +14,20 @@ Debugger::Debugger(Machine& m) : m_(m) {
   m_.stops.onStop = [this] { OnStop(); };
   m_.stops.atPassStart = [this] {
     if (backPending_ != Back::None) {
-      const Back kind = backPending_;
-      backPending_ = Back::None;
-      GoBack(kind);
+      const StopMarks& s = m_.stops;
+      if (!m_.Paused && (s.stepOne || s.stepTaken)) {
+        // Asked while a Step was under way: taken once the step has stopped.
+        m_.stops.passStartPending = true;
+        m_.stops.Rearm();
+      } else {
+        const Back kind = backPending_;
+        backPending_ = Back::None;
+        if (m_.Paused) {
+          GoBack(kind);
+        } else {  // the step was cancelled (a Reset) and the machine runs on
+          RefuseBack(kind, "the machine is not paused");
+        }
+      }
     }
     WritePendingState(false);
   };
@@ -82,7 +93,9 @@ void Debugger::GoBackTo(std::uint64_t executed) {
 }
 
 void Debugger::AskBack(Back kind, const char* what) {
-  if (!m_.running || m_.faulted || !m_.Paused) {
+  // A Step under way (asked just before) stops at the next pass: the going back follows it.
+  const bool stepping = m_.stops.stepOne || m_.stops.stepTaken;
+  if (!m_.running || m_.faulted || !(m_.Paused || stepping)) {
     m_.host.MessageBox(std::string("Pixelwren cannot ") + what + ": the machine is not paused.", "Pixelwren");
     return;
   }
@@ -102,8 +115,7 @@ void Debugger::GoBack(Back kind) {
   }
   if (ok) ok = history_.GoBack(target, why);
   if (!ok) {
-    const char* what = kind == Back::Run ? "run back" : kind == Back::Step ? "step back" : "go back";
-    m_.host.MessageBox(std::string("Pixelwren cannot ") + what + ": " + why + ".", "Pixelwren");
+    RefuseBack(kind, why);
     return;
   }
   SeeWatched(m_);
@@ -111,11 +123,22 @@ void Debugger::GoBack(Back kind) {
   StopHere(m_, StopReason::Back);
 }
 
+void Debugger::RefuseBack(Back kind, const std::string& why) {
+  const char* what = kind == Back::Run ? "run back" : kind == Back::Step ? "step back" : "go back";
+  m_.host.MessageBox(std::string("Pixelwren cannot ") + what + ": " + why + ".", "Pixelwren");
+}
+
 void Debugger::OnStop() {
   history_.NoteStop(m_.stops.executedAtStop);
   beforeStop_ = std::move(atStop_);
   atStop_ = Take();
   if (listener_) listener_();
+  // The stop of a Step that a going back was asked during, at a pass start: it goes back now.
+  if (backPending_ != Back::None && m_.Paused) {
+    const Back kind = backPending_;
+    backPending_ = Back::None;
+    GoBack(kind);
+  }
 }
 void Debugger::Request() {
   StopMarks& s = m_.stops;
@@ -216,7 +239,7 @@ std::string Debugger::ChangeText() const {
 
 std::string Debugger::Status() const {
   // A classic machine is named after the state, so that the debugger says what it debugs.
-  if (!m_.rules.Described()) return MachineStatus() + " (" + std::string(m_.rules.name) + ")";
+  if (m_.rules.named) return MachineStatus() + " (" + std::string(m_.rules.name) + ")";
   return MachineStatus();
 }
 
@@ -227,7 +250,11 @@ std::string Debugger::MachineStatus() const {
   if (!m_.Paused) return "Running";
   if (m_.ProgramCounter != m_.stops.stopAddress) return "Paused at " + at;
   switch (m_.stops.reason) {
-    case StopReason::Breakpoint: return "Stopped at the breakpoint at " + at;
+    case StopReason::Breakpoint: {
+      const auto named = breakpointNames_.find(m_.ProgramCounter);
+      if (named == breakpointNames_.end()) return "Stopped at the breakpoint at " + at;
+      return "Stopped at the breakpoint \"" + PrintableText(named->second, 200) + "\" at " + at;
+    }
     case StopReason::Step: return "Stopped after a step, at " + at;
     case StopReason::Cursor: return "Stopped at the cursor, at " + at;
     case StopReason::Watch: return "Stopped at " + at + ": " + ChangeText();
@@ -250,9 +277,8 @@ bool Debugger::Stopped() const { return m_.faulted || (m_.Paused && m_.ProgramCo
 
 namespace {
 
-// XO-CHIP's: the planes that drawing, clearing and scrolling work on (FN01), the pitch (FX3A) and
-// the sound pattern (F002), four bytes a line as they stand in memory.
-void SoundAndPlanes(const ClassicState& now, const ClassicState& before, std::vector<RegisterField>& out) {
+// The planes that drawing, clearing and scrolling work on (FN01), on a screen of more than one.
+void PlanesFields(const ClassicState& now, const ClassicState& before, std::vector<RegisterField>& out) {
   static constexpr const char* kPlanes[] = {"none", "1", "2", "1 and 2"};
   RegisterField planes;
   planes.name = "Planes";
@@ -261,6 +287,10 @@ void SoundAndPlanes(const ClassicState& now, const ClassicState& before, std::ve
   planes.text = kPlanes[now.planes & 3];
   planes.changed = now.planes != before.planes;
   out.push_back(std::move(planes));
+}
+
+// A sound pattern's pitch (FX3A) and its pattern (F002), four bytes a line as they stand in memory.
+void SoundPatternFields(const ClassicState& now, const ClassicState& before, std::vector<RegisterField>& out) {
   RegisterField pitch;
   pitch.name = "Pitch";
   pitch.value = now.pitch;
@@ -286,7 +316,7 @@ void SoundAndPlanes(const ClassicState& now, const ClassicState& before, std::ve
 }  // namespace
 
 PlanesView Debugger::Planes() const {
-  if (!m_.rules.XoChip()) return {};
+  if (m_.rules.planes < 2) return {};
   const bool extended = m_.ExtendedScreen;
   const auto bytes = PlanesBytes(m_.classic.screen);
   return {{bytes.begin(), bytes.end()}, extended ? kPlanesWidth : kPlanesWidth / 2, extended ? kPlanesHeight : kPlanesHeight / 2,
@@ -335,7 +365,8 @@ std::vector<RegisterField> Debugger::Registers(const MachineSnapshot& nowSnapsho
   number("LastKeyCode", now.LastKeyCode, before.LastKeyCode, 2);
   word("Screen", now.ExtendedScreen, before.ExtendedScreen, "128x64", "64x32");
   word("Paused", now.Paused, before.Paused, "yes", "no");
-  if (nowSnapshot.rules.XoChip()) SoundAndPlanes(nowSnapshot.classic, beforeSnapshot.classic, out);
+  if (nowSnapshot.rules.planes > 1) PlanesFields(nowSnapshot.classic, beforeSnapshot.classic, out);
+  if (nowSnapshot.rules.soundPattern) SoundPatternFields(nowSnapshot.classic, beforeSnapshot.classic, out);
   return out;
 }
 

@@ -36,6 +36,9 @@ class Debugger final : public DebugView {
   bool SetBreakpoint(std::int32_t address, bool on);
   bool HasBreakpoint(std::int32_t address) const override;
   std::vector<std::int32_t> Breakpoints() const;  // those on
+  // The names a program's source gives its breakpoints (Octo's :breakpoint NAME), which the
+  // status says at a stop there; they replace those given before.
+  void SetBreakpointNames(std::map<std::int32_t, std::string> names) { breakpointNames_ = std::move(names); }
 
   // Watchpoints: the machine stops after an instruction that changes what one watches. A
   // watch written as text: "V0".."VF", "I", "ADDR" or "ADDR:LEN" (bytes ADDR .. ADDR+LEN-1),
@@ -89,7 +92,8 @@ class Debugger final : public DebugView {
   bool StepOut();
   bool RunToCursor(std::int32_t address);
 
-  // Step back and Run back, while the machine is paused: the machine as it stood before the
+  // Step back and Run back, while the machine is paused (or a Step is under way, which they then
+  // follow once it has stopped): the machine as it stood before the
   // last instruction ran, or at the last stop before this one, over the record of the run
   // (frontend/history.h), done at the start of the next pass. Refused with why in the box
   // "Pixelwren", nothing changed, when it is not paused, at the start of the run, or further back
@@ -100,6 +104,8 @@ class Debugger final : public DebugView {
   // The same to the start of the pass of the instruction counted `executed` (the pump gate's count).
   void GoBackTo(std::uint64_t executed);
   void KeepHistory(bool on) { history_.SetOn(on); }
+  // A Step back, Run back or going back asked for and not yet done.
+  bool BackWaiting() const { return backPending_ != Back::None; }
   const History& history() const { return history_; }
 
   // The machine as it is now (the views show it as it was at the last stop and the one before).
@@ -146,10 +152,12 @@ class Debugger final : public DebugView {
   bool EditPlace(const std::string& target, const std::string& value, std::int64_t& v, std::string& why) const;
   MachineSnapshot atStop_, beforeStop_;
   std::map<std::int32_t, bool> breakpoints_;  // every breakpoint, and whether it is on
+  std::map<std::int32_t, std::string> breakpointNames_;
   int nextWatch_ = 1;
   std::string savePath_;  // a Save state waiting for the next pass
   enum class Back : std::uint8_t { None, Step, Run, To };
-  Back backPending_ = Back::None;  // waiting for the next pass
+  void RefuseBack(Back kind, const std::string& why);
+  Back backPending_ = Back::None;  // waiting for the next pass (or for a Step under way to stop)
   std::uint64_t backTarget_ = 0;   // of Back::To
   void AskBack(Back kind, const char* what);
   void GoBack(Back kind);

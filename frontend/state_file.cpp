@@ -118,7 +118,7 @@ std::vector<std::uint8_t> EncodeState(const Machine& m, bool abandoned) {
   Writer p;
   MachineState s = m;
   if (abandoned) s.ProgramCounter = m.InstructionAddress;
-  const bool xo = m.rules.XoChip();
+  const bool xo = m.rules.planes > 1;  // kind 1: a screen of planes, all 64 KB
   const bool framePaced = !xo && m.rules.FramePaced();
   p.Bytes(std::span(s.Memory).first(std::size_t(xo ? kLargestMemory : kMemorySize)));
   for (std::int16_t v : s.Stack) p.U(std::uint16_t(v), 2);
@@ -168,6 +168,8 @@ std::vector<std::uint8_t> EncodeState(const Machine& m, bool abandoned) {
     p.U(romSize, 4);
     p.Bytes(std::span(m.romBytes).first(romSize));
   }
+  // Every kind, from version 3 on: where the random generator stands.
+  p.U(m.host.RandomPosition(), 8);
 
   Writer f;
   f.Bytes({reinterpret_cast<const std::uint8_t*>(kMagic), sizeof kMagic});
@@ -259,7 +261,7 @@ bool DecodeState(std::span<const std::uint8_t> bytes, SavedState& out, std::stri
       r.Bytes({reinterpret_cast<std::uint8_t*>(id.data()), id.size()});
       const MachineRules* row = nullptr;
       for (const MachineRules& candidate : kMachines) {
-        if (candidate.id == id && candidate.FramePaced() && !candidate.XoChip()) row = &candidate;
+        if (candidate.id == id && candidate.FramePaced() && candidate.planes == 1) row = &candidate;
       }
       if (row == nullptr) {
         r.ok = false;
@@ -296,6 +298,8 @@ bool DecodeState(std::span<const std::uint8_t> bytes, SavedState& out, std::stri
       r.Bytes(out.romBytes);
     }
   }
+  out.randomPosition.reset();
+  if (version >= 3) out.randomPosition = r.U(8);
   // Values the machine could never hold are damage too: nothing loaded may crash it.
   const bool sound = r.ok && r.at == r.in.size() && screenWhole && s.ProgramCounter >= 0 &&
                      s.ProgramCounter <= memory && s.Index >= 0 && s.Index <= (std::int64_t(1) << 62) &&
@@ -313,9 +317,9 @@ bool DecodeState(std::span<const std::uint8_t> bytes, SavedState& out, std::stri
 void PutState(Machine& m, const SavedState& s) {
   const bool xo = s.kind == kXoChipStateKind;
   const bool framePaced = s.kind == kFramePacedStateKind;
-  if ((xo || framePaced) && m.rules != s.rules) ChooseMachine(m, s.rules);
-  if (!xo && !framePaced && !m.rules.Described()) ChooseMachine(m, kPixelwrenMachine);
+  if (m.rules != RulesOfState(s)) ChooseMachine(m, RulesOfState(s));
   static_cast<MachineState&>(m) = s.state;
+  if (s.randomPosition) m.host.SetRandomPosition(*s.randomPosition);
   m.InstructionAddress = s.instructionAddress;
   m.opcode = s.opcode;
   m.faulted = s.faulted;

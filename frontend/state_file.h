@@ -16,8 +16,15 @@
 // the planes selected, the pitch, the sound pattern (16 bytes), the planes' pixels (128 x 64
 // bytes), whether 00FD ended the program, and the ROM's bytes (u32 length, the bytes), from
 // which a Reset starts.
+// Kind 2, the other frame-paced machines (version 2): kind 0's layout with, after the fault's
+// message, the row's id (u8 length, its letters), its rules as kind 1 holds them, the sixteen flags
+// and whether 00FD ended the program.
+// Version 3 (every kind): the same, then at the end of the payload where the random generator
+// stands (u64), so that a run cut in two by a state draws the numbers the whole run draws.
+// Version 1 and 2 states still load; the generator then stays where it is.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -31,7 +38,7 @@ namespace pw {
 
 struct Machine;  // core/machine.h
 
-inline constexpr std::uint32_t kStateVersion = 2;       // the newest this program reads and writes
+inline constexpr std::uint32_t kStateVersion = 3;       // the newest this program reads and writes
 inline constexpr std::uint32_t kStateMachineKind = 0;  // the machine this program describes
 inline constexpr std::uint32_t kXoChipStateKind = 1;   // XO-CHIP (version 2)
 inline constexpr std::uint32_t kFramePacedStateKind = 2;  // the other frame-paced machines (version 2)
@@ -50,11 +57,13 @@ struct SavedState {
   MachineRules rules = kXoChipMachine;
   ClassicState classic;  // its flags, planes, pitch, pattern, pixels and end mark
   std::vector<std::uint8_t> romBytes;  // the ROM last loaded (none in a state of version 1)
+  std::optional<std::uint64_t> randomPosition;  // the random generator's (none before version 3)
 };
 
-// The rules a state runs under: the saved row for XO-CHIP's, else the machine's own.
-inline const MachineRules& RulesOfState(const SavedState& s, const MachineRules& running) {
-  return s.kind == kXoChipStateKind || s.kind == kFramePacedStateKind ? s.rules : running;
+// The rules a state runs under, whatever machine runs when it is loaded: a frame-paced machine's
+// saved row; a state of Pixelwren's own machine, that machine (whose row nothing changes).
+inline const MachineRules& RulesOfState(const SavedState& s) {
+  return s.kind == kXoChipStateKind || s.kind == kFramePacedStateKind ? s.rules : kPixelwrenMachine;
 }
 
 // With `abandoned`, the instruction at InstructionAddress was left in its first pump call (the

@@ -56,6 +56,11 @@ TEST_P(EveryMachine, TheDebuggersStopsAndStepsActTheSame) {
        {"\"SP\":0,\"V\":[4,", "\"stop\":\"step\",\"stopAt\":518,"}},
       {{"--break", "0x20A", "--event", "10:step", "--event", "20:back"},
        {"\"SP\":1,\"V\":[3,", "\"instructions\":3,", "\"stop\":\"back\",\"stopAt\":522,"}},
+      // A back asked while the step runs (at its clock, or the next) follows the step's stop.
+      {{"--break", "0x20A", "--event", "10:step", "--event", "10:back"},
+       {"\"SP\":1,\"V\":[3,", "\"instructions\":3,", "\"stop\":\"back\",\"stopAt\":522,"}},
+      {{"--break", "0x20A", "--event", "10:step", "--event", "11:back"},
+       {"\"SP\":1,\"V\":[3,", "\"instructions\":3,", "\"stop\":\"back\",\"stopAt\":522,"}},
       {{"--break", "0x20A", "--event", "10:continue", "--event", "20:runback"},
        {"\"V\":[3,", "\"stop\":\"back\",\"stopAt\":522,"}},
       // Watchpoints: memory, a register and I, each stopping after the instruction that changed it.
@@ -77,14 +82,48 @@ TEST_P(EveryMachine, TheDebuggersStopsAndStepsActTheSame) {
   }
 }
 
-// A run cut in two by --save-state and --load-state ends as the whole run.
+// A run cut in two by --save-state and --load-state ends as the whole run: also a program that
+// draws random numbers, whose second half draws where the first left off.
+//   200: RND V0, 0xFF     202: ADD V1, V0     204: JP 200
 TEST_P(EveryMachine, ARunCutInTwoEndsAsTheWholeRun) {
-  const std::string whole = Run({"--max-instructions", "300"}, {rom_});
-  for (const int cut : {1, 3, 150}) {
-    SCOPED_TRACE(cut);
-    Run({"--max-instructions", std::to_string(cut), "--save-state", Path("cut.pwstate")}, {rom_});
-    const std::string rest = Run({"--max-instructions", std::to_string(300 - cut)}, {"--load-state", Path("cut.pwstate")});
-    EXPECT_EQ(MachinePart(rest), MachinePart(whole));
+  const std::string random = TempFile(std::string(GetParam().id) + "-random.ch8", {0xC0, 0xFF, 0x81, 0x04, 0x12, 0x00});
+  for (const std::string& rom : {rom_, random}) {
+    const std::string whole = Run({"--max-instructions", "300"}, {rom});
+    for (const int cut : {1, 3, 150}) {
+      SCOPED_TRACE(rom + " cut at " + std::to_string(cut));
+      Run({"--max-instructions", std::to_string(cut), "--save-state", Path("cut.pwstate")}, {rom});
+      const std::string rest = Run({"--max-instructions", std::to_string(300 - cut)}, {"--load-state", Path("cut.pwstate")});
+      EXPECT_EQ(MachinePart(rest), MachinePart(whole));
+    }
+  }
+}
+
+// A loaded state runs on the machine it holds, whatever --machine says, and the options of pacing
+// are judged by that machine: --ipf paces a frame-paced machine's state over its saved pace, and
+// --tick-every is refused for one (its timers tick once a frame) but taken for Pixelwren's own.
+TEST_P(EveryMachine, APacingOptionOfALoadedStateIsJudgedByTheStatesMachine) {
+  const MachineRules& row = GetParam();
+  Run({"--max-instructions", "3", "--save-state", Path("cut.pwstate")}, {rom_});
+  const std::string other = row.FramePaced() ? "pixelwren" : "chip8";
+  const auto load = [&](const std::vector<std::string>& options) {
+    std::vector<std::string> args = {"--headless", "--load-state", Path("cut.pwstate"), "--machine", other,
+                                     "--max-instructions", "10", "--state", "-"};
+    args.insert(args.end(), options.begin(), options.end());
+    return RunPixelwren(args, dir_);
+  };
+  const ProcessResult paced = load({"--ipf", "7"});
+  EXPECT_EQ(paced.status, 0) << paced.err;
+  EXPECT_TRUE(Has(paced.out, "\"machine\":\"" + std::string(row.id) + "\"")) << paced.out;
+  EXPECT_TRUE(Has(paced.out, std::string("\"ipf\":") + (row.FramePaced() ? "7" : "0") + ",")) << paced.out;
+  const ProcessResult ticked = load({"--tick-every", "5"});
+  if (row.FramePaced()) {
+    EXPECT_EQ(ticked.status, 64);
+    EXPECT_EQ(ticked.err, "pixelwren: --tick-every is not an option of the state of --load-state '" + Path("cut.pwstate") +
+                              "', a state of " + std::string(row.name) +
+                              ": its timers tick once a frame, and every run is the same\nTry 'pixelwren --help'.\n");
+  } else {
+    EXPECT_EQ(ticked.status, 0) << ticked.err;
+    EXPECT_TRUE(Has(ticked.out, "\"machine\":\"pixelwren\"")) << ticked.out;
   }
 }
 

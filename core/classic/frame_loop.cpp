@@ -101,7 +101,12 @@ void RunFrame(Machine& m) {
   for (std::uint64_t i = 0; i < count; ++i) {
     // With no pump due, no trace, no stop armed and not paused, the instructions that need none
     // of this loop's services run in the quick run, up to one it leaves to the full pass below.
-    if ((m.gate.marks & ~(PumpGate::kSpeed | PumpGate::kDelay)) == 0) i += QuickFrameRun(m, count - i);
+    const std::uint32_t marks = m.gate.marks & ~(PumpGate::kSpeed | PumpGate::kDelay);
+    if (marks == 0) {
+      i += QuickFrameRun(m, count - i);
+    } else if (marks == PumpGate::kStops && !m.stops.requested) {
+      i += QuickFrameRunArmed(m, count - i);
+    }
     if (!BeforeInstruction(m)) return;
     if (m.Paused) return;
     // At most one sprite a frame, drawn at its start.
@@ -204,7 +209,11 @@ void StartAfresh(Machine& m) {
   m.classic.screen = BitPlanes{};
   m.Memory.fill(0);
   std::copy(Font.begin(), Font.end(), m.Memory.begin() + m.rules.fontAddress);
-  if (m.rules.bigFontAddress > 0) std::copy(BigFont.begin(), BigFont.end(), m.Memory.begin() + m.rules.bigFontAddress);
+  if (m.rules.bigFontAddress > 0) {
+    // The HP48's SUPER-CHIP 1.1 has big digits 0 to 9 alone: A to F would be whatever follows them.
+    const std::size_t glyphs = m.rules.bigDigitsOnly ? 10 : 16;
+    std::copy_n(BigFont.begin(), 10 * glyphs, m.Memory.begin() + m.rules.bigFontAddress);
+  }
   const std::size_t fits = std::min(m.romBytes.size(), std::size_t(m.rules.ProgramSpace()));
   std::copy_n(m.romBytes.begin(), fits, m.Memory.begin() + kProgramStart);
   m.ProgramCounter = kProgramStart;
@@ -236,6 +245,7 @@ const MachineKind kClassicKind{
     .waitChanges = FrameWaitChanges,
     .tick = FrameKindTick,
     .instructionName = ClassicName,
+    .resetBuildsMemory = true,
 };
 
 WaitChanges FrameWaitChanges(const Machine& m) {
