@@ -23,9 +23,9 @@ inline void RecordWindow(Form1& form, QtHost& host, Recording& recording, Record
     if (beside) beside(e);
     // A tick with both timers at 0, or on a machine whose timers step with its frames, changes nothing.
     if (e.kind == UserEvent::Kind::Tick && (m.rules.frameTimers || (m.DelayTimer == 0 && m.SoundTimer == 0))) return;
-    recording.Event(host.clock(), host.pumpAtClock(), e);
+    recording.Event(host.clock(), host.eventPump(), e);
   });
-  host.SetDialogListener([&](const std::string& path) { recording.Opened(host.clock(), host.pumpAtClock(), path); });
+  host.SetDialogListener([&](const std::string& path) { recording.Opened(host.clock(), host.eventPump(), path); });
   host.SetFrameListener([&] { recording.Frame(host.clock(), host.pumpAtClock()); });
   host.AddRomListener([&recording, &m](const std::string& path) { recording.Loaded(path, m.romBytes); });
 }

@@ -94,6 +94,7 @@ int RunWindow(int argc, char** argv, const Options& options) {
   // An Octo source opened as the ROM: assembled, watched, reloaded when it changes.
   SourceSession session(form, labels, [&host](const UserEvent& e) { host.DeliverQueued(e); });
   host.SetSourceAssembler(session.Assembler());
+  session.SetArmsBreakpoints(options.debugger);
   SourceWindow sourceWindow(host.window(), session);
   host.AddRomListener([&session](const std::string& rom) { session.RomLoaded(rom); });
   std::unique_ptr<DebuggerWindow> debugger;
@@ -144,7 +145,9 @@ int RunWindow(int argc, char** argv, const Options& options) {
     });
     debugger->ShowBeside(host.window());
   }
-  const auto saw = [&outputs, &form, &host](const UserEvent& e) { outputs.Saw(e, form.machine(), host.lastPumpKind()); };
+  const auto saw = [&outputs, &form, &host](const UserEvent& e) {
+    outputs.Saw(e, form.machine(), host.lastPumpKind(), host.pumpCalls());
+  };
   if (options.recordPath.empty()) {
     form.SetEventListener(saw);
   } else {

@@ -11,9 +11,15 @@ bool WindowOutputs::Open(const Options& options, std::string& error) {
   return state_.OpenDirect(error) && saveState_.OpenDirect(error);
 }
 
-void WindowOutputs::Saw(const UserEvent& e, const Machine& m, PumpKind pump) {
+void WindowOutputs::Saw(const UserEvent& e, const Machine& m, PumpKind pump, std::uint64_t pumpNumber) {
+  // Only events change Paused in a pump call, and each is seen before it is handled.
+  if (pumpNumber != pumpNumber_) {
+    pumpNumber_ = pumpNumber;
+    pausedAtPump_ = m.Paused;
+  }
   if (e.kind != UserEvent::Kind::Exit && e.kind != UserEvent::Kind::Unload) return;
-  abandoned_ = m.running && !m.faulted && (pump == PumpKind::Handler || (pump == PumpKind::Wait && !m.Paused));
+  // A wait's pump call with the machine not paused is a wait for a key, inside its instruction.
+  abandoned_ = m.running && !m.faulted && (pump == PumpKind::Handler || (pump == PumpKind::Wait && !pausedAtPump_));
 }
 
 bool WindowOutputs::Write(const Machine& m, std::uint64_t clock, std::string& error) {

@@ -18,16 +18,18 @@ struct Machine;  // core/machine.h
 class WindowOutputs {
  public:
   bool Open(const Options& options, std::string& error);
-  // Each event, before it is handled, with the kind of the pump call it came in: where the
-  // session was when it ended (an instruction left in its own pump call, or in a wait for a key,
-  // is saved as not begun, as the runner saves it).
-  void Saw(const UserEvent& event, const Machine& m, PumpKind pump);
+  // Each event, before it is handled, with the kind and the number of the pump call it came in:
+  // where the session was when it ended (an instruction left in its own pump call, or in a wait
+  // for a key, is saved as not begun, as the runner saves it).
+  void Saw(const UserEvent& event, const Machine& m, PumpKind pump, std::uint64_t pumpNumber);
   // At the end, with the runner's clock; false with why.
   bool Write(const Machine& m, std::uint64_t clock, std::string& error);
 
  private:
   OutputStream state_, saveState_;
   bool abandoned_ = false;
+  std::uint64_t pumpNumber_ = UINT64_MAX;
+  bool pausedAtPump_ = false;  // at the pump call's start, before its events
 };
 
 }  // namespace pw

@@ -250,7 +250,11 @@ std::string Debugger::MachineStatus() const {
   if (!m_.Paused) return "Running";
   if (m_.ProgramCounter != m_.stops.stopAddress) return "Paused at " + at;
   switch (m_.stops.reason) {
-    case StopReason::Breakpoint: return "Stopped at the breakpoint at " + at;
+    case StopReason::Breakpoint: {
+      const auto named = breakpointNames_.find(m_.ProgramCounter);
+      if (named == breakpointNames_.end()) return "Stopped at the breakpoint at " + at;
+      return "Stopped at the breakpoint \"" + PrintableText(named->second, 200) + "\" at " + at;
+    }
     case StopReason::Step: return "Stopped after a step, at " + at;
     case StopReason::Cursor: return "Stopped at the cursor, at " + at;
     case StopReason::Watch: return "Stopped at " + at + ": " + ChangeText();

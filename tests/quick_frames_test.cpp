@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "frontend/debugger.h"
 #include "frontend/machine_choice.h"
 #include "tests/support/rig.h"
 
@@ -16,6 +17,8 @@ struct Way {
   const char* name;
   bool debug;
   bool everyPump;
+  std::vector<std::int32_t> breakpoints = {};
+  std::vector<std::string> watches = {};
 };
 const Way kWays[] = {{"quick", false, false}, {"traced", true, false}, {"every pump", false, true}};
 
@@ -27,8 +30,13 @@ std::pair<std::vector<std::uint64_t>, std::string> RunOneWay(const MachineRules&
   Rig r;
   if (way.everyPump) r.host.SetPumpHook([](PumpKind) {});
   r.host.AtCall(0, [&r, debug = way.debug] { r.host.SetCheck1(debug); });
-  r.BeforeStart([&r, &machine, rom] {
+  r.BeforeStart([&r, &machine, rom, &way] {
     ChooseMachine(r.m, machine);
+    for (const std::int32_t a : way.breakpoints) r.form.debugger().SetBreakpoint(a, true);
+    for (const std::string& w : way.watches) {
+      std::string why;
+      EXPECT_TRUE(r.form.debugger().AddWatch(w, why)) << why;
+    }
     r.m.rules.instructionsPerFrame = 1000;
     r.m.romBytes = rom;
   });
@@ -38,6 +46,9 @@ std::pair<std::vector<std::uint64_t>, std::string> RunOneWay(const MachineRules&
   }
   r.Run(20000);
   states.push_back(StateDigest(r));
+  const StopMarks& stops = r.m.stops;
+  states.insert(states.end(), {std::uint64_t(stops.reason), std::uint64_t(stops.stopAddress), stops.stops,
+                               stops.executedAtStop, std::uint64_t(stops.changedBy), stops.changes.size()});
   return {states, r.m.faultMessage};
 }
 
@@ -74,6 +85,37 @@ TEST(QuickFrames, TheEndsOfMemoryAndXoChipsLongLoadAsTheFullPassHasThem) {
     const auto quick = RunOneWay(c.machine, c.rom, kWays[0], 7, 333);
     EXPECT_EQ(quick.second, c.fault);
     for (std::size_t w = 1; w < std::size(kWays); ++w) EXPECT_EQ(RunOneWay(c.machine, c.rom, kWays[w], 7, 333), quick) << kWays[w].name;
+  }
+}
+
+TEST(QuickFrames, BreakpointsAndWatchpointsStopTheQuickRunAsTheyStopTheFullPass) {
+  // The register loop of the counts (bench/count.sh) with a call into a routine that stores, and
+  // stops armed in it: the quick run and the full pass (traced) must stop alike, or never.
+  const std::vector<std::uint8_t> rom = {0x60, 0x01, 0x70, 0x01, 0x80, 0x14, 0x80, 0x15, 0x80, 0x12, 0x75, 0x00,
+                                         0x22, 0x12, 0x12, 0x02, 0x00, 0x00, 0xA3, 0x00, 0xF0, 0x55, 0x00, 0xEE};
+  struct Stops {
+    const char* name;
+    std::vector<std::int32_t> breakpoints;
+    std::vector<std::string> watches;
+  };
+  const Stops cases[] = {
+      {"a breakpoint never reached", {0x300}, {}},
+      {"a breakpoint in the loop", {0x206}, {}},
+      {"a breakpoint in the routine", {0x214}, {}},
+      {"a register nothing writes", {}, {"V5"}},
+      {"a register the loop writes", {}, {"V0"}},
+      {"the flag", {}, {"VF"}},
+      {"I", {}, {"I"}},
+      {"memory the routine writes", {}, {"0x300:16"}},
+      {"memory nothing writes", {0x400}, {"0x500:16", "V7"}},
+  };
+  for (const MachineRules* machine : {&kChip8Machine, &kXoChipMachine}) {
+    for (const Stops& c : cases) {
+      SCOPED_TRACE(std::string(machine->id) + ": " + c.name);
+      const Way quick{"quick", false, false, c.breakpoints, c.watches};
+      const Way full{"traced", true, false, c.breakpoints, c.watches};
+      EXPECT_EQ(RunOneWay(*machine, rom, full, 50, 777), RunOneWay(*machine, rom, quick, 50, 777));
+    }
   }
 }
 

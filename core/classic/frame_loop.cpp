@@ -101,7 +101,12 @@ void RunFrame(Machine& m) {
   for (std::uint64_t i = 0; i < count; ++i) {
     // With no pump due, no trace, no stop armed and not paused, the instructions that need none
     // of this loop's services run in the quick run, up to one it leaves to the full pass below.
-    if ((m.gate.marks & ~(PumpGate::kSpeed | PumpGate::kDelay)) == 0) i += QuickFrameRun(m, count - i);
+    const std::uint32_t marks = m.gate.marks & ~(PumpGate::kSpeed | PumpGate::kDelay);
+    if (marks == 0) {
+      i += QuickFrameRun(m, count - i);
+    } else if (marks == PumpGate::kStops && !m.stops.requested) {
+      i += QuickFrameRunArmed(m, count - i);
+    }
     if (!BeforeInstruction(m)) return;
     if (m.Paused) return;
     // At most one sprite a frame, drawn at its start.

@@ -69,7 +69,10 @@ const std::array<std::uint8_t, 65536>& RowsOf(InstructionSet set) {
 #endif
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"  // labels as values, a GCC and Clang extension
-PW_THREADED_FRAMES std::uint64_t QuickFrameRun(Machine& m, std::uint64_t most) {
+namespace {
+
+template <bool Stops, bool Watches>
+PW_THREADED_FRAMES std::uint64_t Run(Machine& m, std::uint64_t most, std::uint32_t watchedRegs, bool watchedIndex) {
   static void* const kLabelsByStep[kStepCount] = {
       &&other,     &&jump,      &&jump_plus, &&skip_eq,   &&skip_ne,   &&skip_eq_reg, &&skip_ne_reg,
       &&load_const, &&add_const, &&load_reg, &&or_reg,    &&and_reg,   &&xor_reg,     &&add_reg,
@@ -93,6 +96,10 @@ PW_THREADED_FRAMES std::uint64_t QuickFrameRun(Machine& m, std::uint64_t most) {
   // need not be kept here but where a jump leaves memory.
   const std::uint64_t gateLeft = gate.due > gate.executed ? gate.due - gate.executed : 0;
   const std::uint64_t all = std::min(most, gateLeft) > 0 ? std::min(most, gateLeft) - 1 : 0;
+  // With stops armed: the breakpoints, where the full pass's stop test must run, and what the
+  // watchpoints watch of the registers and I (this loop writes no memory), which an instruction
+  // that may write is left to the full pass to run, watched.
+  [[maybe_unused]] const bool* const breakpoints = m.stops.breakpoints.data();
   Regs v = m.Reg;
   std::int32_t pc = m.ProgramCounter;
   std::int64_t index = m.Index;
@@ -101,10 +108,17 @@ PW_THREADED_FRAMES std::uint64_t QuickFrameRun(Machine& m, std::uint64_t most) {
   std::uint64_t n = 0;        // those of them not yet fetched
   std::int32_t from = 0;      // where this stretch began
   std::uint16_t op = 0;
-  std::int32_t at = -1;  // where a jump that ended a stretch was fetched
+  std::int32_t at = -1;  // where the instruction in `op` was fetched, when a jump ended a stretch
+                         // (or with stops armed)
 
+// With stops armed, a breakpoint ahead ends the run with the last instruction's word, digits and
+// address written (the stop test runs before the next is fetched), so `at` follows each fetch.
 #define PW_FRAME_NEXT            \
   if (n == 0) goto refill;       \
+  if constexpr (Stops) {         \
+    if (breakpoints[pc]) goto end; \
+    at = pc;                     \
+  }                              \
   --n;                           \
   op = WordAt(memory, pc);       \
   pc += 2;                       \
@@ -119,7 +133,12 @@ refill:
     stretch = n = std::min(all - done, std::uint64_t((memorySize - 2 - pc) / 4));
   }
   if (n == 0) goto end;
-  at = -1;
+  if constexpr (Stops) {
+    if (breakpoints[pc]) goto end;
+    at = pc;
+  } else {
+    at = -1;
+  }
   --n;
   op = WordAt(memory, pc);
   pc += 2;
@@ -158,40 +177,59 @@ skip_eq_reg:
 skip_ne_reg:
   if (!classic::forms::EqualReg(v, op)) PW_SKIP;
   PW_FRAME_NEXT;
+// With stops armed, an instruction that may write a watched register (VX, and VF for those
+// that set a flag) or I is left to the full pass.
+#define PW_WRITES(regs)                                          \
+  if constexpr (Watches)                                         \
+    if (watchedRegs & (regs)) goto other
+#define PW_X (1u << ((op >> 8) & 0xF))
 load_const:
+  PW_WRITES(PW_X);
   classic::forms::LoadConstant(v, op);
   PW_FRAME_NEXT;
 add_const:
+  PW_WRITES(PW_X);
   classic::forms::AddConstant(v, op);
   PW_FRAME_NEXT;
 load_reg:
+  PW_WRITES(PW_X);
   classic::forms::LoadReg(v, op);
   PW_FRAME_NEXT;
 or_reg:
+  PW_WRITES(PW_X | 0x8000u);
   classic::forms::Or(v, op, logic);
   PW_FRAME_NEXT;
 and_reg:
+  PW_WRITES(PW_X | 0x8000u);
   classic::forms::And(v, op, logic);
   PW_FRAME_NEXT;
 xor_reg:
+  PW_WRITES(PW_X | 0x8000u);
   classic::forms::Xor(v, op, logic);
   PW_FRAME_NEXT;
 add_reg:
+  PW_WRITES(PW_X | 0x8000u);
   classic::forms::Add(v, op);
   PW_FRAME_NEXT;
 sub_reg:
+  PW_WRITES(PW_X | 0x8000u);
   classic::forms::Sub(v, op);
   PW_FRAME_NEXT;
 shift_right:
+  PW_WRITES(PW_X | 0x8000u);
   classic::forms::ShiftRight(v, op, shift);
   PW_FRAME_NEXT;
 rsub_reg:
+  PW_WRITES(PW_X | 0x8000u);
   classic::forms::RSub(v, op);
   PW_FRAME_NEXT;
 shift_left:
+  PW_WRITES(PW_X | 0x8000u);
   classic::forms::ShiftLeft(v, op, shift);
   PW_FRAME_NEXT;
 load_index:
+  if constexpr (Watches)
+    if (watchedIndex) goto other;
   index = op & 0xFFF;
   PW_FRAME_NEXT;
 
@@ -207,7 +245,7 @@ end:
     m.Reg = v;
     m.ProgramCounter = pc;
     m.Index = index;
-    if (at >= 0) {  // a jump past memory's end: its word, digits and address, as the full pass leaves them
+    if (at >= 0) {  // its word, digits and address, as the full pass leaves them
       m.opcode = op;
       m.InstructionAddress = at;
       m.Nibble1 = std::uint8_t(op >> 12);
@@ -222,7 +260,25 @@ end:
 #undef PW_FRAME_NEXT
 #undef PW_SKIP
 #undef PW_JUMP
+#undef PW_WRITES
+#undef PW_X
 }
 #pragma GCC diagnostic pop
+
+}  // namespace
+
+std::uint64_t QuickFrameRun(Machine& m, std::uint64_t most) { return Run<false, false>(m, most, 0, false); }
+
+std::uint64_t QuickFrameRunArmed(Machine& m, std::uint64_t most) {
+  std::uint32_t watchedRegs = 0;
+  bool watchedIndex = false;
+  for (const Watch& w : m.stops.watches) {
+    if (!w.on) continue;
+    if (w.kind == Watch::Kind::Register) watchedRegs |= 1u << (w.reg & 0xF);
+    if (w.kind == Watch::Kind::Index) watchedIndex = true;
+  }
+  if (watchedRegs == 0 && !watchedIndex) return Run<true, false>(m, most, 0, false);
+  return Run<true, true>(m, most, watchedRegs, watchedIndex);
+}
 
 }  // namespace pw

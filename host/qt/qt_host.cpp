@@ -242,6 +242,12 @@ void QtHost::CountPump(PumpKind kind) {
   ++pumps_;
   lastPumpKind_ = kind;
   if (kind == PumpKind::Wait) ++waitPumps_;
+  if (clock() == countClock_) {
+    ++countAtClock_;
+  } else {
+    countClock_ = clock();
+    countAtClock_ = 1;
+  }
   // The headless host counts its pump calls at one clock the same way.
   if (HScroll1() == 0) {
     pumpClock_ = UINT64_MAX;
@@ -260,7 +266,9 @@ void QtHost::DoEvents(PumpKind kind) {
   // the same pump calls handle the same events, without spinning a core meanwhile.
   const bool rest = kind == PumpKind::Wait && events_->WhatAWaitChanges() != WaitChanges::EveryPass;
   QAbstractEventDispatcher* events = QAbstractEventDispatcher::instance();
+  ++pumpDepth_;
   if (!events->processEvents(rest ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents)) ++idlePumps_;
+  --pumpDepth_;
   lastPump_ = std::chrono::steady_clock::now();
   Regate();
 }
@@ -350,7 +358,9 @@ Host::FrameWait QtHost::AwaitFrame(PumpKind kind) {
   }
   frameWake_->start(int(ceil<milliseconds>(nextFrame_ - now).count()));
   CountPump(kind);  // one pump call, as the runner's frame end is
+  ++pumpDepth_;
   QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  --pumpDepth_;
   if (!ended_ && steady_clock::now() < nextFrame_) return FrameWait::Woken;
   frameWake_->stop();
   nextFrame_ += kFrame;

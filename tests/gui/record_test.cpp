@@ -10,6 +10,7 @@
 #include "app/png_writer.h"
 #include "app/record_window.h"
 #include "app/run_outputs.h"
+#include "app/window_outputs.h"
 #include "common/machine_rules.h"
 #include "core/machine.h"
 #include "frontend/laptop_keys.h"
@@ -100,6 +101,12 @@ TEST_P(Recording, ASessionReplaysWithItsOwnCommandToTheSameMachineMemoryAndScree
   pw::Recording recording;
   std::string error;
   ASSERT_TRUE(recording.Open(script, error)) << error;
+  // What the window writes at its end, as --state and --save-state have it written.
+  Options ends;
+  ends.statePath = (TestFolder() / "window-state.json").string();
+  ends.saveStatePath = (TestFolder() / "window.pwstate").string();
+  WindowOutputs outputs;
+  ASSERT_TRUE(outputs.Open(ends, error)) << error;
   std::string state, screen;
   std::vector<std::uint8_t> memory;
   std::uint64_t clock = 0;
@@ -112,7 +119,9 @@ TEST_P(Recording, ASessionReplaysWithItsOwnCommandToTheSameMachineMemoryAndScree
     RecordingStart start;
     start.machine = std::string(rules.id);
     start.keys = laptop ? "laptop" : "keypad";
-    RecordWindow(r.form, r.host, recording, start);
+    RecordWindow(r.form, r.host, recording, start, [&outputs, &r](const UserEvent& e) {
+      outputs.Saw(e, r.m, r.host.lastPumpKind(), r.host.pumpCalls());
+    });
     auto answers = std::make_shared<std::vector<std::string>>(std::vector<std::string>{romA, "", romB});
     r.host.SetOpenFileDialog([answers] {
       std::string next = answers->empty() ? std::string() : answers->front();
@@ -174,6 +183,7 @@ TEST_P(Recording, ASessionReplaysWithItsOwnCommandToTheSameMachineMemoryAndScree
     ASSERT_TRUE(MachineScreenPng(r.m, r.host.Picture1(), screen, error)) << error;
     memory.assign(r.m.Memory.begin(), r.m.Memory.begin() + r.m.rules.memorySize);
     clock = r.host.clock();
+    ASSERT_TRUE(outputs.Write(r.m, clock, error)) << error;
     EXPECT_EQ(r.m.Reg[7], 7) << "the second ROM ran: " << state;
     EXPECT_GT(r.m.Reg[5], 0) << "the program went round at least once: " << state;
     EXPECT_EQ(r.m.rules.id, rules.id);
@@ -195,8 +205,9 @@ TEST_P(Recording, ASessionReplaysWithItsOwnCommandToTheSameMachineMemoryAndScree
   ASSERT_EQ(args[1], "pixelwren");
   args.erase(args.begin(), args.begin() + 2);
   const std::string out = TestFolder().string();
-  for (const std::string& output : std::vector<std::string>{"--state", out + "/state.json", "--screenshot",
-                                                             out + "/screen.png", "--memory", out + "/memory.bin"}) {
+  for (const std::string& output :
+       std::vector<std::string>{"--state", out + "/state.json", "--screenshot", out + "/screen.png", "--memory",
+                                out + "/memory.bin", "--save-state", out + "/replay.pwstate"}) {
     args.push_back(output);
   }
   const ProcessResult run = RunPixelwren(args, TestFolder());
@@ -207,6 +218,9 @@ TEST_P(Recording, ASessionReplaysWithItsOwnCommandToTheSameMachineMemoryAndScree
   EXPECT_NE(replayed.find(",\"clock\":" + std::to_string(clock) + ","), std::string::npos) << replayed;
   EXPECT_TRUE(ReadAll(out + "/screen.png") == screen) << "the screens differ";
   EXPECT_EQ(ReadBytes(out + "/memory.bin"), memory);
+  // The window's own --state and --save-state are the replay's, byte for byte.
+  EXPECT_EQ(ReadAll(ends.statePath), replayed);
+  EXPECT_TRUE(ReadBytes(ends.saveStatePath) == ReadBytes(out + "/replay.pwstate")) << "the saved states differ";
 }
 
 // A long session of random numbers at Speed 0: the recording holds the generator's state, not
