@@ -118,7 +118,7 @@ std::vector<std::uint8_t> EncodeState(const Machine& m, bool abandoned) {
   Writer p;
   MachineState s = m;
   if (abandoned) s.ProgramCounter = m.InstructionAddress;
-  const bool xo = m.rules.XoChip();
+  const bool xo = m.rules.planes > 1;  // kind 1: a screen of planes, all 64 KB
   const bool framePaced = !xo && m.rules.FramePaced();
   p.Bytes(std::span(s.Memory).first(std::size_t(xo ? kLargestMemory : kMemorySize)));
   // Two bytes an entry (Pixelwren's own machine's signed 16 bits), four for XO-CHIP (version 3).
@@ -265,7 +265,7 @@ bool DecodeState(std::span<const std::uint8_t> bytes, SavedState& out, std::stri
       r.Bytes({reinterpret_cast<std::uint8_t*>(id.data()), id.size()});
       const MachineRules* row = nullptr;
       for (const MachineRules& candidate : kMachines) {
-        if (candidate.id == id && candidate.FramePaced() && !candidate.XoChip()) row = &candidate;
+        if (candidate.id == id && candidate.FramePaced() && candidate.planes == 1) row = &candidate;
       }
       if (row == nullptr) {
         r.ok = false;
@@ -322,8 +322,7 @@ bool DecodeState(std::span<const std::uint8_t> bytes, SavedState& out, std::stri
 void PutState(Machine& m, const SavedState& s) {
   const bool xo = s.kind == kXoChipStateKind;
   const bool framePaced = s.kind == kFramePacedStateKind;
-  if ((xo || framePaced) && m.rules != s.rules) ChooseMachine(m, s.rules);
-  if (!xo && !framePaced && !m.rules.Described()) ChooseMachine(m, kPixelwrenMachine);
+  if (m.rules != RulesOfState(s)) ChooseMachine(m, RulesOfState(s));
   static_cast<MachineState&>(m) = s.state;
   m.InstructionAddress = s.instructionAddress;
   m.opcode = s.opcode;

@@ -56,11 +56,10 @@ struct SavedState {
   std::vector<std::uint8_t> romBytes;  // the ROM last loaded (none in a state of version 1)
 };
 
-// The rules a state runs under, loaded on the machine `running`: a frame-paced machine's saved
-// row; a state of Pixelwren's own machine, that machine (the running one's rules when it is one).
-inline const MachineRules& RulesOfState(const SavedState& s, const MachineRules& running) {
-  if (s.kind == kXoChipStateKind || s.kind == kFramePacedStateKind) return s.rules;
-  return running.Described() ? running : kPixelwrenMachine;
+// The rules a state runs under, whatever machine runs when it is loaded: a frame-paced machine's
+// saved row; a state of Pixelwren's own machine, that machine (whose row nothing changes).
+inline const MachineRules& RulesOfState(const SavedState& s) {
+  return s.kind == kXoChipStateKind || s.kind == kFramePacedStateKind ? s.rules : kPixelwrenMachine;
 }
 
 // With `abandoned`, the instruction at InstructionAddress was left in its first pump call (the

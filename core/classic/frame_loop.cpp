@@ -241,6 +241,7 @@ const MachineKind kClassicKind{
     .waitChanges = FrameWaitChanges,
     .tick = FrameKindTick,
     .instructionName = ClassicName,
+    .resetBuildsMemory = true,
 };
 
 WaitChanges FrameWaitChanges(const Machine& m) {

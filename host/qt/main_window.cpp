@@ -131,7 +131,8 @@ void MainWindow::CreateMenus() {
   auto* group = new QActionGroup(this);
   for (std::size_t row = 0; row < std::size(kMachines); ++row) {
     const MachineRules& rules = kMachines[row];
-    const QString name = rules.Described() ? QString("Pixelwren's own") : QString::fromUtf8(rules.name.data(), qsizetype(rules.name.size()));
+    const std::string_view menuName = rules.MenuName();
+    const QString name = QString::fromUtf8(menuName.data(), qsizetype(menuName.size()));
     machines_[row] = machine->addAction(name);
     machines_[row]->setObjectName(QString::fromUtf8(rules.id.data(), qsizetype(rules.id.size())));
     machines_[row]->setCheckable(true);
@@ -230,7 +231,7 @@ void MainWindow::ShowMachine(int row) {
   machines_[std::size_t(row)]->setChecked(true);
   if (std::size_t(row) == kAutomaticMachineRow) return;
   const MachineRules& rules = kMachines[std::size_t(row)];
-  machineName_ = rules.Described() ? QString() : QString::fromUtf8(rules.name.data(), qsizetype(rules.name.size()));
+  machineName_ = !rules.named ? QString() : QString::fromUtf8(rules.name.data(), qsizetype(rules.name.size()));
   ShowTitle();
 }
 
