@@ -121,7 +121,7 @@ std::vector<std::uint8_t> EncodeState(const Machine& m, bool abandoned) {
   const bool xo = m.rules.planes > 1;  // kind 1: a screen of planes, all 64 KB
   const bool framePaced = !xo && m.rules.FramePaced();
   p.Bytes(std::span(s.Memory).first(std::size_t(xo ? kLargestMemory : kMemorySize)));
-  // Two bytes an entry (Pixelwren's own machine's signed 16 bits), four for XO-CHIP (version 3).
+  // Two bytes an entry (Pixelwren's own machine's signed 16 bits), four for XO-CHIP (version 4).
   for (std::int32_t v : s.Stack) p.U(std::uint32_t(v), xo ? 4 : 2);
   p.Bytes(s.Reg);
   p.Bytes(s.KeyMap);
@@ -169,6 +169,8 @@ std::vector<std::uint8_t> EncodeState(const Machine& m, bool abandoned) {
     p.U(romSize, 4);
     p.Bytes(std::span(m.romBytes).first(romSize));
   }
+  // Every kind, from version 3 on: where the random generator stands.
+  p.U(m.host.RandomPosition(), 8);
 
   Writer f;
   f.Bytes({reinterpret_cast<const std::uint8_t*>(kMagic), sizeof kMagic});
@@ -213,7 +215,7 @@ bool DecodeState(std::span<const std::uint8_t> bytes, SavedState& out, std::stri
   const std::int32_t memory = xo ? kLargestMemory : kMemorySize;  // the array as a state holds it
   r.Bytes(std::span(s.Memory).first(std::size_t(memory)));
   // Pixelwren's own machine's entries are signed; the classic machines' are addresses, and XO-CHIP's
-  // (from version 3 on) four bytes wide, to hold 0x10000.
+  // (from version 4 on) four bytes wide, to hold 0x10000.
   const bool wideStack = xo && version >= kWideStackVersion;
   for (std::int32_t& v : s.Stack) {
     v = kind == kStateMachineKind ? std::int32_t(std::int16_t(r.U(2))) : std::int32_t(r.U(wideStack ? 4 : 2));
@@ -302,6 +304,8 @@ bool DecodeState(std::span<const std::uint8_t> bytes, SavedState& out, std::stri
       r.Bytes(out.romBytes);
     }
   }
+  out.randomPosition.reset();
+  if (version >= 3) out.randomPosition = r.U(8);
   // Values the machine could never hold are damage too: nothing loaded may crash it.
   const bool stackSound = !xo || std::all_of(s.Stack.begin(), s.Stack.end(), [](std::int32_t v) {
     return v >= 0 && v <= kLargestMemory;
@@ -324,6 +328,7 @@ void PutState(Machine& m, const SavedState& s) {
   const bool framePaced = s.kind == kFramePacedStateKind;
   if (m.rules != RulesOfState(s)) ChooseMachine(m, RulesOfState(s));
   static_cast<MachineState&>(m) = s.state;
+  if (s.randomPosition) m.host.SetRandomPosition(*s.randomPosition);
   m.InstructionAddress = s.instructionAddress;
   m.opcode = s.opcode;
   m.faulted = s.faulted;

@@ -337,7 +337,9 @@ Host::FrameWait QtHost::AwaitFrame(PumpKind kind) {
   // count starts afresh.
   if (heldInactive() && !ended_) {
     CountPump(kind);  // a pump call of the frame's end, as any wait within it
+    ++pumpDepth_;
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    --pumpDepth_;
     return FrameWait::Woken;
   }
   auto now = steady_clock::now();
