@@ -150,14 +150,14 @@ Ending Run(HeadlessHost& host, Form1& form, const Options& options, Inputs& in, 
     if (options.keys == "laptop") BindLaptopKeys(m);
     // Under auto the ROM decides the machine, so the Speed's default too (frame-paced: 500).
     // A state of XO-CHIP runs under the rules it holds.
-    const MachineRules rules = in.fromState ? RulesOfState(in.start, m.rules)
+    const MachineRules rules = in.fromState ? RulesOfState(in.start)
                                : in.rom.ok  ? PlanRom(m, options.rom, in.rom.bytes, 0, in.rom.assembled).rules.value_or(m.rules)
                                             : m.rules;
     host.SetHScroll1(options.speed.value_or(rules.FramePaced() ? 500 : 0));
     // Under auto a ROM that runs on Pixelwren's own machine ticks by the clock (every run the
     // same); the frame-paced machines tick once a frame.
     if (options.machine == "auto" && !ticksScripted) {
-      host.SetTickEvery(rules.Described() ? (options.tickEvery > 0 ? options.tickEvery : kAutoTickEvery) : 0);
+      host.SetTickEvery(rules.FramePaced() ? 0 : options.tickEvery > 0 ? options.tickEvery : kAutoTickEvery);
     }
     if (!romScripted) loadRom();
   });
@@ -330,7 +330,7 @@ int RunHeadless(const Options& options) {
     }
     // The options of pacing are judged by the machine the state runs on, not by --machine.
     const std::optional<MachineRules> asked = FindMachine(options.machine);  // none under auto
-    const MachineRules& runs = RulesOfState(inputs.start, asked ? *asked : kPixelwrenMachine);
+    const MachineRules& runs = RulesOfState(inputs.start);
     if (asked && options.tickEvery > 0 && runs.FramePaced()) {
       std::fprintf(stderr, "pixelwren: %s\nTry 'pixelwren --help'.\n",
                    PrintableText("--tick-every is not an option of the state of --load-state '" + options.loadStatePath +

@@ -6,8 +6,10 @@
 #include "app/number_text.h"
 #include "common/file_identity.h"
 #include "common/machine_rules.h"
+#include "common/read_input.h"
 #include "common/text.h"
 #include "frontend/debugger.h"
+#include "tools/asm/octo/octo.h"
 #include "tools/asm/symbols.h"
 
 namespace pw {
@@ -481,6 +483,29 @@ bool ReadScripts(Options& options, std::string& error) {
   return true;
 }
 
+namespace {
+
+// The labels of an Octo source, assembled; false with why when it cannot be read or assembled.
+bool SourceLabels(const std::string& path, AddressLabels& labels, std::string& why) {
+  const FileRead file = ReadInputFile(path, 4u << 20);
+  if (!file.ok) {
+    why = "cannot read '" + path + "': " + file.error;
+    return false;
+  }
+  try {
+    const asm_::Program p = asm_::AssembleOcto({reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()});
+    for (const asm_::Definition& d : p.names) {
+      if (d.label) labels.Add(std::int32_t(d.value), d.name);
+    }
+    return true;
+  } catch (const asm_::AssemblyError& e) {
+    why = "'" + path + "' does not assemble: " + e.what();
+    return false;
+  }
+}
+
+}  // namespace
+
 // Each --break LABEL becomes a breakpoint at its address, found in --symbols FILE or else in the
 // symbol file beside the ROM. A label not there (or out of reach), or no such file, is refused; a
 // file that cannot be read, or has a line that is not in the format, ends with status 1.
@@ -491,11 +516,13 @@ bool FindBreakLabels(Options& options, std::string& error) {
     error = "--break " + options.breakLabels.front() + " is a label: give --symbols FILE to find it in";
     return false;
   }
-  const std::string path = given ? options.symbolsPath : asm_::SymbolFileBeside(options.rom);
+  const bool source = !given && asm_::IsOctoSourceName(options.rom);
+  const std::string path = given || source ? (given ? options.symbolsPath : options.rom) : asm_::SymbolFileBeside(options.rom);
   AddressLabels labels;
   std::string why;
-  // A file with a bad line is refused as the window refuses it, with the same reason.
-  if (!asm_::ReadLabels(path, labels, why)) {
+  // An Octo source's labels are its own; a file with a bad line is refused as the window refuses
+  // it, with the same reason.
+  if (source ? !SourceLabels(options.rom, labels, why) : !asm_::ReadLabels(path, labels, why)) {
     error = "--break " + options.breakLabels.front() + " is a label, but the symbols cannot be read: " + why +
             (given ? "" : " (or give --symbols FILE)");
     options.refusedStatus = 1;

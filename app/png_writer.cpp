@@ -119,7 +119,7 @@ bool EncodePng(const Surface& surface, std::string& png, std::string& error, con
 bool MachineScreenPng(const Machine& m, const Surface& screen, std::string& png, std::string& error,
                       const std::optional<PaletteColours>& palette) {
   const std::string machine(m.rules.id);
-  const char* name = m.rules.Described() ? nullptr : machine.c_str();
+  const char* name = m.rules.named ? machine.c_str() : nullptr;
   const PngColours own{m.romFacts.foreground, m.romFacts.background};
   // The 64x64 screen as the square it is: its 2x2 cells in the middle of the picture area.
   const PngArea square{classic::kTallScreenLeft, 0, classic::kTallScreenSide, classic::kTallScreenSide};

@@ -57,6 +57,7 @@ void Recording::Heading(const std::string& rom, const std::string& sha1) {
   if (start_.ipf > 0) command += " --ipf " + std::to_string(start_.ipf);
   command += " --keys " + start_.keys + " --speed " + std::to_string(start_.speed);
   if (!start_.debug) command += " --no-debug";
+  for (const std::string& word : start_.more) command += " " + word;
   command += " --max-instructions ";
   std::string text = "# A session of the Pixelwren window, as a script of the headless runner, which replays it with\n";
   text += command;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "app/run_outputs.h"
 #include "host/user_event.h"
@@ -21,6 +22,7 @@ struct RecordingStart {
   int speed = 500;                    // the Speed bar and Debug at the start
   bool debug = true;
   std::uint64_t randomState = 0;      // the window's generator as it stands at the start
+  std::vector<std::string> more;      // further words of the command (--poke, --palette, --colors)
 };
 
 class Recording {

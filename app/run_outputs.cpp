@@ -307,9 +307,10 @@ std::string StateJson(const Machine& m, const RunSummary& run) {
   }
   field("machine");
   AppendJsonString(j, std::string(m.rules.id));
-  if (m.rules.XoChip()) {
-    // XO-CHIP's: the planes FN01 selected (1, 2, 3 or 0), the pitch and the sound pattern.
-    number("planes", m.classic.planes);
+  // The planes FN01 selected (1, 2, 3 or 0) on a screen of more than one; a sound pattern's pitch
+  // and pattern.
+  if (m.rules.planes > 1) number("planes", m.classic.planes);
+  if (m.rules.soundPattern) {
     number("pitch", m.classic.pitch);
     field("pattern");
     AppendNumbers(j, m.classic.pattern);

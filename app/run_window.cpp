@@ -11,6 +11,7 @@
 #include "app/options.h"
 #include "app/record_window.h"
 #include "app/screen_colours.h"
+#include "common/palettes.h"
 #include "common/text.h"
 #include "app/start_settings.h"
 #include "app/window_outputs.h"
@@ -94,6 +95,7 @@ int RunWindow(int argc, char** argv, const Options& options) {
   // An Octo source opened as the ROM: assembled, watched, reloaded when it changes.
   SourceSession session(form, labels, [&host](const UserEvent& e) { host.DeliverQueued(e); });
   host.SetSourceAssembler(session.Assembler());
+  session.SetArmsBreakpoints(options.debugger);
   SourceWindow sourceWindow(host.window(), session);
   host.AddRomListener([&session](const std::string& rom) { session.RomLoaded(rom); });
   std::unique_ptr<DebuggerWindow> debugger;
@@ -154,6 +156,21 @@ int RunWindow(int argc, char** argv, const Options& options) {
     start.machine = options.machine;
     start.ipf = options.ipf;
     start.keys = options.keys;
+    // What else the replay's machine and picture need: the pokes, the palette and the colours.
+    for (const std::uint32_t poke : options.pokes) {
+      std::string word = "--poke 0x" + HexText(poke >> 8) + "=";
+      AppendHex(word, poke & 0xFF, 2);
+      start.more.push_back(word);
+    }
+    if (options.palette) start.more.push_back("--palette " + std::string(kPalettes[*options.palette].id));
+    if (options.colours) {
+      std::string colours = "--colors ";
+      for (std::size_t i = 0; i < options.colours->size(); ++i) {
+        if (i > 0) colours += ',';
+        AppendHex(colours, (*options.colours)[i], 6);
+      }
+      start.more.push_back(colours);
+    }
     RecordWindow(form, host, recording, start, saw);
   }
   if (!options.rom.empty()) {

@@ -9,7 +9,7 @@ namespace pw {
 
 ScreenSource ScreenSourceOf(const Machine& m) {
   ScreenSource s;
-  if (m.rules.XoChip()) {
+  if (m.rules.planes > 1) {
     s.count = 4;
     s.colours = xochip::PlaneColours(m);
   } else {

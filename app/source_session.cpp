@@ -1,6 +1,7 @@
 #include "app/source_session.h"
 
 #include <algorithm>
+#include <map>
 
 #include "core/machine.h"
 #include "frontend/debugger.h"
@@ -37,6 +38,7 @@ Host::SourceAssembler SourceSession::Assembler() {
 bool SourceSession::RomLoaded(const std::string& path) {
   if (source_->path != path || source_->generation == 0) {
     running_.clear();
+    form_.debugger().SetBreakpointNames({});
     if (onWatch) onWatch("");
     return false;
   }
@@ -59,9 +61,12 @@ bool SourceSession::RomLoaded(const std::string& path) {
     if (base >= 0) debugger.SetBreakpoint(b.label.empty() ? b.address : base + b.offset, true);
   }
   armed_.clear();
+  std::map<std::int32_t, std::string> names;
   for (const asm_::Breakpoint& b : source_->program.breakpoints) {
-    if (debugger.SetBreakpoint(std::int32_t(b.address), true)) armed_.push_back(std::int32_t(b.address));
+    if (armsBreakpoints_ && debugger.SetBreakpoint(std::int32_t(b.address), true)) armed_.push_back(std::int32_t(b.address));
+    names.emplace(std::int32_t(b.address), b.name);
   }
+  debugger.SetBreakpointNames(std::move(names));
   running_ = path;
   runningText_ = source_->text;
   lines_.clear();

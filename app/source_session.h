@@ -32,6 +32,9 @@ class SourceSession {
   // runs, opened again (a restart); else the message shown. Nothing while reloading is off.
   void SourceChanged();
   void SetReloading(bool on) { reloading_ = on; }
+  // Whether a source's :breakpoint lines are armed: with the debugger only, which shows the stop
+  // (without it a stop would look like a window that hangs).
+  void SetArmsBreakpoints(bool on) { armsBreakpoints_ = on; }
   bool reloading() const { return reloading_; }
 
   // The source that runs ("" for none) and what it assembled to.
@@ -56,6 +59,7 @@ class SourceSession {
   std::vector<std::string> lines_;  // its lines
   std::vector<std::int32_t> armed_;  // the breakpoints its :breakpoint lines set
   bool reloading_ = true;
+  bool armsBreakpoints_ = false;
 };
 
 }  // namespace pw

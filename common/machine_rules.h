@@ -60,12 +60,30 @@ struct MachineRules {
   bool vblankLowResOnly = false;   // the vblank rule holds in low resolution only
   bool tallLowResSprites = false;  // DXY0 in low resolution draws 16 rows of 8 pixels
   bool collisionRows = false;      // after a high-resolution DXYN, VF counts the rows that collided or ran off the bottom
+  bool bigDigitsOnly = false;      // the big digits are 0 to 9 only: FX30 of A to F points past them
+
+  // The screen's bit planes: one, or XO-CHIP's two (four colours, the planes chosen by FN01).
+  int planes = 1;
+  // The sound: one tone while a timer runs, or XO-CHIP's pattern of 128 one-bit samples played at
+  // a pitch (F002, FX3A).
+  bool soundPattern = false;
+  // A word of the 0 group that is no instruction stops the machine as a call of COSMAC VIP machine
+  // code (the frame-paced machines); the described machine skips every word it does not know.
+  bool machineCodeFaults = false;
+  // Whether the window's title and the debugger's status name the machine, and so a screenshot's
+  // text and a ROM's size message: Pixelwren's own, the default, is the window it always was,
+  // unnamed (its menu item says "Pixelwren's own"), and shows no ROM line unless auto chose it.
+  bool named = true;
+  // A ROM the database says is for a platform no row runs is run all the same when the user chose
+  // this machine (Pixelwren's own runs whatever it is given); other machines refuse it.
+  bool runsAnyProgram = false;
 
   bool FramePaced() const { return instructionsPerFrame > 0; }
   bool Described() const { return instructions == InstructionSet::Described; }
   bool XoChip() const { return instructions == InstructionSet::XoChip; }
   bool TallScreen() const { return lowResHeight == 64; }
   int ProgramSpace() const { return memorySize - 0x200; }  // the longest ROM
+  std::string_view MenuName() const { return named ? name : "Pixelwren's own"; }
   bool operator==(const MachineRules&) const = default;
 };
 
@@ -89,7 +107,7 @@ inline constexpr DatabaseRule kDatabaseRules[] = {
 
 // The rows: Pixelwren's machine (the default), then the classic ones.
 inline constexpr MachineRules kPixelwrenMachine{
-    .id = "pixelwren", .name = "Pixelwren", .help = "Pixelwren's own (the default)"};
+    .id = "pixelwren", .name = "Pixelwren", .help = "Pixelwren's own (the default)", .named = false, .runsAnyProgram = true};
 
 inline constexpr MachineRules kChip8Machine{
     .id = "chip8",
@@ -103,6 +121,7 @@ inline constexpr MachineRules kChip8Machine{
     .instructionsPerFrame = 15,
     .vblank = true,
     .logic = true,
+    .machineCodeFaults = true,
 };
 
 inline constexpr MachineRules kSchipMachine{
@@ -119,6 +138,7 @@ inline constexpr MachineRules kSchipMachine{
     .shift = true,
     .memoryLeaveIUnchanged = true,
     .jump = true,
+    .machineCodeFaults = true,
 };
 
 // The CHIP-8 database's further platforms, as rows of the same rules: CHIP-8 without the display
@@ -170,6 +190,7 @@ inline constexpr MachineRules kLegacySchipMachine = [] {
   r.calculatorPixels = true;
   r.tallLowResSprites = true;
   r.collisionRows = true;
+  r.bigDigitsOnly = true;
   return r;
 }();
 
@@ -200,6 +221,9 @@ inline constexpr MachineRules kXoChipMachine{
     .hexKeys = true,
     .instructionsPerFrame = 100,
     .wrap = true,
+    .planes = 2,
+    .soundPattern = true,
+    .machineCodeFaults = true,
 };
 
 inline constexpr MachineRules kMachines[] = {kPixelwrenMachine,   kChip8Machine,       kSchipMachine,

@@ -29,6 +29,9 @@ struct MachineKind {
   void (*tick)(Machine&);
   // The trace name of the instruction `word` under `rules` ("" for a word that is none).
   std::string_view (*instructionName)(const MachineRules& rules, std::uint16_t word);
+  // Whether Reset builds memory afresh from the ROM's bytes (else memory keeps what it holds, and
+  // a ROM loaded is copied over it).
+  bool resetBuildsMemory;
 };
 
 extern const MachineKind kDescribedKind;  // core/described/kind.cpp

@@ -8,7 +8,8 @@ include(GNUInstallDirs)
 # icon a file manager shows for it. The type file, the desktop entry's MimeType and the AppStream
 # metadata's media types are made from this list (in the build tree's desktop/).
 set(PIXELWREN_FILE_TYPES
-    "application/x-chip8-rom|*.ch8|CHIP-8 program|application-x-executable")
+    "application/x-chip8-rom|*.ch8|CHIP-8 program|application-x-executable"
+    "text/x-octo|*.8o|CHIP-8 program source in Octo's language|text-x-generic")
 set(PIXELWREN_MIME_TYPE_LIST "")
 set(PIXELWREN_MIME_TYPES_XML "")
 set(PIXELWREN_MEDIATYPES_XML "")

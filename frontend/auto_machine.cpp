@@ -47,7 +47,7 @@ RomPlan PlanRom(const Machine& m, const std::string& path, std::span<const std::
   const std::string what = path.empty() ? "The ROM last loaded" : "The ROM file \"" + path + "\"";
   // A program of a platform no machine here runs would only fault or draw nonsense: refused,
   // except by Pixelwren's own machine chosen by the user, which runs whatever it is given.
-  if (c.rom != nullptr && c.hasPlatform && !c.runnable && (f.automatic || !m.rules.Described())) {
+  if (c.rom != nullptr && c.hasPlatform && !c.runnable && (f.automatic || !m.rules.runsAnyProgram)) {
     const std::string platform = db.Of(c.platform).name;
     plan.refusal = what + " is " + romdb::Describe(*c.rom) + ", a program for " + platform +
                    ", and Pixelwren does not run " + platform + " programs yet.";
@@ -151,12 +151,12 @@ void SwitchToRow(Machine& m, const MachineRules& rules) {
 
 bool ScreenInRomColours(const Machine& m) {
   const RomFacts& f = m.romFacts;
-  return f.automatic && f.known && f.hasColours && !m.rules.XoChip();
+  return f.automatic && f.known && f.hasColours && m.rules.planes == 1;
 }
 
 std::string RomLine(const Machine& m) {
   const RomFacts& f = m.romFacts;
-  if (!f.automatic && m.rules.Described()) return "";
+  if (!f.automatic && !m.rules.named) return "";
   if (f.known) return f.fellBack.empty() ? f.description : f.description + " - " + f.fellBack;
   // Short, so that it fits the title bar beside the rest.
   if (f.automatic && !m.romBytes.empty()) {

@@ -239,7 +239,7 @@ std::string Debugger::ChangeText() const {
 
 std::string Debugger::Status() const {
   // A classic machine is named after the state, so that the debugger says what it debugs.
-  if (!m_.rules.Described()) return MachineStatus() + " (" + std::string(m_.rules.name) + ")";
+  if (m_.rules.named) return MachineStatus() + " (" + std::string(m_.rules.name) + ")";
   return MachineStatus();
 }
 
@@ -250,7 +250,11 @@ std::string Debugger::MachineStatus() const {
   if (!m_.Paused) return "Running";
   if (m_.ProgramCounter != m_.stops.stopAddress) return "Paused at " + at;
   switch (m_.stops.reason) {
-    case StopReason::Breakpoint: return "Stopped at the breakpoint at " + at;
+    case StopReason::Breakpoint: {
+      const auto named = breakpointNames_.find(m_.ProgramCounter);
+      if (named == breakpointNames_.end()) return "Stopped at the breakpoint at " + at;
+      return "Stopped at the breakpoint \"" + PrintableText(named->second, 200) + "\" at " + at;
+    }
     case StopReason::Step: return "Stopped after a step, at " + at;
     case StopReason::Cursor: return "Stopped at the cursor, at " + at;
     case StopReason::Watch: return "Stopped at " + at + ": " + ChangeText();
@@ -261,8 +265,8 @@ std::string Debugger::MachineStatus() const {
   return "Stopped at " + at;
 }
 
-std::vector<std::int16_t> Debugger::ReturnStack(const MachineSnapshot& s) {
-  std::vector<std::int16_t> stack;
+std::vector<std::int32_t> Debugger::ReturnStack(const MachineSnapshot& s) {
+  std::vector<std::int32_t> stack;
   for (std::int32_t i = std::clamp(s.state.StackPointer, 0, kStackSize); i > 0; --i) {
     stack.push_back(s.state.Stack[std::size_t(i - 1)]);
   }
@@ -273,9 +277,8 @@ bool Debugger::Stopped() const { return m_.faulted || (m_.Paused && m_.ProgramCo
 
 namespace {
 
-// XO-CHIP's: the planes that drawing, clearing and scrolling work on (FN01), the pitch (FX3A) and
-// the sound pattern (F002), four bytes a line as they stand in memory.
-void SoundAndPlanes(const ClassicState& now, const ClassicState& before, std::vector<RegisterField>& out) {
+// The planes that drawing, clearing and scrolling work on (FN01), on a screen of more than one.
+void PlanesFields(const ClassicState& now, const ClassicState& before, std::vector<RegisterField>& out) {
   static constexpr const char* kPlanes[] = {"none", "1", "2", "1 and 2"};
   RegisterField planes;
   planes.name = "Planes";
@@ -284,6 +287,10 @@ void SoundAndPlanes(const ClassicState& now, const ClassicState& before, std::ve
   planes.text = kPlanes[now.planes & 3];
   planes.changed = now.planes != before.planes;
   out.push_back(std::move(planes));
+}
+
+// A sound pattern's pitch (FX3A) and its pattern (F002), four bytes a line as they stand in memory.
+void SoundPatternFields(const ClassicState& now, const ClassicState& before, std::vector<RegisterField>& out) {
   RegisterField pitch;
   pitch.name = "Pitch";
   pitch.value = now.pitch;
@@ -309,7 +316,7 @@ void SoundAndPlanes(const ClassicState& now, const ClassicState& before, std::ve
 }  // namespace
 
 PlanesView Debugger::Planes() const {
-  if (!m_.rules.XoChip()) return {};
+  if (m_.rules.planes < 2) return {};
   const bool extended = m_.ExtendedScreen;
   const auto bytes = PlanesBytes(m_.classic.screen);
   return {{bytes.begin(), bytes.end()}, extended ? kPlanesWidth : kPlanesWidth / 2, extended ? kPlanesHeight : kPlanesHeight / 2,
@@ -358,7 +365,8 @@ std::vector<RegisterField> Debugger::Registers(const MachineSnapshot& nowSnapsho
   number("LastKeyCode", now.LastKeyCode, before.LastKeyCode, 2);
   word("Screen", now.ExtendedScreen, before.ExtendedScreen, "128x64", "64x32");
   word("Paused", now.Paused, before.Paused, "yes", "no");
-  if (nowSnapshot.rules.XoChip()) SoundAndPlanes(nowSnapshot.classic, beforeSnapshot.classic, out);
+  if (nowSnapshot.rules.planes > 1) PlanesFields(nowSnapshot.classic, beforeSnapshot.classic, out);
+  if (nowSnapshot.rules.soundPattern) SoundPatternFields(nowSnapshot.classic, beforeSnapshot.classic, out);
   return out;
 }
 

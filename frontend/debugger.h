@@ -36,6 +36,9 @@ class Debugger final : public DebugView {
   bool SetBreakpoint(std::int32_t address, bool on);
   bool HasBreakpoint(std::int32_t address) const override;
   std::vector<std::int32_t> Breakpoints() const;  // those on
+  // The names a program's source gives its breakpoints (Octo's :breakpoint NAME), which the
+  // status says at a stop there; they replace those given before.
+  void SetBreakpointNames(std::map<std::int32_t, std::string> names) { breakpointNames_ = std::move(names); }
 
   // Watchpoints: the machine stops after an instruction that changes what one watches. A
   // watch written as text: "V0".."VF", "I", "ADDR" or "ADDR:LEN" (bytes ADDR .. ADDR+LEN-1),
@@ -108,7 +111,7 @@ class Debugger final : public DebugView {
   // The machine as it is now (the views show it as it was at the last stop and the one before).
   MachineSnapshot Take() const;
   // A snapshot's return addresses, newest first.
-  static std::vector<std::int16_t> ReturnStack(const MachineSnapshot& s);
+  static std::vector<std::int32_t> ReturnStack(const MachineSnapshot& s);
   bool Stopped() const override;
   bool Halted() const override;
   StopReason LastReason() const;
@@ -120,7 +123,7 @@ class Debugger final : public DebugView {
   static std::vector<RegisterField> Registers(const MachineSnapshot& now, const MachineSnapshot& before);
 
   // DebugView
-  std::vector<std::int16_t> ReturnStack() const override { return ReturnStack(Take()); }
+  std::vector<std::int32_t> ReturnStack() const override { return ReturnStack(Take()); }
   std::int32_t ProgramCounter() const override;
   std::int32_t FaultAddress() const override;
   std::int64_t IndexRegister() const override;
@@ -149,6 +152,7 @@ class Debugger final : public DebugView {
   bool EditPlace(const std::string& target, const std::string& value, std::int64_t& v, std::string& why) const;
   MachineSnapshot atStop_, beforeStop_;
   std::map<std::int32_t, bool> breakpoints_;  // every breakpoint, and whether it is on
+  std::map<std::int32_t, std::string> breakpointNames_;
   int nextWatch_ = 1;
   std::string savePath_;  // a Save state waiting for the next pass
   enum class Back : std::uint8_t { None, Step, Run, To };

@@ -54,6 +54,8 @@ class ReplayHost final : public Host {
   void MessageBox(const std::string&, const std::string&) override {}
   std::string OpenFileDialog() override { return {}; }
   void Randomize() override {}
+  std::uint64_t RandomPosition() const override { return 0; }  // a replay's numbers come from the record
+  void SetRandomPosition(std::uint64_t) override {}
   void Beep(int, int) override {}
   void EndProgram() override {}
 

@@ -9,6 +9,7 @@
 #include "core/startup.h"
 #include "frontend/classic_keys.h"
 #include "frontend/laptop_keys.h"
+#include "frontend/rom_size.h"
 
 namespace pw {
 
@@ -35,11 +36,9 @@ void ChooseMachine(Machine& m, const MachineRules& rules) {
 void SwitchMachine(Machine& m, const MachineRules& rules) {
   // The same machine again keeps its rules as they are (an --ipf of the command line, say).
   if (rules.id != m.rules.id) ChooseMachine(m, rules);
-  if (m.romBytes.size() > std::size_t(m.rules.ProgramSpace())) {
-    m.host.MessageBox("The ROM last loaded is " + std::to_string(m.romBytes.size()) + " bytes long, and a ROM of " +
-                          std::string(m.rules.name) + " can be at most " + std::to_string(m.rules.ProgramSpace()) +
-                          " bytes long.",
-                      "Pixelwren");
+  const std::string tooLong = RomTooLong(m.rules, "The ROM last loaded", m.romBytes.size(), m.romBytes.size());
+  if (!tooLong.empty()) {
+    m.host.MessageBox(tooLong, "Pixelwren");
     m.romBytes.clear();
   }
   // The frame-paced machines' Reset builds memory itself; Pixelwren's keeps what it finds.

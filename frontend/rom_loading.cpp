@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "common/text.h"
+#include "core/kind.h"
 #include "core/machine.h"
 #include "core/startup.h"
 #include "frontend/auto_machine.h"
+#include "frontend/rom_size.h"
 #include "host/host.h"
 
 namespace pw {
@@ -44,22 +46,10 @@ bool LoadRead(Machine& m, const std::string& path, const FileRead& file) {
     return false;
   }
   const MachineRules& target = plan.rules ? *plan.rules : m.rules;
-  if (!target.Described() && file.bytes.size() > std::size_t(target.ProgramSpace())) {
-    const std::string size = file.size > 0 ? std::to_string(file.size) : std::to_string(file.bytes.size()) + " or more";
-    m.host.MessageBox("The ROM file \"" + PrintableText(path) + "\" is " + size + " bytes long, and a ROM of " +
-                          std::string(target.name) + " can be at most " + std::to_string(target.ProgramSpace()) +
-                          " bytes long (from 0x200 to 0x" + HexText(std::uint64_t(target.memorySize - 1)) + ").",
-                      "Pixelwren");
-    return false;
-  }
-  if (target.Described() && file.bytes.size() > std::size_t(kMaxRomSize)) {
-    // The size the file was found to have, unless it changed while it was read: then only what
-    // the read found.
-    const std::string size = file.size > std::uint64_t(kMaxRomSize) ? std::to_string(file.size) + " bytes long"
-                                                                    : "longer than " + std::to_string(kMaxRomSize) + " bytes";
-    m.host.MessageBox("The ROM file \"" + PrintableText(path) + "\" is " + size + ", and a ROM can be at most " +
-                          std::to_string(kMaxRomSize) + " bytes long (from 0x200 to 0x2000).",
-                      "Pixelwren");
+  const std::string tooLong =
+      RomTooLong(target, "The ROM file \"" + PrintableText(path) + "\"", file.bytes.size(), file.size);
+  if (!tooLong.empty()) {
+    m.host.MessageBox(tooLong, "Pixelwren");
     return false;
   }
   // Under auto a poke of the largest memory may lie past the memory of the machine chosen.
@@ -72,9 +62,9 @@ bool LoadRead(Machine& m, const std::string& path, const FileRead& file) {
     }
   }
   // Memory is not cleared first: past the new ROM's end it keeps what it held. (Only when auto
-  // passes from a frame-paced machine to Pixelwren's own does it start from zeros, as a change of
-  // machine does.)
-  if (target.Described() && !m.rules.Described()) m.Memory.fill(0);
+  // passes from a machine whose Reset builds memory to one whose Reset keeps it, from a frame-paced
+  // machine to Pixelwren's own, does it start from zeros, as a change of machine does.)
+  if (!KindOf(target).resetBuildsMemory && KindOf(m.rules).resetBuildsMemory) m.Memory.fill(0);
   std::copy(file.bytes.begin(), file.bytes.end(), m.Memory.begin() + kProgramStart);
   m.romBytes = file.bytes;  // a Reset of a frame-paced machine, or a change of machine, starts from them
   TakePlan(m, plan);

@@ -1,10 +1,8 @@
 #include "frontend/rom_recognition.h"
 
-#include <algorithm>
-#include <array>
-
 #include "common/text.h"
 #include "core/classic/dispatch.h"
+#include "core/machine_state.h"
 #include "romdb/sha1.h"
 #include "tools/asm/code_walk.h"
 #include "tools/asm/forms.h"
@@ -27,13 +25,12 @@ const OwnRom kOwnRoms[] = {
     {"03ca056a0b4dc0d0abf2d73602c3334927a08d89", kLegacySchipMachine},  // legacyschip.ch8
 };
 
-constexpr int kProgramStart = 0x200;
-constexpr std::size_t kLongestClassicRom = 0x1000 - kProgramStart;  // 3584 bytes
+const std::size_t kLongestClassicRom = std::size_t(kChip8Machine.ProgramSpace());  // 3584 bytes
 
 }  // namespace
 
 int MachineCodeCall(std::span<const std::uint8_t> bytes, const MachineRules& rules) {
-  if (rules.Described()) return -1;
+  if (!rules.machineCodeFaults) return -1;
   const asm_::CodeMap map = asm_::WalkCode(bytes, {}, asm_::MachinesOf(rules.instructions));
   for (const int at : map.unknown) {
     const std::size_t i = std::size_t(at - kProgramStart);

@@ -118,10 +118,11 @@ std::vector<std::uint8_t> EncodeState(const Machine& m, bool abandoned) {
   Writer p;
   MachineState s = m;
   if (abandoned) s.ProgramCounter = m.InstructionAddress;
-  const bool xo = m.rules.XoChip();
+  const bool xo = m.rules.planes > 1;  // kind 1: a screen of planes, all 64 KB
   const bool framePaced = !xo && m.rules.FramePaced();
   p.Bytes(std::span(s.Memory).first(std::size_t(xo ? kLargestMemory : kMemorySize)));
-  for (std::int16_t v : s.Stack) p.U(std::uint16_t(v), 2);
+  // Two bytes an entry (Pixelwren's own machine's signed 16 bits), four for XO-CHIP (version 4).
+  for (std::int32_t v : s.Stack) p.U(std::uint32_t(v), xo ? 4 : 2);
   p.Bytes(s.Reg);
   p.Bytes(s.KeyMap);
   p.U(std::uint32_t(s.ProgramCounter), 4);
@@ -168,10 +169,12 @@ std::vector<std::uint8_t> EncodeState(const Machine& m, bool abandoned) {
     p.U(romSize, 4);
     p.Bytes(std::span(m.romBytes).first(romSize));
   }
+  // Every kind, from version 3 on: where the random generator stands.
+  p.U(m.host.RandomPosition(), 8);
 
   Writer f;
   f.Bytes({reinterpret_cast<const std::uint8_t*>(kMagic), sizeof kMagic});
-  f.U(kStateVersion, 4);
+  f.U(xo ? kWideStackVersion : kWideStackVersion - 1, 4);
   f.U(xo ? kXoChipStateKind : framePaced ? kFramePacedStateKind : kStateMachineKind, 4);
   f.U(p.out.size(), 4);
   f.Bytes(p.out);
@@ -211,7 +214,12 @@ bool DecodeState(std::span<const std::uint8_t> bytes, SavedState& out, std::stri
   const bool xo = kind == kXoChipStateKind;
   const std::int32_t memory = xo ? kLargestMemory : kMemorySize;  // the array as a state holds it
   r.Bytes(std::span(s.Memory).first(std::size_t(memory)));
-  for (std::int16_t& v : s.Stack) v = std::int16_t(r.S(2));
+  // Pixelwren's own machine's entries are signed; the classic machines' are addresses, and XO-CHIP's
+  // (from version 4 on) four bytes wide, to hold 0x10000.
+  const bool wideStack = xo && version >= kWideStackVersion;
+  for (std::int32_t& v : s.Stack) {
+    v = kind == kStateMachineKind ? std::int32_t(std::int16_t(r.U(2))) : std::int32_t(r.U(wideStack ? 4 : 2));
+  }
   r.Bytes(s.Reg);
   r.Bytes(s.KeyMap);
   s.ProgramCounter = std::int32_t(r.S(4));
@@ -259,7 +267,7 @@ bool DecodeState(std::span<const std::uint8_t> bytes, SavedState& out, std::stri
       r.Bytes({reinterpret_cast<std::uint8_t*>(id.data()), id.size()});
       const MachineRules* row = nullptr;
       for (const MachineRules& candidate : kMachines) {
-        if (candidate.id == id && candidate.FramePaced() && !candidate.XoChip()) row = &candidate;
+        if (candidate.id == id && candidate.FramePaced() && candidate.planes == 1) row = &candidate;
       }
       if (row == nullptr) {
         r.ok = false;
@@ -296,8 +304,13 @@ bool DecodeState(std::span<const std::uint8_t> bytes, SavedState& out, std::stri
       r.Bytes(out.romBytes);
     }
   }
+  out.randomPosition.reset();
+  if (version >= 3) out.randomPosition = r.U(8);
   // Values the machine could never hold are damage too: nothing loaded may crash it.
-  const bool sound = r.ok && r.at == r.in.size() && screenWhole && s.ProgramCounter >= 0 &&
+  const bool stackSound = !xo || std::all_of(s.Stack.begin(), s.Stack.end(), [](std::int32_t v) {
+    return v >= 0 && v <= kLargestMemory;
+  });
+  const bool sound = r.ok && r.at == r.in.size() && screenWhole && stackSound && s.ProgramCounter >= 0 &&
                      s.ProgramCounter <= memory && s.Index >= 0 && s.Index <= (std::int64_t(1) << 62) &&
                      s.StackPointer >= 0 &&
                      s.StackPointer <= kStackSize && s.KeyPressed >= 0 && s.KeyPressed <= 16 && s.DelayTimer >= 0 &&
@@ -313,9 +326,9 @@ bool DecodeState(std::span<const std::uint8_t> bytes, SavedState& out, std::stri
 void PutState(Machine& m, const SavedState& s) {
   const bool xo = s.kind == kXoChipStateKind;
   const bool framePaced = s.kind == kFramePacedStateKind;
-  if ((xo || framePaced) && m.rules != s.rules) ChooseMachine(m, s.rules);
-  if (!xo && !framePaced && !m.rules.Described()) ChooseMachine(m, kPixelwrenMachine);
+  if (m.rules != RulesOfState(s)) ChooseMachine(m, RulesOfState(s));
   static_cast<MachineState&>(m) = s.state;
+  if (s.randomPosition) m.host.SetRandomPosition(*s.randomPosition);
   m.InstructionAddress = s.instructionAddress;
   m.opcode = s.opcode;
   m.faulted = s.faulted;

@@ -11,13 +11,21 @@
 // message, the screen (width, height, then runs of one colour: u32 colour, u32 length), and from
 // version 2 on the ROM last loaded (u32 length, its bytes), by which a load finds again what the
 // CHIP-8 database says of it. A state of version 1 still loads, as one of no ROM it knows.
-// Kind 1, XO-CHIP (version 2): the same up to the fault's message with all 64 KB of memory; then
+// Kind 1, XO-CHIP (version 2): the same up to the fault's message with all 64 KB of memory (and
+// from version 4 on the stack's entries u32, so that the return address 0x10000 fits); then
 // the machine's rules (u32 instructions a frame, the seven rules a byte each), the sixteen flags,
 // the planes selected, the pitch, the sound pattern (16 bytes), the planes' pixels (128 x 64
 // bytes), whether 00FD ended the program, and the ROM's bytes (u32 length, the bytes), from
 // which a Reset starts.
+// Kind 2, the other frame-paced machines (version 2): kind 0's layout with, after the fault's
+// message, the row's id (u8 length, its letters), its rules as kind 1 holds them, the sixteen flags
+// and whether 00FD ended the program.
+// Version 3 (every kind): the same, then at the end of the payload where the random generator
+// stands (u64), so that a run cut in two by a state draws the numbers the whole run draws.
+// Version 1 and 2 states still load; the generator then stays where it is.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -31,7 +39,10 @@ namespace pw {
 
 struct Machine;  // core/machine.h
 
-inline constexpr std::uint32_t kStateVersion = 2;       // the newest this program reads and writes
+inline constexpr std::uint32_t kStateVersion = 4;       // the newest this program reads and writes
+// Each kind is written at the oldest version that holds its layout, so that an older Pixelwren
+// reads what it can: XO-CHIP's wide stack at 4, the others at 3.
+inline constexpr std::uint32_t kWideStackVersion = 4;
 inline constexpr std::uint32_t kStateMachineKind = 0;  // the machine this program describes
 inline constexpr std::uint32_t kXoChipStateKind = 1;   // XO-CHIP (version 2)
 inline constexpr std::uint32_t kFramePacedStateKind = 2;  // the other frame-paced machines (version 2)
@@ -50,13 +61,13 @@ struct SavedState {
   MachineRules rules = kXoChipMachine;
   ClassicState classic;  // its flags, planes, pitch, pattern, pixels and end mark
   std::vector<std::uint8_t> romBytes;  // the ROM last loaded (none in a state of version 1)
+  std::optional<std::uint64_t> randomPosition;  // the random generator's (none before version 3)
 };
 
-// The rules a state runs under, loaded on the machine `running`: a frame-paced machine's saved
-// row; a state of Pixelwren's own machine, that machine (the running one's rules when it is one).
-inline const MachineRules& RulesOfState(const SavedState& s, const MachineRules& running) {
-  if (s.kind == kXoChipStateKind || s.kind == kFramePacedStateKind) return s.rules;
-  return running.Described() ? running : kPixelwrenMachine;
+// The rules a state runs under, whatever machine runs when it is loaded: a frame-paced machine's
+// saved row; a state of Pixelwren's own machine, that machine (whose row nothing changes).
+inline const MachineRules& RulesOfState(const SavedState& s) {
+  return s.kind == kXoChipStateKind || s.kind == kFramePacedStateKind ? s.rules : kPixelwrenMachine;
 }
 
 // With `abandoned`, the instruction at InstructionAddress was left in its first pump call (the

@@ -117,6 +117,8 @@ class HeadlessHost final : public Host {
   void MessageBox(const std::string& text, const std::string& title) override;
   std::string OpenFileDialog() override;
   void Randomize() override;
+  std::uint64_t RandomPosition() const override { return random_.state; }
+  void SetRandomPosition(std::uint64_t position) override { random_.state = position; }
   double Rnd() override;
   void Beep(int hertz, int milliseconds) override {
     if (tones_.size() < kKeptTones) tones_.push_back({hertz, milliseconds});

@@ -126,6 +126,10 @@ class Host {
 
   virtual void Randomize() = 0;  // seeds the generator from the clock
   virtual double Rnd() = 0;      // 0 <= r < 1
+  // Where the generator stands, which a state holds, and a return there (a state loaded): the
+  // numbers drawn after it are those drawn after the state was saved.
+  virtual std::uint64_t RandomPosition() const = 0;
+  virtual void SetRandomPosition(std::uint64_t position) = 0;
 
   // A tone of the given pitch and length; returns when it has ended.
   virtual void Beep(int hertz, int milliseconds) = 0;

@@ -1,5 +1,5 @@
-// The desktop files: the menu entry passes the freedesktop validator, it opens the MIME type
-// that the type file gives to *.ch8 under Automatic, the AppStream metadata passes its validator
+// The desktop files: the menu entry passes the freedesktop validator, it opens the MIME types
+// that the type file gives to *.ch8 and *.8o under Automatic, the AppStream metadata passes its validator
 // and names them, and `cmake --install` puts everything where a desktop looks.
 #include <cstdint>
 #include <filesystem>
@@ -70,6 +70,11 @@ TEST(DesktopEntry, OpensTheTypesOfTheTypeFile) {
   const auto declared = DeclaredTypes(types);
   ASSERT_FALSE(declared.empty()) << types;
   EXPECT_EQ(declared.front(), (std::pair<std::string, std::vector<std::string>>{"application/x-chip8-rom", {"*.ch8"}}));
+  // Octo's sources too, which the window assembles and runs; a text editor opens them as well.
+  EXPECT_NE(types.find("<mime-type type=\"text/x-octo\">"), std::string::npos) << types;
+  EXPECT_TRUE(std::regex_search(types, std::regex("text/x-octo\">[^/]*<comment>[^<]*</comment>\\s*"
+                                                  "<sub-class-of type=\"text/plain\"/>[\\s\\S]*?\\*\\.8o")))
+      << types;
   std::string list;
   for (const auto& [type, globs] : declared) {
     EXPECT_FALSE(globs.empty()) << type;

@@ -82,14 +82,19 @@ TEST_P(EveryMachine, TheDebuggersStopsAndStepsActTheSame) {
   }
 }
 
-// A run cut in two by --save-state and --load-state ends as the whole run.
+// A run cut in two by --save-state and --load-state ends as the whole run: also a program that
+// draws random numbers, whose second half draws where the first left off.
+//   200: RND V0, 0xFF     202: ADD V1, V0     204: JP 200
 TEST_P(EveryMachine, ARunCutInTwoEndsAsTheWholeRun) {
-  const std::string whole = Run({"--max-instructions", "300"}, {rom_});
-  for (const int cut : {1, 3, 150}) {
-    SCOPED_TRACE(cut);
-    Run({"--max-instructions", std::to_string(cut), "--save-state", Path("cut.pwstate")}, {rom_});
-    const std::string rest = Run({"--max-instructions", std::to_string(300 - cut)}, {"--load-state", Path("cut.pwstate")});
-    EXPECT_EQ(MachinePart(rest), MachinePart(whole));
+  const std::string random = TempFile(std::string(GetParam().id) + "-random.ch8", {0xC0, 0xFF, 0x81, 0x04, 0x12, 0x00});
+  for (const std::string& rom : {rom_, random}) {
+    const std::string whole = Run({"--max-instructions", "300"}, {rom});
+    for (const int cut : {1, 3, 150}) {
+      SCOPED_TRACE(rom + " cut at " + std::to_string(cut));
+      Run({"--max-instructions", std::to_string(cut), "--save-state", Path("cut.pwstate")}, {rom});
+      const std::string rest = Run({"--max-instructions", std::to_string(300 - cut)}, {"--load-state", Path("cut.pwstate")});
+      EXPECT_EQ(MachinePart(rest), MachinePart(whole));
+    }
   }
 }
 

@@ -77,5 +77,17 @@ TEST(OctoRun, IdentifyNamesASourceByTheRomItMakes) {
                        ": Smile, originalChip8 (Cosmac VIP CHIP-8) as chip8, 15 instructions a frame\n");
 }
 
+TEST(OctoRun, BreakTakesALabelOfTheSource) {
+  const fs::path dir = TestFolder("", true);
+  const fs::path source = Source(dir, "prog.8o", ": main\n  v0 := 1\n  later\n  loop again\n: later\n  v1 := 2\n;\n");
+  ProcessResult r = RunPixelwren({"--headless", source.string(), "--break", "later", "--state", "-"}, dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Field(r.out, "stop"), "\"break\"") << r.out;
+  EXPECT_EQ(Field(r.out, "stopAt"), std::to_string(0x206)) << r.out;
+  r = RunPixelwren({"--headless", source.string(), "--break", "nowhere", "--state", "-"}, dir);
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.err.find("--break nowhere: '" + source.string() + "' has no label of that name"), std::string::npos) << r.err;
+}
+
 }  // namespace
 }  // namespace pw::test

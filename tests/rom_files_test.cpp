@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "frontend/machine_choice.h"
 #include "frontend/rom_loading.h"
 #include "tests/support/memory_in_use.h"
 #include "tests/support/process.h"
@@ -48,7 +49,7 @@ void Offer(Rig& r, std::uint64_t at, const std::string& path, Via via) {
 // Everything a refused file must leave as it was.
 struct Snapshot {
   MemoryArray memory;
-  std::array<std::int16_t, kStackSize> stack;
+  std::array<std::int32_t, kStackSize> stack;
   std::array<std::uint8_t, 16> reg;
   std::int32_t pc, sp;
   std::int64_t index;
@@ -344,27 +345,63 @@ TEST(RomFiles, TheHeadlessRunnerRunsTheGoodFilesAtTheEdges) {
 }
 
 // A file whose size changes while it is read: the message gives the size the read found, never
-// one that contradicts the refusal.
+// one that contradicts the refusal. Every machine says it the same way, by its own bound; a machine
+// other than Pixelwren's own is named.
 TEST(RomFiles, AFileThatGrewWhileItWasReadIsRefusedWithTheSizeTheReadFound) {
   const struct {
+    const MachineRules& rules;
+    std::size_t read;    // what the read found
     std::uint64_t size;  // what the file's size was when it was opened
     const char* says;
   } cases[] = {
-      {4096, "\"grown.ch8\" is longer than 7681 bytes, and a ROM can be at most 7681 bytes long"},
-      {0, "\"grown.ch8\" is longer than 7681 bytes, and a ROM can be at most 7681 bytes long"},
-      {7681, "\"grown.ch8\" is longer than 7681 bytes, and a ROM can be at most 7681 bytes long"},
-      {9000, "\"grown.ch8\" is 9000 bytes long, and a ROM can be at most 7681 bytes long"},
+      {kPixelwrenMachine, 7682, 4096,
+       "\"grown.ch8\" is longer than 7681 bytes, and a ROM can be at most 7681 bytes long (from 0x200 to 0x2000)."},
+      {kPixelwrenMachine, 7682, 0,
+       "\"grown.ch8\" is longer than 7681 bytes, and a ROM can be at most 7681 bytes long (from 0x200 to 0x2000)."},
+      {kPixelwrenMachine, 7682, 7681,
+       "\"grown.ch8\" is longer than 7681 bytes, and a ROM can be at most 7681 bytes long (from 0x200 to 0x2000)."},
+      {kPixelwrenMachine, 7682, 9000,
+       "\"grown.ch8\" is 9000 bytes long, and a ROM can be at most 7681 bytes long (from 0x200 to 0x2000)."},
+      {kChip8Machine, 3585, 0,
+       "\"grown.ch8\" is longer than 3584 bytes, and a ROM of CHIP-8 can be at most 3584 bytes long (from 0x200 to "
+       "0xFFF)."},
+      {kSchipMachine, 3585, 3585,
+       "\"grown.ch8\" is 3585 bytes long, and a ROM of SUPER-CHIP can be at most 3584 bytes long (from 0x200 to "
+       "0xFFF)."},
+      {kXoChipMachine, 65025, 70000,
+       "\"grown.ch8\" is 70000 bytes long, and a ROM of XO-CHIP can be at most 65024 bytes long (from 0x200 to "
+       "0xFFFF)."},
   };
   for (const auto& c : cases) {
     Rig r;
+    ChooseMachine(r.m, c.rules);
     FileRead read;
     read.ok = true;
-    read.bytes.assign(7682, 0x12);
+    read.bytes.assign(c.read, 0x12);
     read.size = c.size;
     EXPECT_FALSE(LoadRead(r.m, "grown.ch8", read));
     ASSERT_EQ(r.host.messages().size(), 1u);
-    EXPECT_NE(r.host.messages()[0].text.find(c.says), std::string::npos) << c.size << ": " << r.host.messages()[0].text;
+    EXPECT_EQ(r.host.messages()[0].text, "The ROM file " + std::string(c.says)) << c.rules.id << " " << c.size;
   }
+}
+
+// A change of machine keeps the ROM last loaded only if it fits the new machine, and says so in
+// the words of a ROM refused when it is opened.
+TEST(RomFiles, AChangeOfMachineDropsTheRomLastLoadedThatDoesNotFitIt) {
+  const std::string rom = TempFile("long.ch8", Bytes(4000, 0x12));
+  Rig r;
+  bool loaded = false;
+  r.Program(Asm("loop: JP loop")).AfterInstructions(1, [&] {
+    loaded = LoadRom(r.m, rom);
+    SwitchMachine(r.m, kChip8Machine);
+  });
+  r.Run(20);
+  EXPECT_TRUE(loaded);
+  ASSERT_GE(r.host.messages().size(), 1u);
+  EXPECT_EQ(r.host.messages()[0].text,
+            "The ROM last loaded is 4000 bytes long, and a ROM of CHIP-8 can be at most 3584 bytes long (from 0x200 to "
+            "0xFFF).");
+  EXPECT_TRUE(r.m.romBytes.empty());
 }
 
 // A read keeps only the bytes it found: the headless runner reads every ROM of its script before

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fails on an include that crosses a layer the wrong way (the layers table of docs/ARCHITECTURE.md),
-# and on a library that links one above it.
+# on a library that links one above it, and on code outside the machine's two kinds that asks which
+# machine runs.
 #   tools/check_layers.sh [ROOT]   checks ROOT's sources and CMakeLists.txt (the project's by default)
 # The build's per-layer include folders already refuse a folder a layer may not see; this also
 # keeps the rules inside a library: core and frontend see only the host interface, the machine's two
@@ -61,6 +62,20 @@ while IFS= read -r file; do
   done < <(grep -E '^[[:space:]]*#[[:space:]]*include' "$file" || true)
 done < <(find common romdb host core frontend -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort)
 
+# Which machine runs is asked in one place: the two kinds (core/described/, core/classic/), the rows
+# (common/machine_rules.h) and the choice of a row's kind (core/kind.h). Anywhere else a difference
+# between machines is a named rule of the row or an operation of its kind.
+asks='XoChip\(\)|Described\(\)|InstructionSet::|\.instructions[[:space:]]*[!=]=|&k(Described|Classic)Kind\b'
+while IFS= read -r file; do
+  case $file in
+    core/described/* | core/classic/* | common/machine_rules.h | core/kind.h) continue ;;
+  esac
+  while IFS= read -r hit; do
+    echo "$file:${hit%%:*}: asks which machine runs (${hit#*:}): name a rule of the row or an operation of its kind" >&2
+    failures=$((failures + 1))
+  done < <(grep -nEo "$asks" "$file" || true)
+done < <(find common romdb host core frontend app -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort)
+
 # The libraries from the lowest up: each may link only those before it.
 libraries=(pixelwren_common pixelwren_romdb pixelwren_asm pixelwren_host pixelwren_machine pixelwren_frontend)
 rank() {
@@ -87,7 +102,7 @@ if [ -f CMakeLists.txt ]; then
 fi
 
 if [ "$failures" -gt 0 ]; then
-  echo "check_layers: $failures include(s) or link(s) cross a layer the wrong way (see docs/ARCHITECTURE.md)" >&2
+  echo "check_layers: $failures include(s), link(s) or machine test(s) break the rules of docs/ARCHITECTURE.md" >&2
   exit 1
 fi
-echo "check_layers: every include and every link keeps to its layer"
+echo "check_layers: every include and every link keeps to its layer, and only the kinds ask which machine runs"

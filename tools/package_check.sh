@@ -40,10 +40,13 @@ in_root apt-get update -qq
 in_root apt-get install -y -qq --no-install-recommends desktop-file-utils shared-mime-info xdg-utils >/dev/null
 in_root sh -c "cd /tmp && apt-get install -y -qq ./$name" >/dev/null
 in_root dpkg -L pixelwren | sort >"$root.files"
-handler=$(in_root xdg-mime query default application/x-chip8-rom)
-glob=$(grep -c '^[0-9]*:application/x-chip8-rom:\*\.ch8$' "$root/usr/share/mime/globs2" || true)
-echo "a .ch8 file is application/x-chip8-rom ($glob glob), opened by $handler: $(grep '^Exec=' "$root/usr/share/applications/$handler")"
-[ "$handler" = pixelwren.desktop ] && [ "$glob" = 1 ]
+for type in "application/x-chip8-rom *.ch8" "text/x-octo *.8o"; do
+  read -r mime pattern <<<"$type"
+  handler=$(in_root xdg-mime query default "$mime")
+  glob=$(grep -cF ":$mime:$pattern" "$root/usr/share/mime/globs2" || true)
+  echo "a $pattern file is $mime ($glob glob), opened by $handler: $(grep '^Exec=' "$root/usr/share/applications/$handler")"
+  [ "$handler" = pixelwren.desktop ] && [ "$glob" = 1 ]
+done
 
 echo "== pixelwren --version"
 in_root pixelwren --version
@@ -51,6 +54,9 @@ in_root pixelwren --version
 echo "== the headless runner and the assembler"
 in_root pixelwren --headless /tmp/demo.ch8 --max-instructions 1000 --screenshot /tmp/demo.png --state /tmp/demo.json
 in_root pixelwren-asm --disassemble /tmp/demo.ch8 >"$root/tmp/demo.asm"
+printf ': main\n  v1 := 7\n  loop again\n' >"$root/tmp/seven.8o"
+in_root pixelwren --headless /tmp/seven.8o --max-instructions 100 --state /tmp/seven.json
+grep -q '"V":\[0,7,' "$root/tmp/seven.json" && echo "an Octo source assembled and ran: V1 = 7"
 echo "$(wc -c <"$root/tmp/demo.json") bytes of state, $(wc -c <"$root/tmp/demo.png") of screenshot, $(wc -l <"$root/tmp/demo.asm") lines of listing"
 
 # Started as the file manager starts it: the entry's Exec line, the file in the place of %f.
@@ -78,7 +84,7 @@ while IFS= read -r f; do
   if [ -e "$root$f" ] && ! [ -d "$root$f" ]; then echo "left behind: $f" >&2; left=1; fi
   if [ -d "$root$f" ] && [ -z "$(in_root dpkg -S "$f" 2>/dev/null)" ]; then echo "folder left behind: $f" >&2; left=1; fi
 done <"$root.files"
-if grep -q chip8 "$root/usr/share/applications/mimeinfo.cache" "$root/usr/share/mime/globs2"; then
+if grep -qE 'chip8|octo' "$root/usr/share/applications/mimeinfo.cache" "$root/usr/share/mime/globs2"; then
   echo "the desktop still knows the type" >&2
   left=1
 fi

@@ -165,6 +165,7 @@ const MachineKind kDescribedKind{
     .waitChanges = DescribedWaitChanges,
     .tick = DescribedTick,
     .instructionName = DescribedName,
+    .resetBuildsMemory = false,
 };
 
 }  // namespace pw

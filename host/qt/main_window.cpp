@@ -131,7 +131,8 @@ void MainWindow::CreateMenus() {
   auto* group = new QActionGroup(this);
   for (std::size_t row = 0; row < std::size(kMachines); ++row) {
     const MachineRules& rules = kMachines[row];
-    const QString name = rules.Described() ? QString("Pixelwren's own") : QString::fromUtf8(rules.name.data(), qsizetype(rules.name.size()));
+    const std::string_view menuName = rules.MenuName();
+    const QString name = QString::fromUtf8(menuName.data(), qsizetype(menuName.size()));
     machines_[row] = machine->addAction(name);
     machines_[row]->setObjectName(QString::fromUtf8(rules.id.data(), qsizetype(rules.id.size())));
     machines_[row]->setCheckable(true);
@@ -199,6 +200,7 @@ void MainWindow::ShowFullScreen(bool on) {
     if (!fullScreenView_) {
       fullScreenView_ = std::make_unique<FullScreenView>(picture1_->shown(), [this] { ShowFullScreen(false); });
       fullScreenView_->setWindowIcon(windowIcon());
+      fullScreenView_->addAction(keys_);  // F1 there too (it leaves full screen for the help)
     }
     // On the screen the window is on.
     if (QScreen* screen = this->screen()) fullScreenView_->setGeometry(screen->geometry());
@@ -222,7 +224,9 @@ void MainWindow::ShowPaused(bool paused) {
 
 void MainWindow::ShowNotice(const QString& text) {
   label1_->setText(text);
-  label1_->setToolTip(text);
+  // The tool tip keeps the notices before it too: the label shows one at a time.
+  notices_ << text;
+  label1_->setToolTip(notices_.join('\n'));
 }
 
 void MainWindow::ShowMachine(int row) {
@@ -230,7 +234,7 @@ void MainWindow::ShowMachine(int row) {
   machines_[std::size_t(row)]->setChecked(true);
   if (std::size_t(row) == kAutomaticMachineRow) return;
   const MachineRules& rules = kMachines[std::size_t(row)];
-  machineName_ = rules.Described() ? QString() : QString::fromUtf8(rules.name.data(), qsizetype(rules.name.size()));
+  machineName_ = !rules.named ? QString() : QString::fromUtf8(rules.name.data(), qsizetype(rules.name.size()));
   ShowTitle();
 }
 

@@ -337,7 +337,9 @@ Host::FrameWait QtHost::AwaitFrame(PumpKind kind) {
   // count starts afresh.
   if (heldInactive() && !ended_) {
     CountPump(kind);  // a pump call of the frame's end, as any wait within it
+    ++pumpDepth_;
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    --pumpDepth_;
     return FrameWait::Woken;
   }
   auto now = steady_clock::now();
@@ -424,7 +426,6 @@ void QtHost::SetHScroll1(int value) {
 
 void QtHost::ShowLabel1(const std::string& caption) {
   window_->label1()->setText(FromUtf8(caption));
-  window_->label1()->setToolTip(QString());
   if (caption.empty() && !notice_.empty()) {
     window_->ShowNotice(FromUtf8(notice_));
     notice_.clear();

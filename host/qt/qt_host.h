@@ -114,6 +114,8 @@ class QtHost final : public QObject, public Host {
   void MessageBox(const std::string& text, const std::string& title) override;
   std::string OpenFileDialog() override;
   void Randomize() override;
+  std::uint64_t RandomPosition() const override { return random_.state; }
+  void SetRandomPosition(std::uint64_t position) override { random_.state = position; }
   double Rnd() override;
   void Beep(int hertz, int milliseconds) override { tone_.Play(hertz, milliseconds); }
   // A tone ends early once this descriptor is readable (a signal asked the program to end).

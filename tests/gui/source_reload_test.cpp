@@ -40,6 +40,7 @@ struct SourceRig {
     r.host.SetSourceAssembler(session.Assembler());
     r.host.AddRomListener([this](const std::string& rom) { session.RomLoaded(rom); });
     r.m.romFacts.sourceChoosesMachine = true;
+    session.SetArmsBreakpoints(true);  // as with --debugger
   }
   QStringList FileMenu() const {
     QStringList texts;
@@ -53,11 +54,16 @@ TEST(SourceReload, AnEditRunsAgainWithTheBreakpointsKeptByLabel) {
   Write(s.path, Program("", "5"));
   std::int32_t drawBefore = -1, drawAfter = -1;
   QStringList menu;
+  std::string status;
+  std::vector<std::string> sourceLines;
   std::vector<std::int32_t> before, after;
   s.r.Run({
       Do([&] { s.r.host.DeliverQueued({UserEvent::Kind::File, 0, s.path.string()}); }),
       [&] { return s.session.sourcePath() == s.path.string() && s.r.m.gate.executed >= 1; },
+      [&] { return s.r.m.Paused; },  // at :breakpoint here
       Do([&] {
+        status = s.r.form.debugger().Status();
+        for (const std::int32_t a : {0x200, 0x202, 0x206, 0x20C, 0x20E}) sourceLines.push_back(s.session.SourceLineAt(a));
         menu = s.FileMenu();
         drawBefore = s.labels.AddressOf("draw");
         s.r.form.debugger().SetBreakpoint(drawBefore + 2, true);  // the user's, inside draw
@@ -72,6 +78,9 @@ TEST(SourceReload, AnEditRunsAgainWithTheBreakpointsKeptByLabel) {
       }),
   });
   EXPECT_EQ(menu, (QStringList{"Open ROM", "Reload on Change", "Exit"}));
+  EXPECT_EQ(status, "Stopped at the breakpoint \"here\" at 0x202 (CHIP-8)");
+  // The listing's Source column: the line that placed each address; nothing past the program.
+  EXPECT_EQ(sourceLines, (std::vector<std::string>{"2: v1 := 5", "4: draw", "7: v2 := 1", "10: ;", ""}));
   EXPECT_EQ(s.r.m.rules.id, std::string("chip8"));
   EXPECT_EQ(drawBefore, 0x206);
   EXPECT_EQ(before, (std::vector<std::int32_t>{0x202, 0x208}));  // :breakpoint here, and the user's
