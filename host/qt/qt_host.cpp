@@ -420,7 +420,6 @@ void QtHost::SetHScroll1(int value) {
 
 void QtHost::ShowLabel1(const std::string& caption) {
   window_->label1()->setText(FromUtf8(caption));
-  window_->label1()->setToolTip(QString());
   if (caption.empty() && !notice_.empty()) {
     window_->ShowNotice(FromUtf8(notice_));
     notice_.clear();
