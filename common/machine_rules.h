@@ -60,6 +60,7 @@ struct MachineRules {
   bool vblankLowResOnly = false;   // the vblank rule holds in low resolution only
   bool tallLowResSprites = false;  // DXY0 in low resolution draws 16 rows of 8 pixels
   bool collisionRows = false;      // after a high-resolution DXYN, VF counts the rows that collided or ran off the bottom
+  bool bigDigitsOnly = false;      // the big digits are 0 to 9 only: FX30 of A to F points past them
 
   // The screen's bit planes: one, or XO-CHIP's two (four colours, the planes chosen by FN01).
   int planes = 1;
@@ -189,6 +190,7 @@ inline constexpr MachineRules kLegacySchipMachine = [] {
   r.calculatorPixels = true;
   r.tallLowResSprites = true;
   r.collisionRows = true;
+  r.bigDigitsOnly = true;
   return r;
 }();
 

@@ -131,6 +131,14 @@ TEST(LegacySchip, DXY0InLowResolutionIsSixteenRowsOfEight) {
   EXPECT_EQ(schip.picture.ReadPixel(33, 0), kLit);  // SUPER-CHIP's rows today: sixteen of sixteen
 }
 
+TEST(LegacySchip, ItsBigDigitsAreZeroToNineAlone) {
+  // FX30 of A points past the ten big digits: the first byte there, and that of 9's last row.
+  const std::vector<std::uint8_t> rom = Asm({"LD V0, 10", "LD HF, V0", "LD V0, [I]", "LD VE, V0", "LD V0, 9", "LD HF, V0",
+                                             "LD V9, [I]", "end: JP end"});
+  ExpectRunState(RunOnMachine(rom, "legacySchip", {"--max-instructions", "8"}), "VE=0 V9=0x7C I=0xFA");
+  ExpectRunState(RunOnMachine(rom, "schip", {"--max-instructions", "8"}), "VE=0x18 V9=0x7C I=0xFA");
+}
+
 // A program of the two-page variant: 1260 at 0x200, the variant's routines' place up to 0x25F left
 // as zeros, then the lines from 0x260.
 std::vector<std::uint8_t> TwoPage(std::initializer_list<std::string_view> lines) {

@@ -209,7 +209,11 @@ void StartAfresh(Machine& m) {
   m.classic.screen = BitPlanes{};
   m.Memory.fill(0);
   std::copy(Font.begin(), Font.end(), m.Memory.begin() + m.rules.fontAddress);
-  if (m.rules.bigFontAddress > 0) std::copy(BigFont.begin(), BigFont.end(), m.Memory.begin() + m.rules.bigFontAddress);
+  if (m.rules.bigFontAddress > 0) {
+    // The HP48's SUPER-CHIP 1.1 has big digits 0 to 9 alone: A to F would be whatever follows them.
+    const std::size_t glyphs = m.rules.bigDigitsOnly ? 10 : 16;
+    std::copy_n(BigFont.begin(), 10 * glyphs, m.Memory.begin() + m.rules.bigFontAddress);
+  }
   const std::size_t fits = std::min(m.romBytes.size(), std::size_t(m.rules.ProgramSpace()));
   std::copy_n(m.romBytes.begin(), fits, m.Memory.begin() + kProgramStart);
   m.ProgramCounter = kProgramStart;

@@ -11,8 +11,8 @@ FileWatch::FileWatch(std::function<void()> changed) : changed_(std::move(changed
   connect(&settle_, &QTimer::timeout, this, [this] {
     if (!path_.empty() && changed_) changed_();
   });
-  connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this](const QString&) { Seen(); });
-  connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this](const QString&) { Seen(); });
+  connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this](const QString&) { Seen(false); });
+  connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this](const QString&) { Seen(true); });
 }
 
 void FileWatch::Watch(const std::string& path) {
@@ -25,12 +25,24 @@ void FileWatch::Watch(const std::string& path) {
   const QString file = QFile::decodeName(path_.c_str());
   watcher_.addPath(file);
   watcher_.addPath(QFileInfo(file).absolutePath());
+  const QFileInfo info(file);
+  modified_ = info.lastModified();
+  size_ = info.exists() ? info.size() : -1;
 }
 
-void FileWatch::Seen() {
+void FileWatch::Seen(bool inFolder) {
   // A file renamed over the one watched is a new file: watched from now on.
   const QString file = QFile::decodeName(path_.c_str());
-  if (!watcher_.files().contains(file) && QFileInfo::exists(file)) watcher_.addPath(file);
+  const bool replaced = !watcher_.files().contains(file) && QFileInfo::exists(file);
+  if (replaced) watcher_.addPath(file);
+  const QFileInfo info(file);
+  const QDateTime modified = info.lastModified();
+  const qint64 size = info.exists() ? info.size() : -1;
+  const bool same = modified == modified_ && size == size_;
+  modified_ = modified;
+  size_ = size;
+  // Another file of the folder changed: nothing to tell.
+  if (inFolder && !replaced && same) return;
   settle_.start();
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include <QDateTime>
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QTimer>
@@ -21,11 +22,14 @@ class FileWatch final : public QObject {
   const std::string& path() const { return path_; }
 
  private:
-  void Seen();
+  // `inFolder`: a change in the file's folder, which is the file's only when it changed it.
+  void Seen(bool inFolder);
 
   QFileSystemWatcher watcher_;
   QTimer settle_;
   std::string path_;
+  QDateTime modified_;  // the file's time and size when last seen
+  qint64 size_ = -1;
   std::function<void()> changed_;
 };
 

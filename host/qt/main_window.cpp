@@ -200,6 +200,7 @@ void MainWindow::ShowFullScreen(bool on) {
     if (!fullScreenView_) {
       fullScreenView_ = std::make_unique<FullScreenView>(picture1_->shown(), [this] { ShowFullScreen(false); });
       fullScreenView_->setWindowIcon(windowIcon());
+      fullScreenView_->addAction(keys_);  // F1 there too (it leaves full screen for the help)
     }
     // On the screen the window is on.
     if (QScreen* screen = this->screen()) fullScreenView_->setGeometry(screen->geometry());
@@ -223,7 +224,9 @@ void MainWindow::ShowPaused(bool paused) {
 
 void MainWindow::ShowNotice(const QString& text) {
   label1_->setText(text);
-  label1_->setToolTip(text);
+  // The tool tip keeps the notices before it too: the label shows one at a time.
+  notices_ << text;
+  label1_->setToolTip(notices_.join('\n'));
 }
 
 void MainWindow::ShowMachine(int row) {

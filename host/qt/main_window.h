@@ -7,6 +7,7 @@
 #include <memory>
 
 #include <QMainWindow>
+#include <QStringList>
 
 #include "common/machine_rules.h"
 #include "common/palettes.h"
@@ -72,7 +73,7 @@ class MainWindow final : public QMainWindow {
   bool inFullScreen() const;
   FullScreenView* fullScreenView() const { return fullScreenView_.get(); }
   // A notice of the window's own in the status label (Label1) until the program next sets it,
-  // and as its tool tip.
+  // and in its tool tip with those before it.
   void ShowNotice(const QString& text);
   // The title says so while Pause when inactive holds the machine.
   void ShowPaused(bool paused);
@@ -118,6 +119,7 @@ class MainWindow final : public QMainWindow {
   std::array<QAction*, kAutomaticMachineRow + 1> machines_{};  // the rows, then Automatic
   QString machineName_, romLine_;  // the title's parts after "Pixelwren - by Orvell"
   bool paused_ = false;
+  QStringList notices_;  // every notice shown, for the label's tool tip
   QTimer* frame_ = nullptr;
   std::function<void()> onClose_;
 };

@@ -242,12 +242,6 @@ void QtHost::CountPump(PumpKind kind) {
   ++pumps_;
   lastPumpKind_ = kind;
   if (kind == PumpKind::Wait) ++waitPumps_;
-  if (clock() == countClock_) {
-    ++countAtClock_;
-  } else {
-    countClock_ = clock();
-    countAtClock_ = 1;
-  }
   // The headless host counts its pump calls at one clock the same way.
   if (HScroll1() == 0) {
     pumpClock_ = UINT64_MAX;
@@ -426,7 +420,6 @@ void QtHost::SetHScroll1(int value) {
 
 void QtHost::ShowLabel1(const std::string& caption) {
   window_->label1()->setText(FromUtf8(caption));
-  window_->label1()->setToolTip(QString());
   if (caption.empty() && !notice_.empty()) {
     window_->ShowNotice(FromUtf8(notice_));
     notice_.clear();

@@ -1,6 +1,7 @@
 // The debugger's window with a program's labels: on their lines and in operands of the
 // disassembly, beside each return address on the stack, and typed for a breakpoint; and its
 // listing following the code as the assembler's walk does.
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -207,6 +208,35 @@ TEST(DebuggerLabels, TheListingIsTheRunningMachines) {
   const std::string chip8 = "LD V0, 0x05 | DB 0x00, 0xFB | DB 0xF1, 0x30 | DB 0x00, 0xFD | DB 0x60, 0x06";
   const std::string schip = "LD V0, 0x05 | SCR | LD HF, V1 | EXIT | DB 0x60, 0x06";
   EXPECT_EQ(seen, (std::vector<std::string>{plain, chip8, schip, chip8, schip}));
+}
+
+// A source's monitored regions: listed beside Go to (hidden without any), the one chosen shown,
+// and its source lines in the last column of the listing.
+TEST(DebuggerLabels, MonitorsAreListedAndShownAndSourceLinesStandBesideTheirInstructions) {
+  LabelsRig r;
+  r.dbg.disassembly()->SetSourceLines([](std::int32_t a) { return a == 0x202 ? QString("3: count") : QString(); });
+  const bool hiddenBefore = !r.dbg.monitorBox()->isVisible();
+  QStringList items;
+  int firstLine = -1;
+  QString source, none;
+  r.Run({
+      Do([&] { r.host.DeliverQueued({UserEvent::Kind::File, 0, TempFile("count.ch8", asm_::Assemble(kProgram))}); }),
+      [&] { return r.m.gate.executed >= 2; },
+      Do([&] {
+        r.dbg.SetMonitors({{0x300, 8, "board"}, {0x1230, 2, "score"}});
+        for (int i = 0; i < r.dbg.monitorBox()->count(); ++i) items << r.dbg.monitorBox()->itemText(i);
+        r.dbg.monitorBox()->activated(1);
+        firstLine = r.dbg.memory()->FirstLine();
+        r.dbg.disassembly()->Show();
+        source = r.dbg.disassembly()->item(r.dbg.disassembly()->RowOf(0x202), 5)->text();
+        none = r.dbg.disassembly()->item(r.dbg.disassembly()->RowOf(0x200), 5)->text();
+      }),
+  });
+  EXPECT_TRUE(hiddenBefore);
+  EXPECT_EQ(items, (QStringList{"board (0300, 8 bytes)", "score (1230, 2 bytes)"}));
+  EXPECT_EQ(firstLine, 0x1230 / 16);
+  EXPECT_EQ(source, "3: count");
+  EXPECT_EQ(none, "");
 }
 
 }  // namespace

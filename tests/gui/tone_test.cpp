@@ -252,12 +252,14 @@ TEST(ToneVolume, WithNoSoundTheWindowSaysSoOnceInItsStatusLabel) {
   ::setenv("SDL_AUDIODRIVER", "pixelwren-no-such-driver", 1);
   {
     WindowRig r;
+    r.host.ShowNotice("--scale 4 too big: 2");  // a notice before it
+    EXPECT_EQ(r.w.label1()->text(), "--scale 4 too big: 2");
     r.host.SetLabel1("Waiting for key...");
     r.host.Beep(500, 5);
     EXPECT_EQ(r.w.label1()->text(), "Waiting for key...");
     r.host.SetLabel1("");
     EXPECT_EQ(r.w.label1()->text(), "Sound off: no audio");
-    EXPECT_FALSE(r.w.label1()->toolTip().isEmpty());
+    EXPECT_EQ(r.w.label1()->toolTip(), "--scale 4 too big: 2\nSound off: no audio") << "the tool tip keeps both";
     r.host.SetLabel1("Waiting for key...");
     r.host.SetLabel1("");
     r.host.Beep(500, 5);
