@@ -25,7 +25,9 @@ static_assert(kLargestMemory >= kMemorySize);
 
 struct MachineState {
   MemoryArray Memory{};
-  std::array<std::int16_t, kStackSize> Stack{};
+  // Return addresses. Pixelwren's own machine stores each as a signed 16-bit value (its 2NNN); the
+  // entries are wider for XO-CHIP, whose call in the last word of its 64 KB returns to 0x10000.
+  std::array<std::int32_t, kStackSize> Stack{};
   std::array<std::uint8_t, 16> Reg{};     // V0..VF; VF is the flag
   std::array<std::uint8_t, 17> KeyMap{};  // slots 1..16 (element 0 unused) hold host key codes
   std::int32_t ProgramCounter = 0;

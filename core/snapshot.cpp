@@ -8,8 +8,8 @@ namespace pw {
 // added to the snapshot and to ForEachField as well (and the figure here brought up to date). The
 // debugger's marks and the pump gate are not the machine's state. Of its rules the fields list the
 // row's id, its instructions a frame and the seven named rules (the rest follow from the row).
-static_assert(sizeof(MachineState) == 66152, "a new field of MachineState: add it to ForEachField");
-static_assert(sizeof(Machine) - sizeof(StopMarks) - sizeof(PumpGate) == 68744,
+static_assert(sizeof(MachineState) == 66672, "a new field of MachineState: add it to ForEachField");
+static_assert(sizeof(Machine) - sizeof(StopMarks) - sizeof(PumpGate) == 69264,
               "a new field of Machine: add it to MachineSnapshot, TakeSnapshot and ForEachField");
 
 MachineSnapshot TakeSnapshot(const Machine& m) {

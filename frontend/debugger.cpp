@@ -265,8 +265,8 @@ std::string Debugger::MachineStatus() const {
   return "Stopped at " + at;
 }
 
-std::vector<std::int16_t> Debugger::ReturnStack(const MachineSnapshot& s) {
-  std::vector<std::int16_t> stack;
+std::vector<std::int32_t> Debugger::ReturnStack(const MachineSnapshot& s) {
+  std::vector<std::int32_t> stack;
   for (std::int32_t i = std::clamp(s.state.StackPointer, 0, kStackSize); i > 0; --i) {
     stack.push_back(s.state.Stack[std::size_t(i - 1)]);
   }

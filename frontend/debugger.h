@@ -111,7 +111,7 @@ class Debugger final : public DebugView {
   // The machine as it is now (the views show it as it was at the last stop and the one before).
   MachineSnapshot Take() const;
   // A snapshot's return addresses, newest first.
-  static std::vector<std::int16_t> ReturnStack(const MachineSnapshot& s);
+  static std::vector<std::int32_t> ReturnStack(const MachineSnapshot& s);
   bool Stopped() const override;
   bool Halted() const override;
   StopReason LastReason() const;
@@ -123,7 +123,7 @@ class Debugger final : public DebugView {
   static std::vector<RegisterField> Registers(const MachineSnapshot& now, const MachineSnapshot& before);
 
   // DebugView
-  std::vector<std::int16_t> ReturnStack() const override { return ReturnStack(Take()); }
+  std::vector<std::int32_t> ReturnStack() const override { return ReturnStack(Take()); }
   std::int32_t ProgramCounter() const override;
   std::int32_t FaultAddress() const override;
   std::int64_t IndexRegister() const override;

@@ -121,7 +121,8 @@ std::vector<std::uint8_t> EncodeState(const Machine& m, bool abandoned) {
   const bool xo = m.rules.planes > 1;  // kind 1: a screen of planes, all 64 KB
   const bool framePaced = !xo && m.rules.FramePaced();
   p.Bytes(std::span(s.Memory).first(std::size_t(xo ? kLargestMemory : kMemorySize)));
-  for (std::int16_t v : s.Stack) p.U(std::uint16_t(v), 2);
+  // Two bytes an entry (Pixelwren's own machine's signed 16 bits), four for XO-CHIP (version 4).
+  for (std::int32_t v : s.Stack) p.U(std::uint32_t(v), xo ? 4 : 2);
   p.Bytes(s.Reg);
   p.Bytes(s.KeyMap);
   p.U(std::uint32_t(s.ProgramCounter), 4);
@@ -173,7 +174,7 @@ std::vector<std::uint8_t> EncodeState(const Machine& m, bool abandoned) {
 
   Writer f;
   f.Bytes({reinterpret_cast<const std::uint8_t*>(kMagic), sizeof kMagic});
-  f.U(kStateVersion, 4);
+  f.U(xo ? kWideStackVersion : kWideStackVersion - 1, 4);
   f.U(xo ? kXoChipStateKind : framePaced ? kFramePacedStateKind : kStateMachineKind, 4);
   f.U(p.out.size(), 4);
   f.Bytes(p.out);
@@ -213,7 +214,12 @@ bool DecodeState(std::span<const std::uint8_t> bytes, SavedState& out, std::stri
   const bool xo = kind == kXoChipStateKind;
   const std::int32_t memory = xo ? kLargestMemory : kMemorySize;  // the array as a state holds it
   r.Bytes(std::span(s.Memory).first(std::size_t(memory)));
-  for (std::int16_t& v : s.Stack) v = std::int16_t(r.S(2));
+  // Pixelwren's own machine's entries are signed; the classic machines' are addresses, and XO-CHIP's
+  // (from version 4 on) four bytes wide, to hold 0x10000.
+  const bool wideStack = xo && version >= kWideStackVersion;
+  for (std::int32_t& v : s.Stack) {
+    v = kind == kStateMachineKind ? std::int32_t(std::int16_t(r.U(2))) : std::int32_t(r.U(wideStack ? 4 : 2));
+  }
   r.Bytes(s.Reg);
   r.Bytes(s.KeyMap);
   s.ProgramCounter = std::int32_t(r.S(4));
@@ -301,7 +307,10 @@ bool DecodeState(std::span<const std::uint8_t> bytes, SavedState& out, std::stri
   out.randomPosition.reset();
   if (version >= 3) out.randomPosition = r.U(8);
   // Values the machine could never hold are damage too: nothing loaded may crash it.
-  const bool sound = r.ok && r.at == r.in.size() && screenWhole && s.ProgramCounter >= 0 &&
+  const bool stackSound = !xo || std::all_of(s.Stack.begin(), s.Stack.end(), [](std::int32_t v) {
+    return v >= 0 && v <= kLargestMemory;
+  });
+  const bool sound = r.ok && r.at == r.in.size() && screenWhole && stackSound && s.ProgramCounter >= 0 &&
                      s.ProgramCounter <= memory && s.Index >= 0 && s.Index <= (std::int64_t(1) << 62) &&
                      s.StackPointer >= 0 &&
                      s.StackPointer <= kStackSize && s.KeyPressed >= 0 && s.KeyPressed <= 16 && s.DelayTimer >= 0 &&

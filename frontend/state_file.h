@@ -11,7 +11,8 @@
 // message, the screen (width, height, then runs of one colour: u32 colour, u32 length), and from
 // version 2 on the ROM last loaded (u32 length, its bytes), by which a load finds again what the
 // CHIP-8 database says of it. A state of version 1 still loads, as one of no ROM it knows.
-// Kind 1, XO-CHIP (version 2): the same up to the fault's message with all 64 KB of memory; then
+// Kind 1, XO-CHIP (version 2): the same up to the fault's message with all 64 KB of memory (and
+// from version 4 on the stack's entries u32, so that the return address 0x10000 fits); then
 // the machine's rules (u32 instructions a frame, the seven rules a byte each), the sixteen flags,
 // the planes selected, the pitch, the sound pattern (16 bytes), the planes' pixels (128 x 64
 // bytes), whether 00FD ended the program, and the ROM's bytes (u32 length, the bytes), from
@@ -38,7 +39,10 @@ namespace pw {
 
 struct Machine;  // core/machine.h
 
-inline constexpr std::uint32_t kStateVersion = 3;       // the newest this program reads and writes
+inline constexpr std::uint32_t kStateVersion = 4;       // the newest this program reads and writes
+// Each kind is written at the oldest version that holds its layout, so that an older Pixelwren
+// reads what it can: XO-CHIP's wide stack at 4, the others at 3.
+inline constexpr std::uint32_t kWideStackVersion = 4;
 inline constexpr std::uint32_t kStateMachineKind = 0;  // the machine this program describes
 inline constexpr std::uint32_t kXoChipStateKind = 1;   // XO-CHIP (version 2)
 inline constexpr std::uint32_t kFramePacedStateKind = 2;  // the other frame-paced machines (version 2)

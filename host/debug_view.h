@@ -44,7 +44,7 @@ class DebugView {
   // The registers, with what changed since the last stop marked.
   virtual std::vector<RegisterField> Registers() const = 0;
   // The return addresses, newest first.
-  virtual std::vector<std::int16_t> ReturnStack() const = 0;
+  virtual std::vector<std::int32_t> ReturnStack() const = 0;
   virtual std::int32_t ProgramCounter() const = 0;
   // Where the instruction that stopped the program with a fault stands, or -1 with no fault.
   virtual std::int32_t FaultAddress() const = 0;

@@ -72,8 +72,8 @@ TEST(Debugger, ABreakpointStopsBeforeItsInstructionAndContinueRunsIt) {
     ASSERT_EQ(r.StopPCs(), (std::vector<std::int32_t>{0x208, 0x208, 0x208}));
     EXPECT_EQ(r.reasons, std::vector<StopReason>(3, StopReason::Breakpoint));
     EXPECT_EQ(r.stops[0].state.Reg[0], 3);  // ADD V0, -1 has not run yet
-    EXPECT_EQ(Debugger::ReturnStack(r.stops[0]), (std::vector<std::int16_t>{0x204}));
-    EXPECT_EQ(Debugger::ReturnStack(r.stops[2]), (std::vector<std::int16_t>{0x20E, 0x20E, 0x204}));  // newest first
+    EXPECT_EQ(Debugger::ReturnStack(r.stops[0]), (std::vector<std::int32_t>{0x204}));
+    EXPECT_EQ(Debugger::ReturnStack(r.stops[2]), (std::vector<std::int32_t>{0x20E, 0x20E, 0x204}));  // newest first
     EXPECT_TRUE(r.stops[0].state.Paused);
     EXPECT_FALSE(r.m.Paused);
     EXPECT_EQ(r.m.Reg[2], 2);
@@ -120,7 +120,7 @@ TEST(Debugger, ABreakpointOrAFaultStopsAStepOverFirst) {
   f.Run(1000);
   EXPECT_TRUE(f.m.faulted);
   EXPECT_TRUE(dbg.Stopped());
-  EXPECT_EQ(dbg.ReturnStack(), (std::vector<std::int16_t>{0x202}));  // the state at the fault
+  EXPECT_EQ(dbg.ReturnStack(), (std::vector<std::int32_t>{0x202}));  // the state at the fault
 }
 
 // Step out runs until the subroutine on top of the stack has returned: a deeper level returning

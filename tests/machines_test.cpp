@@ -211,15 +211,38 @@ TEST(Machines, XoChipHas64KilobytesOfMemory) {
 // The ROM walks there: a jump over a return, then loads to 0xFFFE.
 TEST(Machines, XoChipsFaultPastTheEndOfMemoryNamesTheInstructionThatLeftIt) {
   const auto dir = TestFolder("", true);
-  std::vector<std::uint8_t> rom = {0x12, 0x06, 0x00, 0xEE, 0x00, 0x00};
-  while (0x200 + rom.size() < 0xFFFE) rom.insert(rom.end(), {0x60, 0x00});
-  rom.insert(rom.end(), {0x30, 0x00});  // at 0xFFFE: SE V0, 0, taken
-  const ProcessResult r = RunPixelwren(
-      {"--headless", TempFile("far skip.xo8", rom), "--machine", "xochip", "--max-instructions", "100000"}, dir);
-  EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err,
-            "pixelwren: The program stopped: it ran past the end of memory (an instruction fetch at 10002) after the "
-            "instruction at FFFE: 3 0 0 0.\n");
+  const struct {
+    std::uint8_t last[2];  // the instruction in the last word, at 0xFFFE
+    const char* fault;
+  } cases[] = {
+      {{0x30, 0x00}, "an instruction fetch at 10002) after the instruction at FFFE: 3 0 0 0."},  // SE V0, 0, taken
+      // CALL 0x202, whose RET returns to the whole address after the call.
+      {{0x22, 0x02}, "an instruction fetch at 10000) after the instruction at 202: 0 0 E E."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fault);
+    std::vector<std::uint8_t> rom = {0x12, 0x06, 0x00, 0xEE, 0x00, 0x00};
+    while (0x200 + rom.size() < 0xFFFE) rom.insert(rom.end(), {0x60, 0x00});
+    rom.insert(rom.end(), {c.last[0], c.last[1]});
+    const std::string path = TempFile("far end.xo8", rom);
+    ProcessResult r = RunPixelwren({"--headless", path, "--machine", "xochip", "--max-instructions", "100000"}, dir);
+    EXPECT_EQ(r.status, 2);
+    const std::string fault = std::string("pixelwren: The program stopped: it ran past the end of memory (") + c.fault + "\n";
+    EXPECT_EQ(r.err, fault);
+    if (c.last[0] != 0x22) continue;
+    // A state taken after the call holds the return address whole: its run returns to the same fault.
+    const std::string saved = (dir / "called.pwstate").string();
+    r = RunPixelwren({"--headless", path, "--machine", "xochip", "--max-instructions", "32510", "--save-state", saved,
+                      "--state", "-"},
+                     dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"PC\":514,\"I\":0,\"SP\":1,\"V\":[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0],\"stack\":[65536]"),
+              std::string::npos)
+        << r.out;
+    r = RunPixelwren({"--headless", "--load-state", saved}, dir);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, fault);
+  }
 }
 
 TEST(Machines, XoChipDrawsOnThePlanesFN01Selects) {

@@ -127,6 +127,13 @@ TEST(OctoSamples, TheToolAssemblesASourceAndWritesItsSymbols) {
   EXPECT_EQ(symbols.names, (std::vector<asm_::Definition>{{"main", 0x200, true}, {"draw-player", 0x204, true}}));
   EXPECT_EQ(symbols.breakpoints, (std::vector<asm_::Breakpoint>{{0x200, "top"}}));
   EXPECT_EQ(symbols.lines, (std::vector<asm_::SourceLine>{{0x200, 3}, {0x202, 4}, {0x204, 5}}));
+  // The listing with these symbols names main, and keeps its own label for draw-player (no name of
+  // the listing's syntax), so that it assembles to the same bytes.
+  const ProcessResult listing = t.Asm({"--disassemble", (t.dir / "game.ch8").string(), "--symbols", (t.dir / "game.sym").string()});
+  ASSERT_EQ(listing.status, 0) << listing.err;
+  EXPECT_NE(listing.out.find("main:"), std::string::npos) << listing.out;
+  EXPECT_EQ(listing.out.find("draw-player"), std::string::npos) << listing.out;
+  EXPECT_EQ(asm_::Assemble(listing.out), (Bytes{0x00, 0xE0, 0x12, 0x00, 0xFF}));
 }
 
 TEST(OctoSamples, TheToolShowsAMistakeWithItsLineAndLeavesTheRomAsItWas) {

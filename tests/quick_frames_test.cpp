@@ -1,4 +1,4 @@
-// The frames' quick run against the full pass: random programs of the instructions it runs among
+// The frames' quick run (and, where stops are armed, Pixelwren's own quick passes) against the full pass: random programs of the instructions it runs among
 // others, on every frame-paced machine, run untraced (the quick run takes what it can), traced
 // and with every pump call reaching the host (the full pass runs everything): the machine, the
 // screen and the outputs end the same, and so does every state seen at a scripted event.
@@ -29,6 +29,7 @@ std::pair<std::vector<std::uint64_t>, std::string> RunOneWay(const MachineRules&
   std::vector<std::uint64_t> states;
   Rig r;
   if (way.everyPump) r.host.SetPumpHook([](PumpKind) {});
+  if (machine.Described()) r.host.SetHScroll1(0);  // Pixelwren's own quick passes run at Speed 0
   r.host.AtCall(0, [&r, debug = way.debug] { r.host.SetCheck1(debug); });
   r.BeforeStart([&r, &machine, rom, &way] {
     ChooseMachine(r.m, machine);
@@ -44,6 +45,7 @@ std::pair<std::vector<std::uint64_t>, std::string> RunOneWay(const MachineRules&
   for (std::uint64_t at = first; at < 20000; at += step) {
     r.host.AtCall(at, [&r, &states] { states.push_back(StateDigest(r)); });
   }
+  if (machine.Described()) r.host.At(40000, Kind::Exit);  // a stop at Speed 0 waits for an event
   r.Run(20000);
   states.push_back(StateDigest(r));
   const StopMarks& stops = r.m.stops;
@@ -109,7 +111,7 @@ TEST(QuickFrames, BreakpointsAndWatchpointsStopTheQuickRunAsTheyStopTheFullPass)
       {"memory the routine writes", {}, {"0x300:16"}},
       {"memory nothing writes", {0x400}, {"0x500:16", "V7"}},
   };
-  for (const MachineRules* machine : {&kChip8Machine, &kXoChipMachine}) {
+  for (const MachineRules* machine : {&kPixelwrenMachine, &kChip8Machine, &kXoChipMachine}) {
     for (const Stops& c : cases) {
       SCOPED_TRACE(std::string(machine->id) + ": " + c.name);
       const Way quick{"quick", false, false, c.breakpoints, c.watches};

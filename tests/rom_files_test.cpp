@@ -49,7 +49,7 @@ void Offer(Rig& r, std::uint64_t at, const std::string& path, Via via) {
 // Everything a refused file must leave as it was.
 struct Snapshot {
   MemoryArray memory;
-  std::array<std::int16_t, kStackSize> stack;
+  std::array<std::int32_t, kStackSize> stack;
   std::array<std::uint8_t, 16> reg;
   std::int32_t pc, sp;
   std::int64_t index;

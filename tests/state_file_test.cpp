@@ -209,7 +209,7 @@ TEST(StateFile, WhatIsNoSoundStateIsRefusedAndNothingChanges) {
       {"a ROM", Asm(kCounting), "is not a Pixelwren state"},
       {"text", Bytes("PWSTATE"), "is not a Pixelwren state"},
       {"version 0", changed(8, 0, true), "is not a Pixelwren state"},
-      {"newer", changed(8, kStateVersion + 1, true), "is a state of a newer Pixelwren (version 4; this one reads version 3)"},
+      {"newer", changed(8, kStateVersion + 1, true), "is a state of a newer Pixelwren (version 5; this one reads version 4)"},
       {"XO-CHIP's kind in a version 1 file", [&] {
          auto f = changed(8, 1, false);
          f[12] = 1;
@@ -569,13 +569,13 @@ TEST(StateFile, WhatIsNoSoundXoChipStateIsRefused) {
   r.Start();
   r.Run(5);
   const std::vector<std::uint8_t> good = EncodeState(r.m);
-  ASSERT_EQ(good[8], 3);   // version 3
+  ASSERT_EQ(good[8], 4);   // version 4: four bytes a return address
   ASSERT_EQ(good[12], 1);  // kind 1
   SavedState decoded;
   std::string why;
   ASSERT_TRUE(DecodeState(good, decoded, why)) << why;
   // The payload: 64 KB of memory, the stack, ... the fault's message (empty), then the rules.
-  constexpr std::size_t kPayload = 20, kPc = kPayload + 65536 + 2 * 257 + 16 + 17;
+  constexpr std::size_t kPayload = 20, kStack = kPayload + 65536, kPc = kStack + 4 * 257 + 16 + 17;
   constexpr std::size_t kRules = kPc + 4 + 8 + 2 + 4 + 36 + 3 + 2 + 4 + 2 + 1 + 4;
   constexpr std::size_t kPlanes = kRules + 4 + 7 + 16, kPixels = kPlanes + 1 + 1 + 16;
   const auto changed = [&](std::size_t at, std::uint8_t value) {
@@ -593,6 +593,7 @@ TEST(StateFile, WhatIsNoSoundXoChipStateIsRefused) {
     std::vector<std::uint8_t> file;
   } cases[] = {
       {"PC past 64 KB", changed(kPc + 2, 0x02)},
+      {"a return address past 64 KB and a word", changed(kStack + 2, 0x02)},
       {"no instructions a frame", changed(kRules, 0)},
       {"a rule of 2", changed(kRules + 4, 2)},
       {"planes 4", changed(kPlanes, 4)},
@@ -605,6 +606,20 @@ TEST(StateFile, WhatIsNoSoundXoChipStateIsRefused) {
     EXPECT_FALSE(DecodeState(c.file, decoded, why));
     EXPECT_EQ(why.rfind("is damaged", 0), 0u) << why;
   }
+  ASSERT_TRUE(DecodeState(changed(kStack + 2, 0x01), decoded, why)) << why;
+  EXPECT_EQ(decoded.state.Stack[0], 0x10000);  // the return of a call at 0xFFFE
+
+  // Version 3, two bytes a return address, still loads: 0xF000 is that address, not a number below 0.
+  std::vector<std::uint8_t> old(good.begin(), good.begin() + std::ptrdiff_t(kStack));
+  for (int i = 0; i < 257; ++i) old.insert(old.end(), {0, std::uint8_t(i == 0 ? 0xF0 : 0)});
+  old.insert(old.end(), good.begin() + std::ptrdiff_t(kStack + 4 * 257), good.end());
+  old[8] = 3;
+  const std::uint32_t payload = std::uint32_t(old.size() - 20 - 4);
+  for (int i = 0; i < 4; ++i) old[16 + std::size_t(i)] = std::uint8_t(payload >> (8 * i));
+  Reseal(old);
+  ASSERT_TRUE(DecodeState(old, decoded, why)) << why;
+  EXPECT_EQ(decoded.state.Stack[0], 0xF000);
+  EXPECT_EQ(decoded.state.ProgramCounter, r.m.ProgramCounter);
 }
 
 }  // namespace

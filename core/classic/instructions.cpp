@@ -27,7 +27,7 @@ void JumpToSub(Machine& m) {
     m.Fault("the call stack is full (257 return addresses)");
     return;
   }
-  m.Stack[std::size_t(m.StackPointer++)] = std::int16_t(m.ProgramCounter);
+  m.Stack[std::size_t(m.StackPointer++)] = m.ProgramCounter;  // the whole address, 0x10000 too
   m.ProgramCounter = NNN(m);
 }
 
@@ -36,8 +36,8 @@ void ReturnFromSub(Machine& m) {
     m.Fault("a return with an empty call stack");
     return;
   }
-  // The stack's 16 bits hold any address of XO-CHIP's 64 KB.
-  m.ProgramCounter = std::uint16_t(m.Stack[std::size_t(--m.StackPointer)]);
+  // A return to 0x10000 (from a call at 0xFFFE) faults at the fetch, which names this return.
+  m.ProgramCounter = m.Stack[std::size_t(--m.StackPointer)];
 }
 
 void JumpToAddressPlusReg(Machine& m) { m.ProgramCounter = forms::JumpPlusRegTarget(m.Reg, m.opcode, m.rules.jump); }

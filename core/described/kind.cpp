@@ -78,13 +78,15 @@ void PumpAfterPass(Machine& m) {
 // pass runs it. A mark can come only from a handler (a fault, FX15, or the events a wait for a key
 // handles), from the trace (its output failing ends the program) or from the count reaching the
 // gate's due count; the pass then ends by the marked pass's rules.
-template <bool Traced>
+// With Breaks (untraced), while the stops armed are breakpoints alone, they run until one, whose
+// pass is the marked pass's (its stop test).
+template <bool Traced, bool Breaks = false>
 void QuickPasses(Machine& m) {
   PumpGate& gate = m.gate;
-  constexpr std::uint32_t kMarks = Traced ? std::uint32_t(PumpGate::kTracing) : 0u;
+  constexpr std::uint32_t kMarks = (Traced ? std::uint32_t(PumpGate::kTracing) : 0u) | (Breaks ? std::uint32_t(PumpGate::kStops) : 0u);
   bool lineOpen = false;
   while (gate.marks == kMarks) {
-    QuickRun<Traced>(m, lineOpen);
+    QuickRun<Traced, Breaks>(m, lineOpen);
     if constexpr (Traced) {
       if (lineOpen) {
         lineOpen = false;
@@ -92,6 +94,9 @@ void QuickPasses(Machine& m) {
       }
     }
     if (gate.marks != kMarks) break;
+    if constexpr (Breaks) {
+      if (m.stops.breakpoints[std::size_t(m.ProgramCounter) & (kLargestMemory - 1)]) break;
+    }
     Interpret(m);
   }
   if (!m.Abandoned()) PumpAfterPass(m);
@@ -104,6 +109,8 @@ void RunPasses(Machine& m) {
       QuickPasses<false>(m);
     } else if (m.gate.marks == PumpGate::kTracing) {
       QuickPasses<true>(m);
+    } else if (m.gate.marks == PumpGate::kStops && !m.stops.watching && !m.stops.Due(m.ProgramCounter, m.Paused)) {
+      QuickPasses<false, true>(m);
     } else if (!MarkedPass(m)) {
       break;
     }

@@ -86,8 +86,14 @@ inline std::array<void*, 256> LabelsByRow(void* const (&byStep)[kStepCount]) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"  // labels as values, a GCC and Clang extension
 #pragma GCC diagnostic ignored "-Wunused-label"  // each instantiation jumps to its own
-template <bool Traced>
+//
+// With Breaks (untraced, while the stops armed are breakpoints alone: no request, no watchpoint,
+// not paused) it also stops before an instruction at a breakpoint, where the marked pass's stop
+// test runs, with the last instruction's word, digits and address written as the full pass
+// leaves them.
+template <bool Traced, bool Breaks = false>
 PW_THREADED void QuickRun(Machine& m, bool& lineOpen) {
+  static_assert(!(Traced && Breaks), "breakpoints are looked at in the untraced run only");
   using quick_detail::StepOf;
   using Step = void*;
   static Step const kLabelsByStep[quick_detail::kStepCount] = {
@@ -121,7 +127,8 @@ PW_THREADED void QuickRun(Machine& m, bool& lineOpen) {
   std::uint64_t stretch = 0;  // the instructions of this stretch
   std::uint64_t n = 0;        // those of them not yet fetched
   std::uint16_t op = 0;
-  [[maybe_unused]] std::int32_t at = 0;
+  [[maybe_unused]] std::int32_t at = Breaks ? -1 : 0;
+  [[maybe_unused]] const bool* const breakpoints = m.stops.breakpoints.data();
   [[maybe_unused]] std::uint8_t row = 0;
   // Traced: how many more lines may be written with the line end before them, each a common case
   // of the box (FitsLineEndAnd), while only those are written; worked out again when it runs out.
@@ -134,6 +141,10 @@ PW_THREADED void QuickRun(Machine& m, bool& lineOpen) {
 #define PW_NEXT                               \
   if constexpr (Traced) goto line;            \
   if (n == 0) goto refill;                    \
+  if constexpr (Breaks) {                     \
+    if (breakpoints[pc]) goto at_breakpoint;  \
+    at = pc;                                  \
+  }                                           \
   --n;                                        \
   op = WordAt(memory, pc);                    \
   pc += 2;                                    \
@@ -163,6 +174,10 @@ fetch:
         lines = box.OpenLines();
       }
     }
+    at = pc;
+  }
+  if constexpr (Breaks) {
+    if (breakpoints[pc]) goto at_breakpoint;
     at = pc;
   }
   --n;
@@ -233,6 +248,15 @@ line:
 other:
   pc -= 2;  // no step moved it: the full pass runs this instruction
   ++n;
+  goto done;
+at_breakpoint:
+  if constexpr (Breaks) {
+    if (at >= 0) {
+      m.InstructionAddress = at;
+      m.opcode = op;
+      StoreNibbles(m, op);
+    }
+  }
 done:
   if constexpr (Traced) {
     if (joinable != 0) box.CloseLines(lines);

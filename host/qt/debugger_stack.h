@@ -12,7 +12,7 @@ namespace pw {
 class DebuggerStack final : public QListWidget {
  public:
   explicit DebuggerStack(QWidget* parent);
-  void Show(const std::vector<std::int16_t>& stack);
+  void Show(const std::vector<std::int32_t>& stack);
   // Each return address shows the label at or before it ("frame+0xE"); nullptr: none.
   void SetLabels(const AddressLabels* labels) { labels_ = labels; }
 

@@ -18,7 +18,7 @@ struct Snapshot {
   std::array<std::uint8_t, 16> Reg{};
   std::int64_t Index = 0;
   std::int32_t ProgramCounter = 0, StackPointer = 0, DelayTimer = 0, SoundTimer = 0;
-  std::array<std::int16_t, kStackSize> Stack{};
+  std::array<std::int32_t, kStackSize> Stack{};
   MemoryArray Memory{};
 };
 

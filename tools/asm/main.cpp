@@ -65,7 +65,9 @@ int DisassembleFile(const std::string& path, const std::string& symbolPath, unsi
     }
     // The first label of each address names it.
     for (const auto& d : symbols.names) {
-      if (d.label) names.emplace(int(d.value), d.name);
+      // A name of Octo's ("draw-player") is no name of the listing's syntax: its address keeps the
+      // listing's own label, so that the listing still assembles.
+      if (d.label && pw::asm_::IsAsmName(d.name)) names.emplace(int(d.value), d.name);
     }
   }
   const auto* data = reinterpret_cast<const std::uint8_t*>(rom.bytes.data());
