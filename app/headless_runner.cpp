@@ -140,7 +140,9 @@ Ending Run(HeadlessHost& host, Form1& form, const Options& options, Inputs& in, 
     } else {
       end.romLoaded = LoadRead(m, options.rom, in.rom);
     }
-    host.EndProgram();  // no scripted event is delivered to a machine that has stopped
+    // No scripted event is delivered to a machine that has stopped, but a recording of the window
+    // goes on as the window went on (a Reset or Open ROM after a fault).
+    if (!options.facts.timer) host.EndProgram();
   };
   const bool romScripted = options.facts.rom;
   host.AtCall(0, [&] {

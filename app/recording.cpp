@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "common/machine_rules.h"
+#include "host/host.h"
 #include "romdb/sha1.h"
 
 namespace pw {
@@ -86,7 +87,9 @@ void Recording::Line(std::uint64_t clock, std::uint64_t pump, const std::string&
   SettleFile();
   if (clock > lastClock_) lastClock_ = clock;
   std::string text = std::to_string(clock);
-  if (pump != 0) {
+  if (pump == kIdlePump) {
+    text += ".idle";
+  } else if (pump != 0) {
     text += '.';
     text += std::to_string(pump);
   }

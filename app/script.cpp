@@ -11,6 +11,7 @@
 #include "common/machine_rules.h"
 #include "common/read_input.h"
 #include "common/text.h"
+#include "host/host.h"
 
 namespace pw {
 namespace {
@@ -131,9 +132,12 @@ bool ParseScriptEvent(std::string_view text, ScriptEvent& e, std::string& why) {
   std::string_view clock = text.substr(0, colon);
   const std::size_t dot = clock.find('.');
   e.pump = 0;
-  if (dot != std::string_view::npos) {
-    if (!ParseNumber(clock.substr(dot + 1), 0, kNoMax, e.pump)) {
-      return fail("the pump call " + Quoted(clock.substr(dot + 1)) + " is not " + RangeText(0, kNoMax));
+  if (dot != std::string_view::npos && clock.substr(dot + 1) == "idle") {
+    e.pump = kIdlePump;  // while no run is active
+    clock = clock.substr(0, dot);
+  } else if (dot != std::string_view::npos) {
+    if (!ParseNumber(clock.substr(dot + 1), 0, kNoMax - 1, e.pump)) {
+      return fail("the pump call " + Quoted(clock.substr(dot + 1)) + " is not idle or " + RangeText(0, kNoMax - 1));
     }
     clock = clock.substr(0, dot);
   }

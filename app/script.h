@@ -2,7 +2,8 @@
 // on the command line (--event N:WHAT) or one a line in a file (--script FILE). N.P:WHAT places
 // an action at the clock's pump call P (counting from 0; N:WHAT is N.0:WHAT): above Speed 0 a
 // pass ends with Speed pump calls at one clock, and a recording of the window says in which
-// of them an action came.
+// of them an action came. N.idle:WHAT is an action that came while no pump call ran (the machine
+// idle): it is delivered once the run before it has stopped.
 #pragma once
 #include <cstddef>
 #include <cstdint>

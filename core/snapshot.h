@@ -11,6 +11,7 @@
 #include "common/machine_rules.h"
 #include "core/classic/state.h"
 #include "core/machine_state.h"
+#include "core/notice.h"
 #include "core/rom_facts.h"
 
 namespace pw {
@@ -27,6 +28,7 @@ struct MachineSnapshot {
   int runDepth = 0;
   std::uint64_t restarts = 0;
   std::uint64_t executed = 0;  // the pump gate's count
+  Notice notice = Notice::None;  // what the window's label says of it
   // Which machine runs, and what only the frame-paced machines hold (core/classic/state.h).
   std::string machine;  // its row's id
   MachineRules rules;
@@ -81,6 +83,7 @@ void ForEachField(const MachineSnapshot& s, Visit&& visit) {
   visit(std::string_view("runDepth"), s.runDepth);
   visit(std::string_view("restarts"), s.restarts);
   visit(std::string_view("executed"), s.executed);
+  visit(std::string_view("notice"), int(s.notice));
   visit(std::string_view("machine"), s.machine);
   visit(std::string_view("instructionsPerFrame"), s.rules.instructionsPerFrame);
   for (const DatabaseRule& rule : kDatabaseRules) visit(rule.name, s.rules.*rule.field);

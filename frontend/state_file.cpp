@@ -10,6 +10,7 @@
 #include "core/run_loop.h"
 #include "frontend/auto_machine.h"
 #include "frontend/machine_choice.h"
+#include "frontend/machine_words.h"
 #include "host/host.h"
 
 namespace pw {
@@ -381,7 +382,7 @@ void LoadState(Machine& m, const SavedState& s) {
   }
   if (!m.faulted) start_cpu(m);
   // As a Reset says a fault of the run it starts; a state taken at a fault says that fault.
-  if (m.faulted) m.host.MessageBox(m.faultMessage, "Pixelwren");
+  if (m.faulted) ShowFault(m);
 }
 
 bool SaveStateFile(const Machine& m, const std::string& path, std::string& error, bool abandoned) {

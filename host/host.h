@@ -24,6 +24,11 @@ namespace pw {
 // and turns the sound timer into a tone.
 enum class WaitChanges : std::uint8_t { EveryPass, AtTicks, Nothing };
 
+// The place of an event that comes while no pump call runs (the machine idle: before its first run,
+// after a fault or a rebinding's wait), as a pump call of its clock no run reaches: a replay
+// delivers it idle too, once the run it follows has stopped.
+inline constexpr std::uint64_t kIdlePump = UINT64_MAX;
+
 // What the window's logic receives: every user action, one at a time (Form1 implements it).
 class HostEvents {
  public:

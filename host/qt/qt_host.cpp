@@ -242,12 +242,6 @@ void QtHost::CountPump(PumpKind kind) {
   ++pumps_;
   lastPumpKind_ = kind;
   if (kind == PumpKind::Wait) ++waitPumps_;
-  if (clock() == countClock_) {
-    ++countAtClock_;
-  } else {
-    countClock_ = clock();
-    countAtClock_ = 1;
-  }
   // The headless host counts its pump calls at one clock the same way.
   if (HScroll1() == 0) {
     pumpClock_ = UINT64_MAX;

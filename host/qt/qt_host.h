@@ -47,13 +47,9 @@ class QtHost final : public QObject, public Host {
   // Above Speed 0 several pump calls come at one clock (a pass's Speed pump calls, and the
   // handlers'): which of them this is, counting from 0 (0 at Speed 0, or before the first).
   std::uint64_t pumpAtClock() const { return pumpClock_ == clock() ? pumpAtClock_ : 0; }
-  // The pump call at this clock an event comes in, as pumpAtClock; for one handled outside every
-  // pump call (the machine idle: before its first run, after a rebinding's wait), the place after
-  // the pump calls made at this clock, so that a replay delivers it once they are over.
-  std::uint64_t eventPump() const {
-    if (pumpDepth_ > 0) return pumpAtClock();
-    return countClock_ == clock() ? countAtClock_ : 0;
-  }
+  // The pump call at this clock an event comes in, as pumpAtClock; kIdlePump for one handled
+  // outside every pump call.
+  std::uint64_t eventPump() const { return pumpDepth_ > 0 ? pumpAtClock() : kIdlePump; }
   // A recording of the session: the random generator's state (the numbers it gives from here on
   // follow from it alone), each answer of the open-file dialog ("" for a cancel) and each frame's
   // end of a frame-paced machine (AwaitFrame's Over), as they come; nullptr: none.
@@ -178,8 +174,6 @@ class QtHost final : public QObject, public Host {
   std::uint64_t waitPumps_ = 0;
   std::uint64_t pumpClock_ = UINT64_MAX;  // the clock of the last pump call above Speed 0
   std::uint64_t pumpAtClock_ = 0;         // how many came before it at that clock
-  std::uint64_t countClock_ = UINT64_MAX;  // the clock of the last pump call at any Speed
-  std::uint64_t countAtClock_ = 0;         // and how many came at it
   int pumpDepth_ = 0;                      // pump calls handling events now
   Tone tone_;
   SplitMix64 random_;

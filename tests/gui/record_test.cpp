@@ -1,9 +1,13 @@
 // A session in the window recorded (--record) and replayed by the command on the recording's
 // second line: the same machine, memory and screen at the end, on every machine at every Speed.
+#include <QApplication>
 #include <QCheckBox>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -83,6 +87,57 @@ std::vector<std::string> ShellWords(const std::string& line) {
   return words;
 }
 
+// The window at its end: its machine, screen, memory and clock, and what it wrote itself.
+struct WindowEnd {
+  std::string state, screen;
+  std::vector<std::uint8_t> memory;
+  std::uint64_t clock = 0;
+  std::string statePath, saveStatePath;
+};
+
+WindowEnd EndOf(WindowRig& r, const std::string& statePath, const std::string& saveStatePath) {
+  WindowEnd end{MachineFields(StateJson(r.m, {})), "", {}, r.host.clock(), statePath, saveStatePath};
+  std::string error;
+  EXPECT_TRUE(MachineScreenPng(r.m, r.host.Picture1(), end.screen, error)) << error;
+  end.memory.assign(r.m.Memory.begin(), r.m.Memory.begin() + r.m.rules.memorySize);
+  return end;
+}
+
+// Runs the recording's own command (its second line, paths and all) with outputs of its own: the
+// same machine, memory and screen as the window's, and the window's own --state and --save-state
+// are the replay's, byte for byte; `stops`: the faults the session had.
+void ExpectTheReplayAlike(const std::string& text, const WindowEnd& window, int stops = 0) {
+  const std::size_t lineEnd = text.find('\n');
+  const std::string command = text.substr(lineEnd + 1, text.find('\n', lineEnd + 1) - lineEnd - 1);
+  std::vector<std::string> args = ShellWords(command);
+  ASSERT_GE(args.size(), 3u) << command;
+  ASSERT_EQ(args[0], "#");
+  ASSERT_EQ(args[1], "pixelwren");
+  args.erase(args.begin(), args.begin() + 2);
+  const std::string out = TestFolder().string();
+  for (const std::string& output :
+       std::vector<std::string>{"--state", out + "/state.json", "--screenshot", out + "/screen.png", "--memory",
+                                out + "/memory.bin", "--save-state", out + "/replay.pwstate"}) {
+    args.push_back(output);
+  }
+  const ProcessResult run = RunPixelwren(args, TestFolder());
+  ASSERT_EQ(run.status, 0) << command << "\n" << run.err;
+  // Nothing on standard error but each fault's message, as the window's box showed it.
+  std::size_t messages = 0;
+  for (std::size_t at = 0; (at = run.err.find("pixelwren: The program stopped: ", at)) != std::string::npos; ++at) {
+    ++messages;
+  }
+  EXPECT_EQ(messages, std::size_t(stops)) << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), stops) << run.err;
+  const std::string replayed = ReadAll(out + "/state.json");
+  EXPECT_EQ(MachineFields(replayed), window.state) << command;
+  EXPECT_NE(replayed.find(",\"clock\":" + std::to_string(window.clock) + ","), std::string::npos) << replayed;
+  EXPECT_TRUE(ReadAll(out + "/screen.png") == window.screen) << "the screens differ";
+  EXPECT_EQ(ReadBytes(out + "/memory.bin"), window.memory);
+  EXPECT_EQ(ReadAll(window.statePath), replayed);
+  EXPECT_TRUE(ReadBytes(window.saveStatePath) == ReadBytes(out + "/replay.pwstate")) << "the saved states differ";
+}
+
 struct SessionCase {
   std::size_t row;  // of kMachines
   int speed;
@@ -107,9 +162,7 @@ TEST_P(Recording, ASessionReplaysWithItsOwnCommandToTheSameMachineMemoryAndScree
   ends.saveStatePath = (TestFolder() / "window.pwstate").string();
   WindowOutputs outputs;
   ASSERT_TRUE(outputs.Open(ends, error)) << error;
-  std::string state, screen;
-  std::vector<std::uint8_t> memory;
-  std::uint64_t clock = 0;
+  WindowEnd window;
   {
     WindowRig r;
     StartMachine(r.m, std::string(rules.id), 0);  // as --machine starts the window
@@ -179,13 +232,10 @@ TEST_P(Recording, ASessionReplaysWithItsOwnCommandToTheSameMachineMemoryAndScree
       menu(&MainWindow::pausex);
     }
     r.Run(steps);
-    state = MachineFields(StateJson(r.m, {}));
-    ASSERT_TRUE(MachineScreenPng(r.m, r.host.Picture1(), screen, error)) << error;
-    memory.assign(r.m.Memory.begin(), r.m.Memory.begin() + r.m.rules.memorySize);
-    clock = r.host.clock();
-    ASSERT_TRUE(outputs.Write(r.m, clock, error)) << error;
-    EXPECT_EQ(r.m.Reg[7], 7) << "the second ROM ran: " << state;
-    EXPECT_GT(r.m.Reg[5], 0) << "the program went round at least once: " << state;
+    window = EndOf(r, ends.statePath, ends.saveStatePath);
+    ASSERT_TRUE(outputs.Write(r.m, window.clock, error)) << error;
+    EXPECT_EQ(r.m.Reg[7], 7) << "the second ROM ran: " << window.state;
+    EXPECT_GT(r.m.Reg[5], 0) << "the program went round at least once: " << window.state;
     EXPECT_EQ(r.m.rules.id, rules.id);
   }
   ASSERT_TRUE(recording.Finish(error)) << error;
@@ -196,32 +246,78 @@ TEST_P(Recording, ASessionReplaysWithItsOwnCommandToTheSameMachineMemoryAndScree
   }
   EXPECT_NE(text.find(rules.frameTimers ? ":frame\n" : ":tick\n"), std::string::npos) << text.substr(0, 4000);
 
-  // The second line is the whole command, paths and all.
-  const std::size_t lineEnd = text.find('\n');
-  const std::string command = text.substr(lineEnd + 1, text.find('\n', lineEnd + 1) - lineEnd - 1);
-  std::vector<std::string> args = ShellWords(command);
-  ASSERT_GE(args.size(), 3u) << command;
-  ASSERT_EQ(args[0], "#");
-  ASSERT_EQ(args[1], "pixelwren");
-  args.erase(args.begin(), args.begin() + 2);
-  const std::string out = TestFolder().string();
-  for (const std::string& output :
-       std::vector<std::string>{"--state", out + "/state.json", "--screenshot", out + "/screen.png", "--memory",
-                                out + "/memory.bin", "--save-state", out + "/replay.pwstate"}) {
-    args.push_back(output);
-  }
-  const ProcessResult run = RunPixelwren(args, TestFolder());
-  ASSERT_EQ(run.status, 0) << command << "\n" << run.err;
-  EXPECT_EQ(run.err, "");
-  const std::string replayed = ReadAll(out + "/state.json");
-  EXPECT_EQ(MachineFields(replayed), state) << command;
-  EXPECT_NE(replayed.find(",\"clock\":" + std::to_string(clock) + ","), std::string::npos) << replayed;
-  EXPECT_TRUE(ReadAll(out + "/screen.png") == screen) << "the screens differ";
-  EXPECT_EQ(ReadBytes(out + "/memory.bin"), memory);
-  // The window's own --state and --save-state are the replay's, byte for byte.
-  EXPECT_EQ(ReadAll(ends.statePath), replayed);
-  EXPECT_TRUE(ReadBytes(ends.saveStatePath) == ReadBytes(out + "/replay.pwstate")) << "the saved states differ";
+  ExpectTheReplayAlike(text, window);
 }
+
+// A session that goes on after what stops a run: a file refused (a folder dropped), and a fault
+// (a return with the stack empty) twice, each box closed, then Reset and another ROM. The replay
+// goes on as the window did, on every machine.
+class RecordingAfterAFault : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(RecordingAfterAFault, TheReplayGoesOnAsTheWindowDid) {
+  const MachineRules& rules = kMachines[GetParam()];
+  const std::string faulting = TempFile("fault.ch8", Asm("  LD V0, K\n  RND V1, 0xFF\n  LD I, 0x300\n  LD [I], V1\n  RET\n"));
+  const std::string second = TempFile("second.ch8", Asm(SecondRom()));
+  const std::string folder = (TestFolder() / "a-folder").string();
+  std::filesystem::create_directories(folder);
+  const std::string script = (TestFolder() / "session.txt").string();
+  pw::Recording recording;
+  std::string error;
+  ASSERT_TRUE(recording.Open(script, error)) << error;
+  Options ends;
+  ends.statePath = (TestFolder() / "window-state.json").string();
+  ends.saveStatePath = (TestFolder() / "window.pwstate").string();
+  WindowOutputs outputs;
+  ASSERT_TRUE(outputs.Open(ends, error)) << error;
+  WindowEnd window;
+  {
+    WindowRig r;
+    StartMachine(r.m, std::string(rules.id), 0);
+    r.form.Handle({UserEvent::Kind::Speed, 0, {}});
+    r.form.Handle({UserEvent::Kind::Debug, 0, {}});
+    RecordingStart start;
+    start.machine = std::string(rules.id);
+    RecordWindow(r.form, r.host, recording, start, [&outputs, &r](const UserEvent& e) {
+      outputs.Saw(e, r.m, r.host.lastPumpKind(), r.host.pumpCalls());
+    });
+    const auto closeBox = [] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr) return false;
+      box->accept();
+      return true;
+    };
+    const auto key = [&r](int qtKey) {
+      return std::vector<WindowRig::Step>{Do([&r, qtKey] { r.Press(qtKey, Qt::KeypadModifier); }),
+                                          Do([&r, qtKey] { r.Release(qtKey, Qt::KeypadModifier); })};
+    };
+    std::vector<WindowRig::Step> steps = {Do([&] { r.host.DeliverQueued({UserEvent::Kind::File, 0, folder}); }),
+                                          closeBox,
+                                          Do([&] { r.host.DeliverQueued({UserEvent::Kind::File, 0, faulting}); })};
+    for (int round = 0; round < 2; ++round) {
+      steps.push_back([&r] { return r.host.Label1() == "Waiting for key..."; });
+      for (auto& step : key(Qt::Key_5)) steps.push_back(step);
+      steps.push_back(closeBox);  // "The program stopped: ..."
+      if (round == 0) steps.push_back(Do([&] { r.w.reset()->trigger(); }));
+    }
+    steps.push_back(Do([&] { r.host.DeliverQueued({UserEvent::Kind::File, 0, second}); }));
+    steps.push_back([&r] { return r.host.Label1() == "Waiting for key..."; });
+    for (auto& step : key(Qt::Key_8)) steps.push_back(step);
+    steps.push_back([&r] { return r.host.Label1() == "Waiting for key..."; });
+    r.Run(steps);
+    window = EndOf(r, ends.statePath, ends.saveStatePath);
+    ASSERT_TRUE(outputs.Write(r.m, window.clock, error)) << error;
+    EXPECT_EQ(r.m.Reg[7], 7) << "the second ROM ran: " << window.state;
+    EXPECT_FALSE(r.m.faulted);
+  }
+  ASSERT_TRUE(recording.Finish(error)) << error;
+  const std::string text = ReadAll(script);
+  EXPECT_NE(text.find("a file that was refused (nothing changed): " + folder), std::string::npos) << text;
+  EXPECT_NE(text.find(":open:" + second), std::string::npos) << text;
+  ExpectTheReplayAlike(text, window, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMachine, RecordingAfterAFault, ::testing::Range(std::size_t(0), std::size(kMachines)),
+                         [](const ::testing::TestParamInfo<std::size_t>& c) { return std::string(kMachines[c.param].id); });
 
 // A long session of random numbers at Speed 0: the recording holds the generator's state, not
 // the numbers (10 million of them here, 250 MB as lines), so the window's memory and the file
