@@ -2,6 +2,7 @@
 // a script of any length replays in the same memory.
 #include <sys/resource.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -31,6 +32,12 @@ TEST(ScriptStream, AScriptOfManyOpenRomsReplaysInAFixedBoundOfMemory) {
     for (int i = 1; i <= kOpens; ++i) out << i * 10 << ":open:" << rom << "\n";
   }
   const std::string state = (TestFolder() / "state.json").string();
+  // Under AddressSanitizer every freed block waits in its quarantine (256 MB by default) before it
+  // is reused, which would be measured here as the runner's own; a small quarantine keeps the
+  // bound about the program.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string asanOptions = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "quarantine_size_mb=8";
+  ::setenv("ASAN_OPTIONS", asanOptions.c_str(), 1);
   const ProcessResult run = RunPixelwren({"--headless", rom, "--script", script, "--max-instructions",
                                           std::to_string(kOpens * 10 + 5), "--state", state},
                                          TestFolder());
