@@ -48,6 +48,18 @@ constexpr const char* kCounting =
 // The state's JSON up to the counts, which start again from 0 after a load.
 std::string MachinePart(const std::string& json) { return json.substr(0, json.find("\"instructions\"")); }
 
+// A state kept from an earlier version (tests/data/states/), checked to be of that version and
+// kind, and decoded into `out`.
+std::vector<std::uint8_t> KeptState(const std::string& name, std::uint8_t version, std::uint8_t kind, SavedState& out) {
+  const std::vector<std::uint8_t> bytes =
+      ReadBytes(std::string(PIXELWREN_SOURCE_DIR) + "/tests/data/states/" + name + ".pwstate");
+  EXPECT_EQ(bytes.at(8), version) << name;
+  EXPECT_EQ(bytes.at(12), kind) << name;
+  std::string why;
+  EXPECT_TRUE(DecodeState(bytes, out, why)) << name << ": " << why;
+  return bytes;
+}
+
 TEST(StateFile, ARunCutInTwoEndsAsTheWholeRun) {
   const auto dir = TestFolder("", true);
   const std::string rom = TempFile("count.ch8", Asm(kCounting));
@@ -85,12 +97,13 @@ TEST(StateFile, AStateOfAnEarlierVersionRunsOnAsItDid) {
   const auto path = [&](const std::string& name) { return (dir / name).string(); };
   const struct {
     const char* machine;
-    std::uint8_t version;
-  } cases[] = {{"pixelwren", 3}, {"chip8", 3}, {"xochip", 4}};
+    std::uint8_t version, kind;
+  } cases[] = {{"pixelwren", 3, 0}, {"chip8", 3, 2}, {"xochip", 4, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.machine);
     const std::string saved = std::string(PIXELWREN_SOURCE_DIR) + "/tests/data/states/random-" + c.machine + ".pwstate";
-    ASSERT_EQ(ReadBytes(saved).at(8), c.version);
+    SavedState kept;
+    KeptState(std::string("random-") + c.machine, c.version, c.kind, kept);
     ProcessResult r = RunPixelwren({"--headless", rom, "--machine", c.machine, "--max-instructions", "300", "--memory",
                                     path("whole.bin"), "--state", path("whole.json")},
                                    dir);
@@ -407,12 +420,8 @@ TEST(StateFile, AStateBringsBackItsRomAndWhatTheDatabaseSaysOfIt) {
   // Older versions of Pixelwren's own machine's kind 0: a state kept from version 3
   // (tests/data/states/), and the same cut by `bytes` before its check (version 2: without the
   // random generator's position; version 1: without the ROM's part too).
-  const std::vector<std::uint8_t> savedOwn =
-      ReadBytes(std::string(PIXELWREN_SOURCE_DIR) + "/tests/data/states/random-pixelwren.pwstate");
-  ASSERT_EQ(savedOwn.at(8), 3);
-  ASSERT_EQ(savedOwn.at(12), 0);
   SavedState fromOwn;
-  ASSERT_TRUE(DecodeState(savedOwn, fromOwn, why)) << why;
+  const std::vector<std::uint8_t> savedOwn = KeptState("random-pixelwren", 3, 0, fromOwn);
   ASSERT_TRUE(fromOwn.randomPosition.has_value());
   const std::vector<std::uint8_t> ownRom = fromOwn.romBytes;
   ASSERT_FALSE(ownRom.empty());
@@ -665,12 +674,8 @@ TEST(StateFile, WhatIsNoSoundXoChipStateIsRefused) {
   // Earlier versions of XO-CHIP's kind 1 (a state kept from version 4, tests/data/states/): four
   // bytes a return address in version 4; version 3, two bytes an entry, still loads, 0xF000 being
   // that address, not a number below 0.
-  const std::vector<std::uint8_t> v4 =
-      ReadBytes(std::string(PIXELWREN_SOURCE_DIR) + "/tests/data/states/random-xochip.pwstate");
-  ASSERT_EQ(v4.at(8), 4);
-  ASSERT_EQ(v4.at(12), 1);
   SavedState fromV4;
-  ASSERT_TRUE(DecodeState(v4, fromV4, why)) << why;
+  const std::vector<std::uint8_t> v4 = KeptState("random-xochip", 4, 1, fromV4);
   constexpr std::size_t kV4Stack = kPayload + 65536;
   std::vector<std::uint8_t> old(v4.begin(), v4.begin() + std::ptrdiff_t(kV4Stack));
   for (int i = 0; i < 257; ++i) old.insert(old.end(), {0, std::uint8_t(i == 0 ? 0xF0 : 0)});
