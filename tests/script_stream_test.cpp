@@ -2,6 +2,7 @@
 // a script of any length replays in the same memory.
 #include <sys/resource.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -31,9 +32,16 @@ TEST(ScriptStream, AScriptOfManyOpenRomsReplaysInAFixedBoundOfMemory) {
     for (int i = 1; i <= kOpens; ++i) out << i * 10 << ":open:" << rom << "\n";
   }
   const std::string state = (TestFolder() / "state.json").string();
-  const ProcessResult run = RunPixelwren({"--headless", rom, "--script", script, "--max-instructions",
-                                          std::to_string(kOpens * 10 + 5), "--state", state},
-                                         TestFolder());
+  // Under AddressSanitizer what is freed waits in a quarantine (256 MB) before it is used again:
+  // a small one, so that the resident size is what the runner holds.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const Environment env = {{"ASAN_OPTIONS", std::string(asan ? asan : "") + ":quarantine_size_mb=8"}};
+  const pid_t pid = StartCommand(UnderTimeout(PIXELWREN_BINARY, {"--headless", rom, "--script", script,
+                                                                 "--max-instructions", std::to_string(kOpens * 10 + 5),
+                                                                 "--state", state}),
+                                 TestFolder(), env);
+  ASSERT_GT(pid, 0);
+  const ProcessResult run = FinishCommand(pid, TestFolder());
   ASSERT_EQ(run.status, 0) << run.err;
   // Each Open ROM restarts the program at 0x200 with memory kept: V0 counts what ran after the last.
   EXPECT_NE(ReadAll(state).find("\"instructions\":" + std::to_string(kOpens * 10 + 5)), std::string::npos)
