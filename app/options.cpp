@@ -185,9 +185,9 @@ const OptionRow kOptions[] = {
      .set = SetNumber<&Options::ipf>},
     {.name = "--speed", .takes = Takes::Number, .where = For::Both, .shown = "S", .min = 0, .max = 1000, .example = "0",
      .help = "the Speed setting, 0 to 1000 (default: the window's bar 500, headless 0;\n"
-             "headless with chip8 and schip 500: each frame is then its instructions and\n"
-             "one timer tick, and Speed 0 runs 500 times the frame's instructions, as\n"
-             "the bar's step 1)",
+             "headless with a machine paced by frames 500: each frame is then its\n"
+             "instructions and one timer tick, and Speed 0 runs 500 times the frame's\n"
+             "instructions, as the bar's step 1)",
      .set = [](Options& o, const OptionValue& v, std::string&) {
        o.speed = int(v.number);
        return true;
@@ -295,7 +295,9 @@ const OptionRow kOptions[] = {
     {.name = "--state", .takes = Takes::Output, .where = For::Both, .shown = "FILE|-", .example = "s.json",
      .help = "the machine at the end (the window's: when it ends) as JSON", .set = SetText<&Options::statePath>},
     {.name = "--memory", .takes = Takes::FileOnly, .where = For::Runner, .shown = "FILE", .example = "m.bin",
-     .help = "the machine's memory at the end (8193 bytes; 4096 on the classic machines)", .set = SetText<&Options::memoryPath>},
+     .help = "the machine's memory at the end, all of it (8193 bytes on pixelwren, 65536\n"
+             "on xochip, 4096 on the others)",
+     .set = SetText<&Options::memoryPath>},
     {.name = "--save-state", .takes = Takes::Output, .where = For::Both, .shown = "FILE|-", .example = "s.pwstate",
      .help = "the whole machine at the end (the window's: when it ends) as a state file\n"
              "(the debugger's Save state)",

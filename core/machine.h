@@ -9,6 +9,7 @@
 #include "core/classic/state.h"
 #include "common/machine_rules.h"
 #include "core/machine_state.h"
+#include "core/notice.h"
 #include "core/rom_facts.h"
 #include "core/pump_gate.h"
 #include "core/stops.h"
@@ -47,10 +48,16 @@ struct Machine : MachineState {
   // --poke: bytes written after every Reset (so after each ROM load), address << 8 | byte, in the
   // order given; those outside the running machine's memory are left out.
   std::vector<std::uint32_t> pokes;
-  // Asked when a run has stopped on a fault, before the fault is shown: true when it started the
-  // program again some other way (the front end's next platform under auto), which has then
-  // shown whatever it had to. Installed by the front end; the machine calls nothing above it.
-  bool (*afterFault)(Machine&) = nullptr;
+  Notice notice = Notice::None;
+  // Installed by the front end, so that the machine calls nothing above it: shows `notice` as it
+  // changes; and, when a run has stopped on a fault, shows the fault (or starts the program again
+  // some other way, the next platform under auto, which then shows whatever it has to).
+  void (*showNotice)(Machine&) = nullptr;
+  void (*afterFault)(Machine&) = nullptr;
+  void SetNotice(Notice n) {
+    notice = n;
+    if (showNotice != nullptr) showNotice(*this);
+  }
 
   // Runs the host's event pump once. Returns false when the caller must abandon
   // what it is doing at once, changing nothing more: a restart or the end.

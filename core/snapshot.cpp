@@ -9,7 +9,7 @@ namespace pw {
 // debugger's marks and the pump gate are not the machine's state. Of its rules the fields list the
 // row's id, its instructions a frame and the seven named rules (the rest follow from the row).
 static_assert(sizeof(MachineState) == 66672, "a new field of MachineState: add it to ForEachField");
-static_assert(sizeof(Machine) - sizeof(StopMarks) - sizeof(PumpGate) == 69264,
+static_assert(sizeof(Machine) - sizeof(StopMarks) - sizeof(PumpGate) == 69280,
               "a new field of Machine: add it to MachineSnapshot, TakeSnapshot and ForEachField");
 
 MachineSnapshot TakeSnapshot(const Machine& m) {
@@ -25,6 +25,7 @@ MachineSnapshot TakeSnapshot(const Machine& m) {
   s.runDepth = m.runDepth;
   s.restarts = m.restarts;
   s.executed = m.gate.executed;
+  s.notice = m.notice;
   s.machine = std::string(m.rules.id);
   s.rules = m.rules;
   s.classic = m.classic;

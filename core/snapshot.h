@@ -11,6 +11,8 @@
 #include "common/machine_rules.h"
 #include "core/classic/state.h"
 #include "core/machine_state.h"
+#include "core/notice.h"
+#include "core/state_fields.h"
 #include "core/rom_facts.h"
 
 namespace pw {
@@ -27,6 +29,7 @@ struct MachineSnapshot {
   int runDepth = 0;
   std::uint64_t restarts = 0;
   std::uint64_t executed = 0;  // the pump gate's count
+  Notice notice = Notice::None;  // what the window's label says of it
   // Which machine runs, and what only the frame-paced machines hold (core/classic/state.h).
   std::string machine;  // its row's id
   MachineRules rules;
@@ -38,39 +41,13 @@ struct MachineSnapshot {
 
 MachineSnapshot TakeSnapshot(const Machine& m);  // core/snapshot.cpp
 
-// Calls visit(name, value) for every field of a snapshot, always in this order. A value is an
+// Calls visit(name, value) for every field of a snapshot, always in this order: the machine's
+// state (VisitMachineState, the state file's list too), then the run's and the rest. A value is an
 // integer or a bool, a std::array of integers (memory: a std::span of its bytes), or a text
 // (a std::string).
 template <class Visit>
 void ForEachField(const MachineSnapshot& s, Visit&& visit) {
-  const MachineState& m = s.state;
-  // The bytes the machine has: Pixelwren's own 8 KB and one byte, or a larger machine's all.
-  const std::size_t memory = std::size_t(s.rules.memorySize > kMemorySize ? s.rules.memorySize : kMemorySize);
-  visit(std::string_view("Memory"), std::span<const std::uint8_t>(m.Memory.data(), memory));
-  visit(std::string_view("Stack"), m.Stack);
-  visit(std::string_view("V"), m.Reg);
-  visit(std::string_view("KeyMap"), m.KeyMap);
-  visit(std::string_view("PC"), m.ProgramCounter);
-  visit(std::string_view("I"), m.Index);
-  visit(std::string_view("LastKeyCode"), m.LastKeyCode);
-  visit(std::string_view("Nibble1"), m.Nibble1);
-  visit(std::string_view("Nibble2"), m.Nibble2);
-  visit(std::string_view("Nibble3"), m.Nibble3);
-  visit(std::string_view("Nibble4"), m.Nibble4);
-  visit(std::string_view("SP"), m.StackPointer);
-  visit(std::string_view("KeyPressed"), m.KeyPressed);
-  visit(std::string_view("DT"), m.DelayTimer);
-  visit(std::string_view("ST"), m.SoundTimer);
-  visit(std::string_view("SpriteOriginX"), m.SpriteOriginX);
-  visit(std::string_view("SpriteOriginY"), m.SpriteOriginY);
-  visit(std::string_view("SpriteBit"), m.SpriteBit);
-  visit(std::string_view("SpriteRow"), m.SpriteRow);
-  visit(std::string_view("SpriteHalf"), m.SpriteHalf);
-  visit(std::string_view("OnColor.R"), m.OnColor.R);
-  visit(std::string_view("OnColor.G"), m.OnColor.G);
-  visit(std::string_view("OnColor.B"), m.OnColor.B);
-  visit(std::string_view("Paused"), m.Paused);
-  visit(std::string_view("ExtendedScreen"), m.ExtendedScreen);
+  VisitMachineState(s.state, HeldMemory(s.rules), visit);
   visit(std::string_view("running"), s.running);
   visit(std::string_view("restartPending"), s.restartPending);
   visit(std::string_view("ending"), s.ending);
@@ -81,6 +58,7 @@ void ForEachField(const MachineSnapshot& s, Visit&& visit) {
   visit(std::string_view("runDepth"), s.runDepth);
   visit(std::string_view("restarts"), s.restarts);
   visit(std::string_view("executed"), s.executed);
+  visit(std::string_view("notice"), int(s.notice));
   visit(std::string_view("machine"), s.machine);
   visit(std::string_view("instructionsPerFrame"), s.rules.instructionsPerFrame);
   for (const DatabaseRule& rule : kDatabaseRules) visit(rule.name, s.rules.*rule.field);

@@ -72,7 +72,7 @@ void Reset(Machine& m) {
     return;
   }
   start_cpu(m);
-  if (m.faulted && !(m.afterFault != nullptr && m.afterFault(m))) m.host.MessageBox(m.faultMessage, "Pixelwren");
+  if (m.faulted && m.afterFault != nullptr) m.afterFault(m);
 }
 
 }  // namespace pw

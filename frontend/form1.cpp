@@ -7,6 +7,7 @@
 #include "frontend/debugger.h"
 #include "frontend/keyboard.h"
 #include "frontend/machine_choice.h"
+#include "frontend/machine_words.h"
 #include "frontend/rom_loading.h"
 
 namespace pw {
@@ -17,7 +18,8 @@ Form1::Form1(Host& host)
       m_(*machine_),
       debugger_(*debuggerModel_) {
   host.Connect(this, &m_.gate);
-  m_.afterFault = &TryNextPlatform;
+  m_.showNotice = &ShowNotice;
+  m_.afterFault = &AfterFault;
 }
 
 Form1::~Form1() = default;

@@ -48,13 +48,10 @@ class History final : public HistoryHooks {
   // the whole machine.
   void MachineChanged();
 
-  // The earliest count it can go back to, and where this run began.
+  // The earliest count it can go back to.
   std::uint64_t Oldest() const;
-  std::uint64_t RunStartedAt() const { return runStart_; }
-  // The memory the ring holds now, in bytes, and its parts.
+  // The memory the ring holds now, in bytes.
   std::size_t Bytes() const;
-  std::size_t Checkpoints() const { return checkpoints_.size(); }
-  std::size_t Records() const { return log_.size(); }
 
   // HistoryHooks
   void RunStart(Machine& m) override;

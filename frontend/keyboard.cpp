@@ -6,6 +6,7 @@
 #include "common/text.h"
 #include "core/machine.h"
 #include "frontend/classic_keys.h"
+#include "frontend/machine_words.h"
 #include "host/host.h"
 
 namespace pw {
@@ -49,7 +50,7 @@ void AddButton(KeyRebinding& w, int index) {
 void RebindKey(Machine& m, KeyRebinding& w, int index) {
   if (index < 0 || index > 15) return;
   m.LastKeyCode = 0;
-  m.host.SetLabel1("Waiting for key...");
+  m.host.SetLabel1(kWaitingForKey);
   if (w.looping && w.runDepth == m.runDepth) {
     if (w.run != m.restarts) {  // those clicked before were abandoned by a restart
       w.count = 0;

@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <type_traits>
+#include <utility>
 
 #include "common/replace_file.h"
 #include "core/classic/handlers.h"
 #include "core/machine.h"
 #include "core/run_loop.h"
+#include "core/state_fields.h"
 #include "frontend/auto_machine.h"
 #include "frontend/machine_choice.h"
+#include "frontend/machine_words.h"
 #include "host/host.h"
 
 namespace pw {
@@ -78,6 +82,54 @@ struct Reader {
   }
 };
 
+// The machine's state as a state file holds it, through the one list of its fields
+// (VisitMachineState): each number little-endian in its own width, a flag a byte; the stack's
+// entries `stackBytes` wide, read back as signed 16 bits on Pixelwren's own machine.
+template <class T>
+constexpr bool kIsSpan = false;
+template <class T>
+constexpr bool kIsSpan<std::span<T>> = true;
+
+struct FieldWriter {
+  Writer& p;
+  int stackBytes;
+  template <class T>
+  void operator()(std::string_view, const T& v) {
+    if constexpr (kIsSpan<T>) {
+      p.Bytes(v);
+    } else if constexpr (std::is_same_v<T, bool>) {
+      p.U(v ? 1 : 0, 1);
+    } else if constexpr (std::is_integral_v<T>) {
+      p.U(std::uint64_t(std::make_unsigned_t<T>(v)), int(sizeof(T)));
+    } else {
+      const int width = sizeof v[0] > 1 ? stackBytes : 1;
+      for (const auto e : v) p.U(std::uint64_t(std::make_unsigned_t<std::decay_t<decltype(e)>>(e)), width);
+    }
+  }
+};
+
+struct FieldReader {
+  Reader& r;
+  int stackBytes;
+  bool signedStack;
+  template <class T>
+  void operator()(std::string_view, T& v) {
+    if constexpr (kIsSpan<T>) {
+      r.Bytes(v);
+    } else if constexpr (std::is_same_v<T, bool>) {
+      v = r.Flag();
+    } else if constexpr (std::is_integral_v<T>) {
+      v = T(std::is_signed_v<T> ? std::uint64_t(r.S(int(sizeof(T)))) : r.U(int(sizeof(T))));
+    } else if constexpr (sizeof(typename T::value_type) == 1) {
+      r.Bytes(v);
+    } else {
+      for (auto& e : v) {
+        e = signedStack ? std::int16_t(r.U(2)) : typename T::value_type(r.U(stackBytes));
+      }
+    }
+  }
+};
+
 // The rules as the states of the frame-paced machines hold them: the pace and the seven rules
 // (a ROM's overrides change them); the other frame-paced machines' states name their row first.
 void WriteRules(Writer& p, const MachineRules& r) {
@@ -120,22 +172,9 @@ std::vector<std::uint8_t> EncodeState(const Machine& m, bool abandoned) {
   if (abandoned) s.ProgramCounter = m.InstructionAddress;
   const bool xo = m.rules.planes > 1;  // kind 1: a screen of planes, all 64 KB
   const bool framePaced = !xo && m.rules.FramePaced();
-  p.Bytes(std::span(s.Memory).first(std::size_t(xo ? kLargestMemory : kMemorySize)));
-  // Two bytes an entry (Pixelwren's own machine's signed 16 bits), four for XO-CHIP (version 4).
-  for (std::int32_t v : s.Stack) p.U(std::uint32_t(v), xo ? 4 : 2);
-  p.Bytes(s.Reg);
-  p.Bytes(s.KeyMap);
-  p.U(std::uint32_t(s.ProgramCounter), 4);
-  p.U(std::uint64_t(s.Index), 8);
-  p.U(std::uint16_t(s.LastKeyCode), 2);
-  for (std::uint8_t n : {s.Nibble1, s.Nibble2, s.Nibble3, s.Nibble4}) p.U(n, 1);
-  for (std::int32_t v : {s.StackPointer, s.KeyPressed, s.DelayTimer, s.SoundTimer, s.SpriteOriginX, s.SpriteOriginY,
-                         s.SpriteBit, s.SpriteRow, s.SpriteHalf}) {
-    p.U(std::uint32_t(v), 4);
-  }
-  for (std::uint8_t c : {s.OnColor.R, s.OnColor.G, s.OnColor.B}) p.U(c, 1);
-  p.U(s.Paused, 1);
-  p.U(s.ExtendedScreen, 1);
+  // Two bytes a stack entry (Pixelwren's own machine's signed 16 bits), four for XO-CHIP (version 4).
+  const std::size_t memory = std::size_t(xo ? kLargestMemory : kMemorySize);  // as the reader below takes it
+  VisitMachineState(std::as_const(s), memory, FieldWriter{p, xo ? 4 : 2});
   p.U(std::uint32_t(m.InstructionAddress), 4);
   p.U(m.opcode, 2);
   p.U(m.faulted, 1);
@@ -213,26 +252,10 @@ bool DecodeState(std::span<const std::uint8_t> bytes, SavedState& out, std::stri
   out.kind = std::uint32_t(kind);
   const bool xo = kind == kXoChipStateKind;
   const std::int32_t memory = xo ? kLargestMemory : kMemorySize;  // the array as a state holds it
-  r.Bytes(std::span(s.Memory).first(std::size_t(memory)));
   // Pixelwren's own machine's entries are signed; the classic machines' are addresses, and XO-CHIP's
   // (from version 4 on) four bytes wide, to hold 0x10000.
   const bool wideStack = xo && version >= kWideStackVersion;
-  for (std::int32_t& v : s.Stack) {
-    v = kind == kStateMachineKind ? std::int32_t(std::int16_t(r.U(2))) : std::int32_t(r.U(wideStack ? 4 : 2));
-  }
-  r.Bytes(s.Reg);
-  r.Bytes(s.KeyMap);
-  s.ProgramCounter = std::int32_t(r.S(4));
-  s.Index = r.S(8);
-  s.LastKeyCode = std::int16_t(r.S(2));
-  for (std::uint8_t* n : {&s.Nibble1, &s.Nibble2, &s.Nibble3, &s.Nibble4}) *n = std::uint8_t(r.U(1));
-  for (std::int32_t* v : {&s.StackPointer, &s.KeyPressed, &s.DelayTimer, &s.SoundTimer, &s.SpriteOriginX,
-                          &s.SpriteOriginY, &s.SpriteBit, &s.SpriteRow, &s.SpriteHalf}) {
-    *v = std::int32_t(r.S(4));
-  }
-  for (std::uint8_t* c : {&s.OnColor.R, &s.OnColor.G, &s.OnColor.B}) *c = std::uint8_t(r.U(1));
-  s.Paused = r.Flag();
-  s.ExtendedScreen = r.Flag();
+  VisitMachineState(s, std::size_t(memory), FieldReader{r, wideStack ? 4 : 2, kind == kStateMachineKind});
   out.instructionAddress = std::int32_t(r.S(4));
   out.opcode = std::uint16_t(r.U(2));
   out.faulted = r.Flag();
@@ -381,7 +404,7 @@ void LoadState(Machine& m, const SavedState& s) {
   }
   if (!m.faulted) start_cpu(m);
   // As a Reset says a fault of the run it starts; a state taken at a fault says that fault.
-  if (m.faulted) m.host.MessageBox(m.faultMessage, "Pixelwren");
+  if (m.faulted) ShowFault(m);
 }
 
 bool SaveStateFile(const Machine& m, const std::string& path, std::string& error, bool abandoned) {

@@ -8,6 +8,7 @@
 #include "frontend/debugger.h"
 #include "frontend/laptop_keys.h"
 #include "frontend/machine_choice.h"
+#include "core/snapshot.h"
 #include "tests/support/program.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
@@ -400,6 +401,36 @@ void StartOn(Rig& r, const MachineRules& rules, const std::vector<std::uint8_t>&
     r.m.romBytes = rom;
   });
   r.Start();
+}
+
+// The window's label says the machine's notice, on both kinds: a wait for a key while it runs,
+// and the end by 00FD.
+TEST(Machines, TheLabelSaysTheMachinesNotice) {
+  const struct {
+    const MachineRules& rules;
+    const char* program;
+    Notice notice;
+    const char* label;
+  } cases[] = {
+      {kPixelwrenMachine, "LD V3, K\nend: JP end", Notice::WaitingForKey, "Waiting for key..."},
+      {kChip8Machine, "LD V3, K\nend: JP end", Notice::WaitingForKey, "Waiting for key..."},
+      {kXoChipMachine, "LD V3, K\nend: JP end", Notice::WaitingForKey, "Waiting for key..."},
+      {kSchipMachine, "LD V3, 1\nEXIT", Notice::EndedBy00FD, "Ended by 00FD."},
+      {kLegacySchipMachine, "EXIT", Notice::EndedBy00FD, "Ended by 00FD."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.rules.id) + " " + c.label);
+    Rig r;
+    if (&c.rules == &kPixelwrenMachine) {
+      r.Program(Asm(c.program));
+    } else {
+      StartOn(r, c.rules, Asm(c.program));
+    }
+    r.Run(20);
+    EXPECT_EQ(r.m.notice, c.notice);
+    EXPECT_EQ(TakeSnapshot(r.m).notice, c.notice);
+    EXPECT_EQ(r.host.Label1(), c.label);
+  }
 }
 
 TEST(Machines, ARowWithTheWrapRuleWrapsSprites) {

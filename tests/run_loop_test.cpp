@@ -1,5 +1,7 @@
 // The run loop: delay timer steps, Pause, Speed, the tone, restarts and the end.
+#include <algorithm>
 #include <random>
+#include <string>
 #include <string_view>
 #include <type_traits>
 
@@ -216,6 +218,51 @@ TEST(RunLoop, ExitFromInsideNestedWaitsEndsAtOnce) {
   EXPECT_EQ(r.host.Label1(), "Waiting for key...");
 }
 
+// One look at a run, at a pump call of its script: the clock, the pump calls, the trace box and
+// every field of the machine and the screen.
+struct Take {
+  std::uint64_t clock = 0;
+  std::uint64_t pumps = 0;
+  std::uint64_t box = 0;
+  std::vector<FieldDigest> fields;
+};
+
+// Where a way of running first parts from another: the first take that differs, its clocks and
+// what differs there (the first field, the pump calls or the trace box); "" when they agree.
+std::string FirstDifference(const std::vector<Take>& way, const std::vector<Take>& other, bool pumps, bool box) {
+  for (std::size_t i = 0; i < std::min(way.size(), other.size()); ++i) {
+    const Take& a = way[i];
+    const Take& b = other[i];
+    const std::string at = "take " + std::to_string(i) + ", at clock " + std::to_string(a.clock) + " (against " +
+                           std::to_string(b.clock) + "): ";
+    for (std::size_t f = 0; f < std::min(a.fields.size(), b.fields.size()); ++f) {
+      if (a.fields[f].digest != b.fields[f].digest) return at + std::string(a.fields[f].name);
+    }
+    if (pumps && a.pumps != b.pumps) {
+      return at + "the pump calls, " + std::to_string(a.pumps) + " against " + std::to_string(b.pumps);
+    }
+    if (box && a.box != b.box) return at + "the trace box";
+  }
+  if (way.size() != other.size()) return std::to_string(way.size()) + " takes against " + std::to_string(other.size());
+  return "";
+}
+
+// Where two texts first part: the line's number and both lines; "" when they are the same.
+std::string FirstTextDifference(std::string_view a, std::string_view b) {
+  std::size_t at = 0, line = 1;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) {
+    if (a[at] == '\n') ++line;
+    ++at;
+  }
+  if (at == a.size() && at == b.size()) return "";
+  const auto lineOf = [at](std::string_view t) {
+    const std::size_t start = t.rfind('\n', at == 0 ? 0 : at - 1);
+    const std::size_t from = start == std::string_view::npos || at == 0 ? 0 : start + 1;
+    return std::string(t.substr(from, std::min<std::size_t>(80, t.find('\n', from) - from)));
+  };
+  return "line " + std::to_string(line) + ": \"" + lineOf(a) + "\" against \"" + lineOf(b) + "\"";
+}
+
 TEST(RunLoop, TheQuickPassAndTheFullPassRunEveryProgramAlike) {
   // While nothing is marked (Debug off, Speed 0, no pump due, not paused, the delay timer at
   // most 1) the loop takes a quick pass; otherwise the full one. Debug on, or every pump call
@@ -243,7 +290,7 @@ TEST(RunLoop, TheQuickPassAndTheFullPassRunEveryProgramAlike) {
                                  0x9000, 0xB000, 0xF01E, 0xF029, 0x800E, 0x6000};
   for (std::uint64_t seed = 1; seed <= 30; ++seed) {
     SCOPED_TRACE(seed);
-    std::vector<std::uint64_t> states[std::size(ways)], pumps[std::size(ways)], boxes[std::size(ways)];
+    std::vector<Take> takes[std::size(ways)];
     std::string texts[std::size(ways)];
     const bool straight = seed > 25;
     for (std::size_t w = 0; w < std::size(ways); ++w) {
@@ -282,11 +329,10 @@ TEST(RunLoop, TheQuickPassAndTheFullPassRunEveryProgramAlike) {
         for (std::size_t i = 0; i < TextBox::kMaxLines; ++i) full += "x\r\n";
         r.host.Text1().Append(full);
       }
-      const auto take = [&r, &state = states[w], &calls = pumps[w], &box = boxes[w]] {
-        state.push_back(StateDigest(r));
-        calls.push_back(r.host.pumpCalls());
+      const auto take = [&r, &way = takes[w]] {
         const TextBox& t = r.host.Text1();
-        box.push_back(t.end() * 4 + t.generation() * 2 + (t.selectedAll() ? 1 : 0));
+        way.push_back({r.host.clock(), r.host.pumpCalls(), t.end() * 4 + t.generation() * 2 + (t.selectedAll() ? 1 : 0),
+                       FieldDigests(r)});
       };
       for (std::uint64_t at = 1; at < 20000; at += 1 + below(300)) {
         const int key = 96 + int(below(16));
@@ -300,15 +346,13 @@ TEST(RunLoop, TheQuickPassAndTheFullPassRunEveryProgramAlike) {
       take();
       texts[w] = r.host.Text1().Text();
     }
+    // The first difference alone is told: the step, its clock and the field.
     for (std::size_t w = 1; w < std::size(ways); ++w) {
-      EXPECT_EQ(states[w], states[0]) << ways[w].name;
-      if (!ways[w].everyPump) {
-        EXPECT_EQ(pumps[w], pumps[0]) << ways[w].name;
-      }
+      EXPECT_EQ(FirstDifference(takes[w], takes[0], !ways[w].everyPump, false), "") << ways[w].name;
     }
-    EXPECT_EQ(boxes[3], boxes[1]);
-    EXPECT_EQ(texts[3], texts[1]);
-    EXPECT_NE(texts[1], texts[0]);  // the traced ways did trace
+    EXPECT_EQ(FirstDifference(takes[3], takes[1], false, true), "") << ways[3].name << " against " << ways[1].name;
+    EXPECT_EQ(FirstTextDifference(texts[3], texts[1]), "");
+    EXPECT_TRUE(texts[1] != texts[0]) << "the traced ways did trace";
   }
 }
 

@@ -32,16 +32,15 @@ TEST(ScriptStream, AScriptOfManyOpenRomsReplaysInAFixedBoundOfMemory) {
     for (int i = 1; i <= kOpens; ++i) out << i * 10 << ":open:" << rom << "\n";
   }
   const std::string state = (TestFolder() / "state.json").string();
-  // Under AddressSanitizer what is freed waits in a quarantine (256 MB) before it is used again:
-  // a small one, so that the resident size is what the runner holds.
+  // Under AddressSanitizer every freed block waits in its quarantine (256 MB by default) before it
+  // is reused, which would be measured here as the runner's own; a small quarantine keeps the
+  // bound about the program.
   const char* asan = std::getenv("ASAN_OPTIONS");
-  const Environment env = {{"ASAN_OPTIONS", std::string(asan ? asan : "") + ":quarantine_size_mb=8"}};
-  const pid_t pid = StartCommand(UnderTimeout(PIXELWREN_BINARY, {"--headless", rom, "--script", script,
-                                                                 "--max-instructions", std::to_string(kOpens * 10 + 5),
-                                                                 "--state", state}),
-                                 TestFolder(), env);
-  ASSERT_GT(pid, 0);
-  const ProcessResult run = FinishCommand(pid, TestFolder());
+  const std::string asanOptions = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "quarantine_size_mb=8";
+  ::setenv("ASAN_OPTIONS", asanOptions.c_str(), 1);
+  const ProcessResult run = RunPixelwren({"--headless", rom, "--script", script, "--max-instructions",
+                                          std::to_string(kOpens * 10 + 5), "--state", state},
+                                         TestFolder());
   ASSERT_EQ(run.status, 0) << run.err;
   // Each Open ROM restarts the program at 0x200 with memory kept: V0 counts what ran after the last.
   EXPECT_NE(ReadAll(state).find("\"instructions\":" + std::to_string(kOpens * 10 + 5)), std::string::npos)

@@ -182,7 +182,7 @@ void RunFrames(Machine& m) {
     m.classic.toneOn = false;
     m.host.SetTone(false);
   }
-  if (m.classic.exited) m.host.SetLabel1("Ended by 00FD.");  // as short as "Waiting for key...", to fit the label
+  if (m.classic.exited) m.SetNotice(Notice::EndedBy00FD);
 }
 
 void ReplayFrameInstruction(Machine& m) {
@@ -193,7 +193,7 @@ void ReplayFrameInstruction(Machine& m) {
 
 void StartAfresh(Machine& m) {
   ClearRegisters(m);
-  if (m.classic.exited) m.host.SetLabel1("");
+  if (m.classic.exited) m.SetNotice(Notice::None);
   m.classic.exited = false;
   m.classic.waitingForKey = false;
   if (m.classic.toneOn) {

@@ -1,4 +1,4 @@
-// The frame-paced machines' run loop (CHIP-8 and SUPER-CHIP): frames of a number of
+// The frame-paced machines' run loop (CHIP-8, SUPER-CHIP, XO-CHIP and the database's rows): frames of a number of
 // instructions, each frame ended by a wait for the next 60 Hz frame and one step of both timers.
 // It is entered from start_cpu and unwinds as the described loop does: a Reset or the end
 // inside any pump call makes Pump return false, and the loop begins anew or returns.

@@ -25,18 +25,18 @@ void WaitForKeyPress(Machine& m) {
   c.waitingForKey = true;
   c.pressedInWait = 0;
   c.keyReleased = -1;
-  m.host.SetLabel1("Waiting for key...");
+  m.SetNotice(Notice::WaitingForKey);
   while (c.keyReleased < 0) {
     if (!WaitOneFrame(m)) {
       c.waitingForKey = false;
       // Abandoned, VX unchanged; a Reset starts afresh, and the label with it.
-      if (m.restartPending) m.host.SetLabel1("");
+      if (m.restartPending) m.SetNotice(Notice::None);
       return;
     }
   }
   c.waitingForKey = false;
   VX(m) = std::uint8_t(c.keyReleased);
-  m.host.SetLabel1("");
+  m.SetNotice(Notice::None);
 }
 
 }  // namespace classic

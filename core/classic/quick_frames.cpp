@@ -29,8 +29,10 @@ constexpr Step kSteps[] = {
 };
 constexpr std::size_t kStepCount = std::size(kSteps);
 
-// The step of each row of kClassicInstructions (and of kNoClassicRow: `other`).
-constexpr std::array<std::uint8_t, 256> kStepOfRow = [] {
+// The step of each row of kClassicInstructions (and of kNoClassicRow: `other`). Worked out at
+// start-up, not at compile time: with the sanitizers on, GCC does not take the comparison of two
+// functions' addresses as a constant.
+const std::array<std::uint8_t, 256> kStepOfRow = [] {
   std::array<std::uint8_t, 256> step{};
   for (std::size_t r = 0; r < kClassicRows; ++r) {
     for (std::size_t s = 1; s < kStepCount; ++s) {

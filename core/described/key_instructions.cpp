@@ -19,12 +19,12 @@ void WaitForKeyPress(Machine& m) {
   if (!m.Pump()) return;
   // A key already held counts only when its next key-down (key repeat) arrives.
   m.KeyPressed = 0;
-  m.host.SetLabel1("Waiting for key...");
+  m.SetNotice(Notice::WaitingForKey);
   while (m.KeyPressed == 0) {
     if (!m.Pump(PumpKind::Wait)) return;  // abandoned: VX unchanged, the label stays
   }
   VX(m) = std::uint8_t(m.KeyPressed);
-  m.host.SetLabel1("");
+  m.SetNotice(Notice::None);
 }
 
 }  // namespace pw

@@ -104,7 +104,7 @@ void Gamepads::Show() {
   const std::uint8_t changed = std::uint8_t(now ^ held_);
   held_ = now;
   for (std::size_t c = 0; c < 6; ++c) {
-    if (changed & (1u << c)) onControl_(c, (now >> c) & 1u);
+    if (changed & (1u << c)) onControl_(c, (unsigned(now) >> c) & 1u);
   }
 }
 

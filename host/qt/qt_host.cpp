@@ -255,6 +255,12 @@ void QtHost::CountPump(PumpKind kind) {
 
 void QtHost::DoEvents(PumpKind kind) {
   if (ended_) return;
+  // A frame-paced machine's gate opening at Speed 0 within a frame is paced as KeepAlive paces
+  // Pixelwren's own machine: the stride fitted, the window's events about once a millisecond.
+  if (framePaced_ && kind == PumpKind::Pass && HScroll1() == 0 && !inFrameEnd_ && !PumpDueAtSpeed0()) {
+    Regate();
+    return;
+  }
   CountPump(kind);
   // A wait in which nothing can change before the next event or tick rests until one comes:
   // the same pump calls handle the same events, without spinning a core meanwhile.
@@ -276,6 +282,18 @@ void QtHost::DoEvents(PumpKind kind) {
 // and its quick passes run. At each opening it looks at the clock: about once a millisecond a
 // pump call handles the window's events, and the stride is fitted to the program's pace so that
 // the openings come every 0.1 to 0.4 ms.
+bool QtHost::PumpDueAtSpeed0() {
+  const auto now = std::chrono::steady_clock::now();
+  const auto sinceLook = now - lastLook_;
+  lastLook_ = now;
+  if (sinceLook < std::chrono::microseconds(100)) {
+    stride_ = std::min<std::uint64_t>(stride_ * 2, kMostStride);
+  } else if (sinceLook > std::chrono::microseconds(400)) {
+    stride_ = std::max<std::uint64_t>(stride_ / 2, 1);
+  }
+  return now - lastPump_ >= std::chrono::milliseconds(1);
+}
+
 void QtHost::KeepAlive(bool paused) {
   if (paused) {
     if (events_->WhatAWaitChanges() != WaitChanges::EveryPass) {
@@ -289,15 +307,7 @@ void QtHost::KeepAlive(bool paused) {
     if (now - lastPump_ >= std::chrono::milliseconds(10)) DoEvents(PumpKind::Pass);
     return;
   }
-  const auto now = std::chrono::steady_clock::now();
-  const auto sinceLook = now - lastLook_;
-  lastLook_ = now;
-  if (sinceLook < std::chrono::microseconds(100)) {
-    stride_ = std::min<std::uint64_t>(stride_ * 2, kMostStride);
-  } else if (sinceLook > std::chrono::microseconds(400)) {
-    stride_ = std::max<std::uint64_t>(stride_ / 2, 1);
-  }
-  if (now - lastPump_ >= std::chrono::milliseconds(1)) {
+  if (PumpDueAtSpeed0()) {
     DoEvents(PumpKind::Pass);  // sets the gate again
   } else {
     Regate();
@@ -322,6 +332,12 @@ void QtHost::Regate() {
 // to unwind, and waits again). At Speed 0 nothing sleeps: the machine runs on until the frame's
 // time is over, with a pump about every 5 ms. A frame missed by far (a dialog, a slow host)
 // starts the count afresh instead of running the missed frames at once.
+void QtHost::FrameEndEvents(PumpKind kind) {
+  inFrameEnd_ = true;
+  DoEvents(kind);
+  inFrameEnd_ = false;
+}
+
 Host::FrameWait QtHost::AwaitFrame(PumpKind kind) {
   using namespace std::chrono;
   window_->FrameEnded();
@@ -341,14 +357,14 @@ Host::FrameWait QtHost::AwaitFrame(PumpKind kind) {
   if (HScroll1() == 0 && kind != PumpKind::Wait) {
     if (now - lastFramePump_ >= milliseconds(5)) {
       lastFramePump_ = now;
-      DoEvents(kind);
+      FrameEndEvents(kind);
     }
     if (now < nextFrame_) return FrameWait::RunOn;
     nextFrame_ += kFrame;
     return FrameOver();
   }
   if (ended_ || now >= nextFrame_) {  // late: the events, and on
-    DoEvents(kind);
+    FrameEndEvents(kind);
     nextFrame_ += kFrame;
     return FrameOver();
   }

@@ -147,6 +147,11 @@ class QtHost final : public QObject, public Host {
   void DeliverFromQueue(const UserEvent& event);
   // Speed 0: the gate a stride ahead of the executed count; above 0: open at every pump call.
   void Regate();
+  // Running at Speed 0: the stride fitted to the program's pace, and whether a millisecond has
+  // passed since the last pump call that reached the toolkit.
+  bool PumpDueAtSpeed0();
+  // A frame's end's own pump call, which always reaches the toolkit.
+  void FrameEndEvents(PumpKind kind);
 
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<KeyPreview> keyPreview_;
@@ -192,6 +197,7 @@ class QtHost final : public QObject, public Host {
   std::chrono::steady_clock::time_point lastLook_{};
   // A frame-paced machine runs: its frames' ends handle the window's events.
   bool framePaced_ = false;
+  bool inFrameEnd_ = false;
 };
 
 }  // namespace pw

@@ -57,8 +57,11 @@ void TraceBox::Refresh(std::chrono::steady_clock::time_point now) {
   } else {
     Backfill(kFrameBudget);
   }
+  // A growing trace is shown at most every kGrowingInterval, and never so often that copying it
+  // takes more than a fifth of the time: its lines pass faster than anyone reads them, and each
+  // showing lays out and paints the view afresh.
   const auto cost = std::chrono::steady_clock::now() - now;
-  notBefore_ = now + 4 * cost;
+  notBefore_ = now + std::max<std::chrono::steady_clock::duration>(4 * cost, grew ? kGrowingInterval : std::chrono::steady_clock::duration(0));
 }
 
 std::size_t TraceBox::ShownBudget() const {
@@ -78,10 +81,14 @@ void TraceBox::Sync(std::size_t budget) {
   generation_ = box_.generation();
   std::uint64_t end = box_.end();
   std::uint64_t from = shown_;
-  // More arrived than the box keeps, or than one frame copies: start the view afresh.
+  // More arrived than the box keeps, or than one frame copies, or the view would hold more than
+  // twice what shows while the trace grows: start the view afresh from the newest lines, so that
+  // a running program's frame costs the lines that show, however long it has run (the older ones
+  // fill in once the trace rests).
   bool afresh = from < box_.keptStart();
-  if (end - std::max(from, box_.keptStart()) > budget) {
-    from = LineStart(box_, end - budget);
+  const bool bounded = budget != ~std::size_t(0);
+  if (end - std::max(from, box_.keptStart()) > budget || (bounded && end - viewStart_ > 2 * budget)) {
+    from = LineStart(box_, end > budget ? end - budget : 0);
     afresh = true;
   }
   std::string_view fresh = box_.TextFrom(from);

@@ -20,6 +20,8 @@ class TraceBox final : public QPlainTextEdit {
   static constexpr std::size_t kFrameBudget = 64 * 1024;
   // Room a shown line is given in ShownBudget: longer than any trace line.
   static constexpr std::size_t kLineRoom = 64;
+  // How often at most a growing trace is shown: five times a second.
+  static constexpr std::chrono::milliseconds kGrowingInterval{200};
 
   TraceBox(const TextBox& box, QWidget* parent);
 

@@ -92,27 +92,34 @@ std::string SurfaceText(const Surface& s, int x0, int y0, int w, int h) {
   return out;
 }
 
-// Everything a run leaves in the machine and on the screen, as one number.
-std::uint64_t StateDigest(Rig& r) {
-  std::uint64_t h = 1469598103934665603ull;
-  auto mix = [&h](const void* p, std::size_t n) {
+std::vector<FieldDigest> FieldDigests(Rig& r) {
+  std::vector<FieldDigest> out;
+  const auto digest = [](const void* p, std::size_t n) {
+    std::uint64_t h = 1469598103934665603ull;
     const auto* b = static_cast<const std::uint8_t*>(p);
     for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    return h;
   };
-  ForEachField(TakeSnapshot(r.m), [&mix](std::string_view, const auto& value) {
+  ForEachField(TakeSnapshot(r.m), [&](std::string_view name, const auto& value) {
     using T = std::decay_t<decltype(value)>;
     if constexpr (std::is_arithmetic_v<T>) {
       const std::int64_t v = std::int64_t(value);
-      mix(&v, sizeof v);
+      out.push_back({name, digest(&v, sizeof v)});
     } else {
-      mix(value.data(), value.size() * sizeof value[0]);  // an array, or the fault's text
+      out.push_back({name, digest(value.data(), value.size() * sizeof value[0])});  // an array, or a text
     }
   });
   const std::int64_t tones = std::int64_t(r.host.toneCount());
-  mix(&tones, sizeof tones);
+  out.push_back({"tones", digest(&tones, sizeof tones)});
   const Surface& p = r.host.Picture1();
-  mix(p.pixels(), std::size_t(p.width()) * std::size_t(p.height()) * sizeof(Colour));
-  mix(r.host.Label1().data(), r.host.Label1().size());
+  out.push_back({"Picture1", digest(p.pixels(), std::size_t(p.width()) * std::size_t(p.height()) * sizeof(Colour))});
+  out.push_back({"Label1", digest(r.host.Label1().data(), r.host.Label1().size())});
+  return out;
+}
+
+std::uint64_t StateDigest(Rig& r) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (const FieldDigest& f : FieldDigests(r)) h = (h ^ f.digest) * 1099511628211ull;
   return h;
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/machine.h"
@@ -61,6 +62,13 @@ struct Rig {
 
 // Everything a run leaves in the machine and on the screen, as one number.
 std::uint64_t StateDigest(Rig& r);
+// The same field by field: each of the machine's (ForEachField's names), then "tones", "Picture1"
+// and "Label1", a number each, always in this order.
+struct FieldDigest {
+  std::string_view name;
+  std::uint64_t digest;
+};
+std::vector<FieldDigest> FieldDigests(Rig& r);
 // The machine pixel (c, r) of the current mode as lit or not, by its block's sample point.
 bool Lit(Machine& m, int c, int r);
 // The region of Picture1 as text: '#' for the on colour, '.' for black, '?' for anything else.

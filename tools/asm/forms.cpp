@@ -82,8 +82,6 @@ bool Fits(char shape, const Operand& op) {
 
 }  // namespace
 
-std::span<const Form> AllForms() { return kForms; }
-
 std::uint16_t OperandBits(const Form& form) {
   unsigned bits = 0;
   for (const char* c = form.operands; *c; ++c) {

@@ -1,7 +1,6 @@
 // The instruction forms the assembler knows, and the operands they are made of.
 #pragma once
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,8 +50,6 @@ struct Form {
   unsigned char machines = kOnAll;
 };
 
-// Every form, in the order FindForm tries them: the assembler and the disassembler share it.
-std::span<const Form> AllForms();
 // The bits of an instruction that the form's operands fill in.
 std::uint16_t OperandBits(const Form& form);
 // Its bytes: 2, or 4 for the form with a LONG operand.
