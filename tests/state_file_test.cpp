@@ -74,6 +74,37 @@ TEST(StateFile, ARunCutInTwoEndsAsTheWholeRun) {
   }
 }
 
+// States written by an earlier Pixelwren load and run on as they did: each file of
+// tests/data/states/ is a run of the program below cut after 101 instructions on its machine
+// (Pixelwren's own and CHIP-8 at version 3, XO-CHIP at version 4), and 199 more from it end as the
+// whole run of 300 ends, the random numbers drawn included.
+//   200: RND V0, 0xFF   202: ADD V1, V0   204: LD I, 0x300   206: LD [I], V1   208: JP 200
+TEST(StateFile, AStateOfAnEarlierVersionRunsOnAsItDid) {
+  const auto dir = TestFolder("", true);
+  const std::string rom = TempFile("random.ch8", {0xC0, 0xFF, 0x81, 0x04, 0xA3, 0x00, 0xF1, 0x55, 0x12, 0x00});
+  const auto path = [&](const std::string& name) { return (dir / name).string(); };
+  const struct {
+    const char* machine;
+    std::uint8_t version;
+  } cases[] = {{"pixelwren", 3}, {"chip8", 3}, {"xochip", 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.machine);
+    const std::string saved = std::string(PIXELWREN_SOURCE_DIR) + "/tests/data/states/random-" + c.machine + ".pwstate";
+    ASSERT_EQ(ReadBytes(saved).at(8), c.version);
+    ProcessResult r = RunPixelwren({"--headless", rom, "--machine", c.machine, "--max-instructions", "300", "--memory",
+                                    path("whole.bin"), "--state", path("whole.json")},
+                                   dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = RunPixelwren({"--headless", "--load-state", saved, "--max-instructions", "199", "--memory", path("rest.bin"),
+                      "--state", path("rest.json")},
+                     dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadAll(path("rest.bin")), ReadAll(path("whole.bin")));
+    EXPECT_EQ(MachinePart(ReadAll(path("rest.json"))), MachinePart(ReadAll(path("whole.json"))));
+    EXPECT_NE(ReadAll(path("rest.json")).find("\"machine\":\"" + std::string(c.machine) + "\""), std::string::npos);
+  }
+}
+
 // A run that ends waiting for a key is saved inside FX0A: the load waits for the key again.
 TEST(StateFile, ARunSavedWhileWaitingForAKeyWaitsAgainWhenLoaded) {
   const auto dir = TestFolder("", true);
