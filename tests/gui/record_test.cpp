@@ -138,6 +138,38 @@ void ExpectTheReplayAlike(const std::string& text, const WindowEnd& window, int 
   EXPECT_TRUE(ReadBytes(window.saveStatePath) == ReadBytes(out + "/replay.pwstate")) << "the saved states differ";
 }
 
+// A session's recording and what the window writes at its end (--state and --save-state), in
+// the test's folder.
+struct Session {
+  std::string script = (TestFolder() / "session.txt").string();
+  pw::Recording recording;
+  Options ends;
+  WindowOutputs outputs;
+  std::string error;
+
+  bool Open() {
+    ends.statePath = (TestFolder() / "window-state.json").string();
+    ends.saveStatePath = (TestFolder() / "window.pwstate").string();
+    return recording.Open(script, error) && outputs.Open(ends, error);
+  }
+  void Record(WindowRig& r, const RecordingStart& start) {
+    RecordWindow(r.form, r.host, recording, start, [this, &r](const UserEvent& e) {
+      outputs.Saw(e, r.m, r.host.lastPumpKind(), r.host.pumpCalls());
+    });
+  }
+  // The window at its end, and what it writes then.
+  WindowEnd End(WindowRig& r) {
+    WindowEnd end = EndOf(r, ends.statePath, ends.saveStatePath);
+    EXPECT_TRUE(outputs.Write(r.m, end.clock, error)) << error;
+    return end;
+  }
+  // The recording put in place, and its text.
+  std::string Finish() {
+    EXPECT_TRUE(recording.Finish(error)) << error;
+    return ReadAll(script);
+  }
+};
+
 struct SessionCase {
   std::size_t row;  // of kMachines
   int speed;
@@ -152,16 +184,8 @@ TEST_P(Recording, ASessionReplaysWithItsOwnCommandToTheSameMachineMemoryAndScree
   const bool laptop = speed == 500;
   const std::string romA = TempFile("first.ch8", Asm(kBody));
   const std::string romB = TempFile("second.ch8", Asm(SecondRom()));
-  const std::string script = (TestFolder() / "session.txt").string();
-  pw::Recording recording;
-  std::string error;
-  ASSERT_TRUE(recording.Open(script, error)) << error;
-  // What the window writes at its end, as --state and --save-state have it written.
-  Options ends;
-  ends.statePath = (TestFolder() / "window-state.json").string();
-  ends.saveStatePath = (TestFolder() / "window.pwstate").string();
-  WindowOutputs outputs;
-  ASSERT_TRUE(outputs.Open(ends, error)) << error;
+  Session session;
+  ASSERT_TRUE(session.Open()) << session.error;
   WindowEnd window;
   {
     WindowRig r;
@@ -172,9 +196,7 @@ TEST_P(Recording, ASessionReplaysWithItsOwnCommandToTheSameMachineMemoryAndScree
     RecordingStart start;
     start.machine = std::string(rules.id);
     start.keys = laptop ? "laptop" : "keypad";
-    RecordWindow(r.form, r.host, recording, start, [&outputs, &r](const UserEvent& e) {
-      outputs.Saw(e, r.m, r.host.lastPumpKind(), r.host.pumpCalls());
-    });
+    session.Record(r, start);
     auto answers = std::make_shared<std::vector<std::string>>(std::vector<std::string>{romA, "", romB});
     r.host.SetOpenFileDialog([answers] {
       std::string next = answers->empty() ? std::string() : answers->front();
@@ -232,14 +254,12 @@ TEST_P(Recording, ASessionReplaysWithItsOwnCommandToTheSameMachineMemoryAndScree
       menu(&MainWindow::pausex);
     }
     r.Run(steps);
-    window = EndOf(r, ends.statePath, ends.saveStatePath);
-    ASSERT_TRUE(outputs.Write(r.m, window.clock, error)) << error;
+    window = session.End(r);
     EXPECT_EQ(r.m.Reg[7], 7) << "the second ROM ran: " << window.state;
     EXPECT_GT(r.m.Reg[5], 0) << "the program went round at least once: " << window.state;
     EXPECT_EQ(r.m.rules.id, rules.id);
   }
-  ASSERT_TRUE(recording.Finish(error)) << error;
-  const std::string text = ReadAll(script);
+  const std::string text = session.Finish();
   for (const char* word : {":keydown:", ":keyup:", ":rom:", ":open:", ":reset", ":seed:", ":pause", ":debug",
                            ":button:2", ":button:5", ":speed:", ":close"}) {
     EXPECT_NE(text.find(word), std::string::npos) << word << " in\n" << text.substr(0, 4000);
@@ -260,15 +280,8 @@ TEST_P(RecordingAfterAFault, TheReplayGoesOnAsTheWindowDid) {
   const std::string second = TempFile("second.ch8", Asm(SecondRom()));
   const std::string folder = (TestFolder() / "a-folder").string();
   std::filesystem::create_directories(folder);
-  const std::string script = (TestFolder() / "session.txt").string();
-  pw::Recording recording;
-  std::string error;
-  ASSERT_TRUE(recording.Open(script, error)) << error;
-  Options ends;
-  ends.statePath = (TestFolder() / "window-state.json").string();
-  ends.saveStatePath = (TestFolder() / "window.pwstate").string();
-  WindowOutputs outputs;
-  ASSERT_TRUE(outputs.Open(ends, error)) << error;
+  Session session;
+  ASSERT_TRUE(session.Open()) << session.error;
   WindowEnd window;
   {
     WindowRig r;
@@ -277,9 +290,7 @@ TEST_P(RecordingAfterAFault, TheReplayGoesOnAsTheWindowDid) {
     r.form.Handle({UserEvent::Kind::Debug, 0, {}});
     RecordingStart start;
     start.machine = std::string(rules.id);
-    RecordWindow(r.form, r.host, recording, start, [&outputs, &r](const UserEvent& e) {
-      outputs.Saw(e, r.m, r.host.lastPumpKind(), r.host.pumpCalls());
-    });
+    session.Record(r, start);
     const auto closeBox = [] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (box == nullptr) return false;
@@ -304,13 +315,11 @@ TEST_P(RecordingAfterAFault, TheReplayGoesOnAsTheWindowDid) {
     for (auto& step : key(Qt::Key_8)) steps.push_back(step);
     steps.push_back([&r] { return r.host.Label1() == "Waiting for key..."; });
     r.Run(steps);
-    window = EndOf(r, ends.statePath, ends.saveStatePath);
-    ASSERT_TRUE(outputs.Write(r.m, window.clock, error)) << error;
+    window = session.End(r);
     EXPECT_EQ(r.m.Reg[7], 7) << "the second ROM ran: " << window.state;
     EXPECT_FALSE(r.m.faulted);
   }
-  ASSERT_TRUE(recording.Finish(error)) << error;
-  const std::string text = ReadAll(script);
+  const std::string text = session.Finish();
   EXPECT_NE(text.find("a file that was refused (nothing changed): " + folder), std::string::npos) << text;
   EXPECT_NE(text.find(":open:" + second), std::string::npos) << text;
   ExpectTheReplayAlike(text, window, 2);
@@ -318,6 +327,47 @@ TEST_P(RecordingAfterAFault, TheReplayGoesOnAsTheWindowDid) {
 
 INSTANTIATE_TEST_SUITE_P(EveryMachine, RecordingAfterAFault, ::testing::Range(std::size_t(0), std::size(kMachines)),
                          [](const ::testing::TestParamInfo<std::size_t>& c) { return std::string(kMachines[c.param].id); });
+
+// CPU > Machine in a session (machine:M): from Pixelwren's own machine to each row and to
+// Automatic, and back, each choice a Reset under its rules; the replay chooses where it did.
+class RecordingMachineChoice : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(RecordingMachineChoice, TheReplayChoosesTheMachineWhereTheWindowDid) {
+  const int row = int(GetParam());  // of CPU > Machine: the rows, then Automatic
+  const std::string rom = TempFile("first.ch8", Asm(kBody));
+  Session session;
+  ASSERT_TRUE(session.Open()) << session.error;
+  WindowEnd window;
+  {
+    WindowRig r;
+    r.form.Handle({UserEvent::Kind::Speed, 0, {}});
+    r.form.Handle({UserEvent::Kind::Debug, 0, {}});
+    session.Record(r, RecordingStart{});
+    std::vector<WindowRig::Step> steps = {Do([&] { r.host.DeliverQueued({UserEvent::Kind::File, 0, rom}); })};
+    const auto round = [&] {
+      steps.push_back([&r] { return r.host.Label1() == "Waiting for key..."; });
+      steps.push_back(Do([&r] { r.Press(Qt::Key_5, Qt::KeypadModifier); }));
+      steps.push_back(Do([&r] { r.Release(Qt::Key_5, Qt::KeypadModifier); }));
+    };
+    round();
+    steps.push_back(Do([&r, row] { r.w.machine(row)->trigger(); }));
+    round();
+    round();
+    steps.push_back(Do([&r] { r.w.machine(0)->trigger(); }));
+    round();
+    r.Run(steps);
+    window = session.End(r);
+  }
+  const std::string text = session.Finish();
+  const std::string word = std::size_t(row) < std::size(kMachines) ? std::string(kMachines[std::size_t(row)].id) : "auto";
+  EXPECT_NE(text.find(":machine:" + word + "\n"), std::string::npos) << text;
+  ExpectTheReplayAlike(text, window);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRow, RecordingMachineChoice, ::testing::Range(std::size_t(0), kAutomaticMachineRow + 1),
+                         [](const ::testing::TestParamInfo<std::size_t>& c) {
+                           return c.param < std::size(kMachines) ? std::string(kMachines[c.param].id) : std::string("auto");
+                         });
 
 // A long session of random numbers at Speed 0: the recording holds the generator's state, not
 // the numbers (10 million of them here, 250 MB as lines), so the window's memory and the file
