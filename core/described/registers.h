@@ -41,15 +41,7 @@ inline void XorRegWithReg(Machine& m) {
 
 inline void CreateRandomNumber(Machine& m) {
   if (!m.Pump()) return;
-  const double scaled = 256.0 * m.Random();  // exactly one draw per instruction
-  // A host number outside [0, 1) (or NaN) is kept in range rather than converted blindly.
-  int b = 0;
-  if (scaled >= 256.0) {
-    b = 255;
-  } else if (scaled > 0.0) {
-    b = int(scaled);
-  }
-  VX(m) = std::uint8_t(b & NN(m));
+  VX(m) = std::uint8_t(m.RandomByte() & NN(m));
 }
 
 }  // namespace pw
