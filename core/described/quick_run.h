@@ -14,15 +14,39 @@
 
 namespace pw {
 
+// The instructions QuickRun runs, each once: its step's label, its row's pattern in the dispatch
+// table, and its form over the registers alone (the one its handler applies to the machine), on
+// QuickRun's locals v, pc, index and op. The pattern list, the labels and the steps are all made
+// from this one list, in its order.
+#define PW_QUICK_STEPS(X)                                 \
+  X(jump, "1???", JumpToAddress(pc, op))                  \
+  X(jump_plus_v0, "B???", JumpToAddressPlusReg0(v, pc, op)) \
+  X(skip_eq, "3???", SkipIfRegEqual(v, pc, op))           \
+  X(skip_ne, "4???", SkipIfRegNotEqual(v, pc, op))        \
+  X(skip_eq_reg, "5???", SkipIfRegEqualReg(v, pc, op))    \
+  X(skip_ne_reg, "9???", SkipIfRegNotEqualReg(v, pc, op)) \
+  X(load_const, "6???", LoadRegWithConstant(v, op))       \
+  X(add_const, "7???", AddConstantToReg(v, op))           \
+  X(load_reg, "8??0", LoadRegWithReg(v, op))              \
+  X(or_reg, "8??1", OrRegWithReg(v, op))                  \
+  X(and_reg, "8??2", AndRegWithReg(v, op))                \
+  X(xor_reg, "8??3", XorRegWithReg(v, op))                \
+  X(add_reg, "8??4", AddRegToReg(v, op))                  \
+  X(sub_reg, "8??5", SubRegFromReg(v, op))                \
+  X(shift_right, "8??6", ShiftRegRight(v, op))            \
+  X(rsub_reg, "8??7", RSubRegFromReg(v, op))              \
+  X(shift_left, "8??E", ShiftRegLeft(v, op))              \
+  X(load_index, "A???", LoadIndexWithConstant(index, op)) \
+  X(add_to_index, "F?1E", AddRegToIndex(v, index, op))    \
+  X(font_index, "F?2?", PointIndexToFont(v, index, op))
+
 namespace quick_detail {
 
 // The rows QuickRun runs, by pattern. The place of each here is its step; step 0 is every other
 // row, step 1 an instruction of no row (which does nothing).
-inline constexpr std::string_view kSteps[] = {
-    "", "",
-    "1???", "B???", "3???", "4???", "5???", "9???", "6???", "7???", "8??0", "8??1", "8??2", "8??3", "8??4",
-    "8??5", "8??6", "8??7", "8??E", "A???", "F?1E", "F?2?",
-};
+#define PW_QUICK_PATTERN(label, pattern, form) pattern,
+inline constexpr std::string_view kSteps[] = {"", "", PW_QUICK_STEPS(PW_QUICK_PATTERN)};
+#undef PW_QUICK_PATTERN
 inline constexpr std::size_t kStepCount = std::size(kSteps);
 
 // The step of each row.
@@ -33,8 +57,6 @@ inline constexpr std::array<std::uint8_t, 256> kStepOfRow = [] {
   return step;
 }();
 
-// The step of a pattern's row.
-constexpr std::size_t StepOf(std::string_view pattern) { return kStepOfRow[RowOf(pattern)]; }
 
 // The targets a jump can reach lie below this (NNN + V0 at most 0xFFF + 0xFF).
 inline constexpr std::int32_t kJumpReach = 0xFFF + 0xFF + 1;
@@ -94,21 +116,10 @@ inline std::array<void*, 256> LabelsByRow(void* const (&byStep)[kStepCount]) {
 template <bool Traced, bool Breaks = false>
 PW_THREADED void QuickRun(Machine& m, bool& lineOpen) {
   static_assert(!(Traced && Breaks), "breakpoints are looked at in the untraced run only");
-  using quick_detail::StepOf;
   using Step = void*;
-  static Step const kLabelsByStep[quick_detail::kStepCount] = {
-      &&other, &&no_row,
-      &&jump, &&jump_plus_v0, &&skip_eq, &&skip_ne, &&skip_eq_reg, &&skip_ne_reg,
-      &&load_const, &&add_const, &&load_reg, &&or_reg, &&and_reg, &&xor_reg, &&add_reg,
-      &&sub_reg, &&shift_right, &&rsub_reg, &&shift_left,
-      &&load_index, &&add_to_index, &&font_index,
-  };
-  static_assert(StepOf("1???") == 2 && StepOf("B???") == 3 && StepOf("3???") == 4 && StepOf("4???") == 5 &&
-                StepOf("5???") == 6 && StepOf("9???") == 7 && StepOf("6???") == 8 && StepOf("7???") == 9 &&
-                StepOf("8??0") == 10 && StepOf("8??1") == 11 && StepOf("8??2") == 12 && StepOf("8??3") == 13 &&
-                StepOf("8??4") == 14 && StepOf("8??5") == 15 && StepOf("8??6") == 16 && StepOf("8??7") == 17 &&
-                StepOf("8??E") == 18 && StepOf("A???") == 19 && StepOf("F?1E") == 20 && StepOf("F?2?") == 21,
-                "each step's label in its place");
+#define PW_QUICK_LABEL(label, pattern, form) &&label,
+  static Step const kLabelsByStep[quick_detail::kStepCount] = {&&other, &&no_row, PW_QUICK_STEPS(PW_QUICK_LABEL)};
+#undef PW_QUICK_LABEL
   static const std::array<Step, 256> kLabels = quick_detail::LabelsByRow(kLabelsByStep);
 
   PumpGate& gate = m.gate;
@@ -187,26 +198,12 @@ fetch:
   goto* kLabels[kDecodeRows[op]];
 
 no_row: PW_NEXT;
-jump: JumpToAddress(pc, op); PW_NEXT;
-jump_plus_v0: JumpToAddressPlusReg0(v, pc, op); PW_NEXT;
-skip_eq: SkipIfRegEqual(v, pc, op); PW_NEXT;
-skip_ne: SkipIfRegNotEqual(v, pc, op); PW_NEXT;
-skip_eq_reg: SkipIfRegEqualReg(v, pc, op); PW_NEXT;
-skip_ne_reg: SkipIfRegNotEqualReg(v, pc, op); PW_NEXT;
-load_const: LoadRegWithConstant(v, op); PW_NEXT;
-add_const: AddConstantToReg(v, op); PW_NEXT;
-load_reg: LoadRegWithReg(v, op); PW_NEXT;
-or_reg: OrRegWithReg(v, op); PW_NEXT;
-and_reg: AndRegWithReg(v, op); PW_NEXT;
-xor_reg: XorRegWithReg(v, op); PW_NEXT;
-add_reg: AddRegToReg(v, op); PW_NEXT;
-sub_reg: SubRegFromReg(v, op); PW_NEXT;
-shift_right: ShiftRegRight(v, op); PW_NEXT;
-rsub_reg: RSubRegFromReg(v, op); PW_NEXT;
-shift_left: ShiftRegLeft(v, op); PW_NEXT;
-load_index: LoadIndexWithConstant(index, op); PW_NEXT;
-add_to_index: AddRegToIndex(v, index, op); PW_NEXT;
-font_index: PointIndexToFont(v, index, op); PW_NEXT;
+#define PW_QUICK_STEP(label, pattern, form) \
+  label:                                     \
+  form;                                      \
+  PW_NEXT;
+PW_QUICK_STEPS(PW_QUICK_STEP)
+#undef PW_QUICK_STEP
 #undef PW_NEXT
 
 line:
@@ -269,5 +266,6 @@ done:
 }
 #pragma GCC diagnostic pop
 #undef PW_THREADED
+#undef PW_QUICK_STEPS
 
 }  // namespace pw
