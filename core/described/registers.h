@@ -21,26 +21,25 @@ inline void AndRegWithReg(Registers& v, std::uint16_t op) { v[std::size_t(X(op))
 inline void XorRegWithReg(Registers& v, std::uint16_t op) { v[std::size_t(X(op))] ^= v[std::size_t(Y(op))]; }
 
 inline void LoadRegWithConstant(Machine& m) {
-  if (m.Pump()) LoadRegWithConstant(m.Reg, m.opcode);
+  LoadRegWithConstant(m.Reg, m.opcode);
 }
 inline void AddConstantToReg(Machine& m) {
-  if (m.Pump()) AddConstantToReg(m.Reg, m.opcode);
+  AddConstantToReg(m.Reg, m.opcode);
 }
 inline void LoadRegWithReg(Machine& m) {
-  if (m.Pump()) LoadRegWithReg(m.Reg, m.opcode);
+  LoadRegWithReg(m.Reg, m.opcode);
 }
 inline void OrRegWithReg(Machine& m) {
-  if (m.Pump()) OrRegWithReg(m.Reg, m.opcode);
+  OrRegWithReg(m.Reg, m.opcode);
 }
 inline void AndRegWithReg(Machine& m) {
-  if (m.Pump()) AndRegWithReg(m.Reg, m.opcode);
+  AndRegWithReg(m.Reg, m.opcode);
 }
 inline void XorRegWithReg(Machine& m) {
-  if (m.Pump()) XorRegWithReg(m.Reg, m.opcode);
+  XorRegWithReg(m.Reg, m.opcode);
 }
 
 inline void CreateRandomNumber(Machine& m) {
-  if (!m.Pump()) return;
   VX(m) = std::uint8_t(m.RandomByte() & NN(m));
 }
 
