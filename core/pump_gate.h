@@ -9,7 +9,9 @@ namespace pw {
 
 // `marks` has one bit for each reason the run loop cannot take its quick pass, so that the loop
 // tests one word per instruction: while it is 0, no pump is due, Debug is off, Speed is 0, the
-// delay timer is at most 1, and the machine is neither paused, stopping nor unwinding. The gate's
+// delay timer is at most 1, and the machine is neither paused, stopping nor unwinding. (The
+// frame-paced machines' loop leaves Speed's and the delay timer's bits aside: their frames count
+// Speed, and their timers step once a frame.) The gate's
 // bit follows `executed` and `due` (CountExecuted, SetDue); the host sets `due` and the Debug and
 // Speed bits through GateControls; the machine works out its own bits in one place
 // (Machine::RefreshMarks, core/machine.h).
@@ -17,11 +19,11 @@ struct PumpGate final : GateControls {
   enum Mark : std::uint32_t {
     kOpen = 1u << 0,      // executed >= due: a pump call now reaches the host
     kTracing = 1u << 1,   // Debug ticked
-    kSpeed = 1u << 2,     // Speed above 0: pump calls at the end of each pass
+    kSpeed = 1u << 2,     // Speed above 0: pump calls at the end of each pass (Pixelwren's own)
     kUnwind = 1u << 3,    // a restart, the end of the program or a fault
     kPaused = 1u << 4,
     kStops = 1u << 5,     // the debugger has breakpoints or a request armed
-    kDelay = 1u << 6,     // the delay timer above 1: each pass steps it down
+    kDelay = 1u << 6,     // the delay timer above 1: each pass of Pixelwren's own machine steps it down
     // Bits 8 and above are free for what a later feature needs tested before each instruction.
   };
   static constexpr std::uint32_t kMachineMarks = kUnwind | kPaused | kStops | kDelay;
