@@ -7,9 +7,10 @@ namespace pw {
 // A field added to the state or to the machine's run fields changes these sizes: it must then be
 // added to the snapshot and to ForEachField as well (and the figure here brought up to date). The
 // debugger's marks and the pump gate are not the machine's state. Of its rules the fields list the
-// row's id, its instructions a frame and the seven named rules (the rest follow from the row).
+// row's id, its instructions a frame and the rules of kDatabaseRules (the rest follow from the
+// row), so a rule added to the rows needs nothing here.
 static_assert(sizeof(MachineState) == 66672, "a new field of MachineState: add it to ForEachField");
-static_assert(sizeof(Machine) - sizeof(StopMarks) - sizeof(PumpGate) == 69280,
+static_assert(sizeof(Machine) - sizeof(StopMarks) - sizeof(PumpGate) - sizeof(MachineRules) == 69176,
               "a new field of Machine: add it to MachineSnapshot, TakeSnapshot and ForEachField");
 
 MachineSnapshot TakeSnapshot(const Machine& m) {
