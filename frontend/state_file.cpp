@@ -44,7 +44,13 @@ struct Writer {
   void U(std::uint64_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
   }
-  void Bytes(std::span<const std::uint8_t> b) { out.insert(out.end(), b.begin(), b.end()); }
+  // Grown, then copied into: GCC 12 warns falsely (array-bounds) of an insert of a few bytes.
+  void Bytes(std::span<const std::uint8_t> b) {
+    if (b.empty()) return;
+    const std::size_t at = out.size();
+    out.resize(at + b.size());
+    std::memcpy(out.data() + at, b.data(), b.size());
+  }
 };
 
 struct Reader {

@@ -39,6 +39,8 @@ json ReadJson(const fs::path& path) {
 
 const char* const kRuleNames[] = {"shift", "memoryIncrementByX", "memoryLeaveIUnchanged", "wrap",
                                   "jump", "vblank", "logic"};
+// A rule added to the rows is named here too (the test's own word for what the database calls it).
+static_assert(std::size(kRuleNames) == romdb::kRuleCount, "a database rule without its name here");
 const char* const kControlNames[] = {"up", "down", "left", "right", "a", "b", "player2Up", "player2Down"};
 
 void ExpectRules(const romdb::RuleSettings& got, const json& rules, const std::string& where) {
