@@ -58,6 +58,12 @@ inline std::array<void*, 256> LabelsByRow(void* const (&byStep)[kStepCount]) {
 
 }  // namespace quick_detail
 
+// What the watchpoints on watch of what QuickRun can write: the registers (bit r: Vr) and I.
+struct QuickWatches {
+  std::uint32_t regs = 0;
+  bool index = false;
+};
+
 // Runs, from ProgramCounter on, the jumps, the skips on registers, the register and Index
 // instructions and those of no row, each by its form over the registers alone, on local copies
 // of the registers, ProgramCounter, Index and the executed count; untraced it calls nothing,
@@ -90,10 +96,14 @@ inline std::array<void*, 256> LabelsByRow(void* const (&byStep)[kStepCount]) {
 // With Breaks (untraced, while the stops armed are breakpoints alone: no request, no watchpoint,
 // not paused) it also stops before an instruction at a breakpoint, where the marked pass's stop
 // test runs, with the last instruction's word, digits and address written as the full pass
-// leaves them.
-template <bool Traced, bool Breaks = false>
-PW_THREADED void QuickRun(Machine& m, bool& lineOpen) {
+// leaves them. With Watches as well (the stops armed are breakpoints and watchpoints), it also
+// stops before an instruction that may write a watched register (VX, and VF for the flag's
+// instructions) or I, which the full pass then runs watched; it writes no memory, so a watch on
+// memory costs it nothing.
+template <bool Traced, bool Breaks = false, bool Watches = false>
+PW_THREADED void QuickRun(Machine& m, bool& lineOpen, QuickWatches watched = {}) {
   static_assert(!(Traced && Breaks), "breakpoints are looked at in the untraced run only");
+  static_assert(Breaks || !Watches, "watchpoints are looked at with the breakpoints");
   using quick_detail::StepOf;
   using Step = void*;
   static Step const kLabelsByStep[quick_detail::kStepCount] = {
@@ -186,6 +196,17 @@ fetch:
   if constexpr (Traced) row = kDecodeRows[op];
   goto* kLabels[kDecodeRows[op]];
 
+// An instruction that may write a watched register or I is left to the full pass.
+#define PW_WRITES(mask_)                                 \
+  if constexpr (Watches) {                                \
+    if (watched.regs & (mask_)) goto other;              \
+  }
+#define PW_WRITES_INDEX                                   \
+  if constexpr (Watches) {                                \
+    if (watched.index) goto other;                        \
+  }
+#define PW_X (1u << ((op >> 8) & 0xF))
+#define PW_XF (PW_X | 0x8000u)
 no_row: PW_NEXT;
 jump: JumpToAddress(pc, op); PW_NEXT;
 jump_plus_v0: JumpToAddressPlusReg0(v, pc, op); PW_NEXT;
@@ -193,20 +214,24 @@ skip_eq: SkipIfRegEqual(v, pc, op); PW_NEXT;
 skip_ne: SkipIfRegNotEqual(v, pc, op); PW_NEXT;
 skip_eq_reg: SkipIfRegEqualReg(v, pc, op); PW_NEXT;
 skip_ne_reg: SkipIfRegNotEqualReg(v, pc, op); PW_NEXT;
-load_const: LoadRegWithConstant(v, op); PW_NEXT;
-add_const: AddConstantToReg(v, op); PW_NEXT;
-load_reg: LoadRegWithReg(v, op); PW_NEXT;
-or_reg: OrRegWithReg(v, op); PW_NEXT;
-and_reg: AndRegWithReg(v, op); PW_NEXT;
-xor_reg: XorRegWithReg(v, op); PW_NEXT;
-add_reg: AddRegToReg(v, op); PW_NEXT;
-sub_reg: SubRegFromReg(v, op); PW_NEXT;
-shift_right: ShiftRegRight(v, op); PW_NEXT;
-rsub_reg: RSubRegFromReg(v, op); PW_NEXT;
-shift_left: ShiftRegLeft(v, op); PW_NEXT;
-load_index: LoadIndexWithConstant(index, op); PW_NEXT;
-add_to_index: AddRegToIndex(v, index, op); PW_NEXT;
-font_index: PointIndexToFont(v, index, op); PW_NEXT;
+load_const: PW_WRITES(PW_X) LoadRegWithConstant(v, op); PW_NEXT;
+add_const: PW_WRITES(PW_X) AddConstantToReg(v, op); PW_NEXT;
+load_reg: PW_WRITES(PW_X) LoadRegWithReg(v, op); PW_NEXT;
+or_reg: PW_WRITES(PW_X) OrRegWithReg(v, op); PW_NEXT;
+and_reg: PW_WRITES(PW_X) AndRegWithReg(v, op); PW_NEXT;
+xor_reg: PW_WRITES(PW_X) XorRegWithReg(v, op); PW_NEXT;
+add_reg: PW_WRITES(PW_XF) AddRegToReg(v, op); PW_NEXT;
+sub_reg: PW_WRITES(PW_XF) SubRegFromReg(v, op); PW_NEXT;
+shift_right: PW_WRITES(PW_XF) ShiftRegRight(v, op); PW_NEXT;
+rsub_reg: PW_WRITES(PW_XF) RSubRegFromReg(v, op); PW_NEXT;
+shift_left: PW_WRITES(PW_XF) ShiftRegLeft(v, op); PW_NEXT;
+load_index: PW_WRITES_INDEX LoadIndexWithConstant(index, op); PW_NEXT;
+add_to_index: PW_WRITES_INDEX AddRegToIndex(v, index, op); PW_NEXT;
+font_index: PW_WRITES_INDEX PointIndexToFont(v, index, op); PW_NEXT;
+#undef PW_WRITES
+#undef PW_WRITES_INDEX
+#undef PW_X
+#undef PW_XF
 #undef PW_NEXT
 
 line:
