@@ -28,6 +28,12 @@ double Machine::Random() {
   return r;
 }
 
+std::uint8_t Machine::RandomByte() {
+  const double scaled = 256.0 * Random();
+  if (scaled >= 256.0) return 255;
+  return scaled > 0.0 ? std::uint8_t(scaled) : 0;  // NaN fails both tests: 0
+}
+
 void Machine::Fault(std::string_view what) {
   faulted = true;
   RefreshMarks();

@@ -102,6 +102,9 @@ struct Machine : MachineState {
   }
   // The host's next random number (0 <= r < 1), which the record of the run keeps.
   double Random();
+  // One draw (exactly one) as a byte, 0 to 255: a host number outside [0, 1), or NaN, is kept in
+  // range rather than converted blindly. CXNN of every machine takes it.
+  std::uint8_t RandomByte();
 
   // Sets one of the three unwind marks, and the gate's marks at once: a caller may be anywhere
   // (the end can come from a trace output that fails in the middle of an instruction).

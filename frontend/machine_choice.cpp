@@ -36,7 +36,7 @@ void ChooseMachine(Machine& m, const MachineRules& rules) {
 void SwitchMachine(Machine& m, const MachineRules& rules) {
   // The same machine again keeps its rules as they are (an --ipf of the command line, say).
   if (rules.id != m.rules.id) ChooseMachine(m, rules);
-  const std::string tooLong = RomTooLong(m.rules, "The ROM last loaded", m.romBytes.size(), m.romBytes.size());
+  const std::string tooLong = RomTooLong(m.rules, "", m.romBytes.size(), m.romBytes.size());
   if (!tooLong.empty()) {
     m.host.MessageBox(tooLong, "Pixelwren");
     m.romBytes.clear();

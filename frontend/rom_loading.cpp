@@ -46,8 +46,7 @@ bool LoadRead(Machine& m, const std::string& path, const FileRead& file) {
     return false;
   }
   const MachineRules& target = plan.rules ? *plan.rules : m.rules;
-  const std::string tooLong =
-      RomTooLong(target, "The ROM file \"" + PrintableText(path) + "\"", file.bytes.size(), file.size);
+  const std::string tooLong = RomTooLong(target, path, file.bytes.size(), file.size);
   if (!tooLong.empty()) {
     m.host.MessageBox(tooLong, "Pixelwren");
     return false;

@@ -9,10 +9,10 @@
 
 namespace pw {
 
-// "" when `length` bytes fit the machine's program space; else the message, which begins with
-// `what` (the file's name in quotes, or "The ROM last loaded"). `fileSize` is the size the file
-// was found to have (0 when unknown): the message gives it unless it changed while it was read,
-// when it says only what the read found.
-std::string RomTooLong(const MachineRules& rules, std::string_view what, std::size_t length, std::uint64_t fileSize);
+// "" when `length` bytes fit the machine's program space; else the message, which names the file
+// at `path` in quotes ("The ROM last loaded" for no path). `fileSize` is the size the file was
+// found to have (0 when unknown): the message gives it unless it changed while it was read, when
+// it says only what the read found.
+std::string RomTooLong(const MachineRules& rules, std::string_view path, std::size_t length, std::uint64_t fileSize);
 
 }  // namespace pw

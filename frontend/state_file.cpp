@@ -84,7 +84,7 @@ struct Reader {
 
 // The machine's state as a state file holds it, through the one list of its fields
 // (VisitMachineState): each number little-endian in its own width, a flag a byte; the stack's
-// entries `stackBytes` wide, read back as signed 16 bits on Pixelwren's own machine.
+// entries `stackBytes` wide (read back as signed numbers with `stackSigned`).
 template <class T>
 constexpr bool kIsSpan = false;
 template <class T>
@@ -111,7 +111,7 @@ struct FieldWriter {
 struct FieldReader {
   Reader& r;
   int stackBytes;
-  bool signedStack;
+  bool stackSigned;
   template <class T>
   void operator()(std::string_view, T& v) {
     if constexpr (kIsSpan<T>) {
@@ -124,7 +124,7 @@ struct FieldReader {
       r.Bytes(v);
     } else {
       for (auto& e : v) {
-        e = signedStack ? std::int16_t(r.U(2)) : typename T::value_type(r.U(stackBytes));
+        e = typename T::value_type(stackSigned ? std::uint64_t(r.S(stackBytes)) : r.U(stackBytes));
       }
     }
   }
@@ -164,98 +164,9 @@ void WriteScreen(Writer& p, const Surface& screen) {
   }
 }
 
-}  // namespace
-
-std::vector<std::uint8_t> EncodeState(const Machine& m, bool abandoned) {
-  Writer p;
-  MachineState s = m;
-  if (abandoned) s.ProgramCounter = m.InstructionAddress;
-  const bool xo = m.rules.planes > 1;  // kind 1: a screen of planes, all 64 KB
-  const bool framePaced = !xo && m.rules.FramePaced();
-  // Two bytes a stack entry (Pixelwren's own machine's signed 16 bits), four for XO-CHIP (version 4).
-  const std::size_t memory = std::size_t(xo ? kLargestMemory : kMemorySize);  // as the reader below takes it
-  VisitMachineState(std::as_const(s), memory, FieldWriter{p, xo ? 4 : 2});
-  p.U(std::uint32_t(m.InstructionAddress), 4);
-  p.U(m.opcode, 2);
-  p.U(m.faulted, 1);
-  const std::string message = m.faultMessage.substr(0, kMaxFaultMessage);
-  p.U(message.size(), 4);
-  p.Bytes({reinterpret_cast<const std::uint8_t*>(message.data()), message.size()});
-  if (xo) {
-    // The planes are the screen; Picture1 is painted from them.
-    const ClassicState& c = m.classic;
-    WriteRules(p, m.rules);
-    p.Bytes(c.flags);
-    p.U(c.planes, 1);
-    p.U(c.pitch, 1);
-    p.Bytes(c.pattern);
-    p.Bytes(PlanesBytes(c.screen));
-    p.U(c.exited, 1);
-    p.U(m.romBytes.size(), 4);
-    p.Bytes(m.romBytes);
-  } else {
-    if (framePaced) {
-      // The row by its id, then its pace and rules, the flags and 00FD's end; the screen follows.
-      p.U(m.rules.id.size(), 1);
-      p.Bytes({reinterpret_cast<const std::uint8_t*>(m.rules.id.data()), m.rules.id.size()});
-      WriteRules(p, m.rules);
-      p.Bytes(m.classic.flags);
-      p.U(m.classic.exited, 1);
-    }
-    WriteScreen(p, m.host.Picture1());
-    // The ROM last loaded (XO-CHIP's state holds it above), from version 2 on.
-    const std::size_t romSize = std::min(m.romBytes.size(), kMaxRom);
-    p.U(romSize, 4);
-    p.Bytes(std::span(m.romBytes).first(romSize));
-  }
-  // Every kind, from version 3 on: where the random generator stands.
-  p.U(m.host.RandomPosition(), 8);
-
-  Writer f;
-  f.Bytes({reinterpret_cast<const std::uint8_t*>(kMagic), sizeof kMagic});
-  f.U(xo ? kWideStackVersion : kWideStackVersion - 1, 4);
-  f.U(xo ? kXoChipStateKind : framePaced ? kFramePacedStateKind : kStateMachineKind, 4);
-  f.U(p.out.size(), 4);
-  f.Bytes(p.out);
-  f.U(Crc32(f.out), 4);
-  return f.out;
-}
-
-
-bool DecodeState(std::span<const std::uint8_t> bytes, SavedState& out, std::string& why) {
-  if (bytes.size() < kHeader + 4 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
-    why = "is not a Pixelwren state";
-    return false;
-  }
-  Reader h{bytes.subspan(sizeof kMagic)};
-  const std::uint64_t version = h.U(4), kind = h.U(4), length = h.U(4);
-  if (version > kStateVersion) {
-    why = "is a state of a newer Pixelwren (version " + std::to_string(version) + "; this one reads version " +
-          std::to_string(kStateVersion) + ")";
-    return false;
-  }
-  if (version == 0) {
-    why = "is not a Pixelwren state";
-    return false;
-  }
-  if (kind != kStateMachineKind && !((kind == kXoChipStateKind || kind == kFramePacedStateKind) && version >= 2)) {
-    why = "is a state of another kind of machine (" + std::to_string(kind) + ")";
-    return false;
-  }
-  if (length != bytes.size() - kHeader - 4 ||
-      Crc32(bytes.first(bytes.size() - 4)) != Reader{bytes.last(4)}.U(4)) {
-    why = "is damaged: its check does not match";
-    return false;
-  }
-  Reader r{bytes.subspan(kHeader, std::size_t(length))};
-  MachineState& s = out.state;
-  out.kind = std::uint32_t(kind);
-  const bool xo = kind == kXoChipStateKind;
-  const std::int32_t memory = xo ? kLargestMemory : kMemorySize;  // the array as a state holds it
-  // Pixelwren's own machine's entries are signed; the classic machines' are addresses, and XO-CHIP's
-  // (from version 4 on) four bytes wide, to hold 0x10000.
-  const bool wideStack = xo && version >= kWideStackVersion;
-  VisitMachineState(s, std::size_t(memory), FieldReader{r, wideStack ? 4 : 2, kind == kStateMachineKind});
+// What every layout holds after the machine's state: the address and word of the instruction
+// under way, the fault mark and its message.
+void ReadRun(Reader& r, SavedState& out) {
   out.instructionAddress = std::int32_t(r.S(4));
   out.opcode = std::uint16_t(r.U(2));
   out.faulted = r.Flag();
@@ -263,7 +174,91 @@ bool DecodeState(std::span<const std::uint8_t> bytes, SavedState& out, std::stri
   if (messageLength > kMaxFaultMessage) r.ok = false;
   out.faultMessage.assign(r.ok ? std::size_t(messageLength) : 0, '\0');
   r.Bytes({reinterpret_cast<std::uint8_t*>(out.faultMessage.data()), out.faultMessage.size()});
-  bool screenWhole = true;
+}
+
+// A screen of planes: its pixels, each of them and the planes selected at most 3.
+void ReadPlanes(Reader& r, ClassicState& c) {
+  std::array<std::uint8_t, kPlanesWidth * kPlanesHeight> pixels{};
+  r.Bytes(pixels);
+  c.screen = PlanesFromBytes(pixels);
+  bool sound = c.planes <= 3;
+  for (const std::uint8_t p : pixels) sound = sound && p <= 3;
+  if (!sound) r.ok = false;
+}
+
+// Picture1 in runs of one colour; false when they do not fill it.
+bool ReadScreenRuns(Reader& r, SavedState& out) {
+  const std::uint64_t width = r.U(2), height = r.U(2), runs = r.U(4);
+  if (width != std::uint64_t(kSurfaceWidth) || height != std::uint64_t(kSurfaceHeight) || runs > width * height) {
+    r.ok = false;
+  }
+  out.screen.clear();
+  for (std::uint64_t i = 0; r.ok && i < runs; ++i) {
+    const std::uint64_t colour = r.U(4), n = r.U(4);
+    if (colour > 0xFFFFFF || n == 0 || n > width * height - out.screen.size()) {
+      r.ok = false;
+      break;
+    }
+    out.screen.insert(out.screen.end(), std::size_t(n), Colour(colour));
+  }
+  return out.screen.size() == width * height;
+}
+
+// The ROM last loaded: u32 length, its bytes.
+void ReadRom(Reader& r, SavedState& out, std::uint64_t longest) {
+  const std::uint64_t romSize = r.U(4);
+  if (romSize > longest) r.ok = false;
+  out.romBytes.assign(r.ok ? std::size_t(romSize) : 0, 0);
+  r.Bytes(out.romBytes);
+}
+
+// The state of any row, as this program writes it (kind 3).
+void ReadRowState(Reader& r, SavedState& out, std::int32_t& memory, bool& screenWhole) {
+  std::string id(std::size_t(r.U(1)), '\0');
+  r.Bytes({reinterpret_cast<std::uint8_t*>(id.data()), id.size()});
+  const MachineRules* row = nullptr;
+  for (const MachineRules& candidate : kMachines) {
+    if (candidate.id == id) row = &candidate;
+  }
+  if (row == nullptr) {
+    r.ok = false;
+    return;
+  }
+  ReadRules(r, out.rules, *row);
+  // A frame-paced row's pace; Pixelwren's own machine has none, and no rule of its row changes.
+  const int ipf = out.rules.instructionsPerFrame;
+  if (row->FramePaced() ? ipf < 1 || ipf > 100000 : out.rules != *row) r.ok = false;
+  out.kind = row->planes > 1 ? kXoChipStateKind : row->FramePaced() ? kFramePacedStateKind : kStateMachineKind;
+  memory = std::int32_t(HeldMemory(*row));
+  VisitMachineState(out.state, std::size_t(memory), FieldReader{r, 4, true});
+  ReadRun(r, out);
+  ClassicState& c = out.classic;
+  r.Bytes(c.flags);
+  c.exited = r.Flag();
+  c.planes = std::uint8_t(r.U(1));
+  c.pitch = std::uint8_t(r.U(1));
+  r.Bytes(c.pattern);
+  if (row->planes > 1) {
+    ReadPlanes(r, c);
+  } else {
+    screenWhole = ReadScreenRuns(r, out);
+  }
+  ReadRom(r, out, kMaxRom);
+  out.randomPosition = r.U(8);
+}
+
+// The layouts of versions 1 to 4, by kind (state_file.h).
+void ReadEarlierState(Reader& r, std::uint64_t version, std::uint64_t kind, SavedState& out, std::int32_t& memory,
+                      bool& screenWhole) {
+  MachineState& s = out.state;
+  out.kind = std::uint32_t(kind);
+  const bool xo = kind == kXoChipStateKind;
+  memory = xo ? kLargestMemory : kMemorySize;
+  // Pixelwren's own machine's entries are signed; the classic machines' are addresses, and XO-CHIP's
+  // (from version 4 on) four bytes wide, to hold 0x10000.
+  const bool wideStack = xo && version >= kWideStackVersion;
+  VisitMachineState(s, std::size_t(memory), FieldReader{r, wideStack ? 4 : 2, kind == kStateMachineKind});
+  ReadRun(r, out);
   if (xo) {
     ClassicState& c = out.classic;
     ReadRules(r, out.rules, kXoChipMachine);
@@ -271,18 +266,11 @@ bool DecodeState(std::span<const std::uint8_t> bytes, SavedState& out, std::stri
     c.planes = std::uint8_t(r.U(1));
     c.pitch = std::uint8_t(r.U(1));
     r.Bytes(c.pattern);
-    std::array<std::uint8_t, kPlanesWidth * kPlanesHeight> pixels{};
-    r.Bytes(pixels);
-    c.screen = PlanesFromBytes(pixels);
+    ReadPlanes(r, c);
     c.exited = r.Flag();
-    const std::uint64_t romLength = r.U(4);
-    if (romLength > std::uint64_t(kLargestRom)) r.ok = false;
-    out.romBytes.assign(r.ok ? std::size_t(romLength) : 0, 0);
-    r.Bytes(out.romBytes);
-    bool pixelsSound = c.planes <= 3;
-    for (const std::uint8_t p : pixels) pixelsSound = pixelsSound && p <= 3;
+    ReadRom(r, out, std::uint64_t(kLargestRom));
     const int ipf = out.rules.instructionsPerFrame;
-    if (!pixelsSound || ipf < 1 || ipf > 100000) r.ok = false;
+    if (ipf < 1 || ipf > 100000) r.ok = false;
   } else {
     if (kind == kFramePacedStateKind) {
       // The row must be a frame-paced machine of this program other than XO-CHIP.
@@ -302,33 +290,96 @@ bool DecodeState(std::span<const std::uint8_t> bytes, SavedState& out, std::stri
         if (ipf < 1 || ipf > 100000) r.ok = false;
       }
     }
-    const std::uint64_t width = r.U(2), height = r.U(2), runs = r.U(4);
-    if (width != std::uint64_t(kSurfaceWidth) || height != std::uint64_t(kSurfaceHeight) || runs > width * height) {
-      r.ok = false;
-    }
-    out.screen.clear();
-    for (std::uint64_t i = 0; r.ok && i < runs; ++i) {
-      const std::uint64_t colour = r.U(4), n = r.U(4);
-      if (colour > 0xFFFFFF || n == 0 || n > width * height - out.screen.size()) {
-        r.ok = false;
-        break;
-      }
-      out.screen.insert(out.screen.end(), std::size_t(n), Colour(colour));
-    }
-    screenWhole = out.screen.size() == width * height;
-  }
-  if (!xo) {
+    screenWhole = ReadScreenRuns(r, out);
     // The ROM last loaded, from version 2 on; a state of version 1 holds none.
     out.romBytes.clear();
-    if (version >= 2) {
-      const std::uint64_t romSize = r.U(4);
-      if (romSize > kMaxRom) r.ok = false;
-      out.romBytes.assign(r.ok ? std::size_t(romSize) : 0, 0);
-      r.Bytes(out.romBytes);
-    }
+    if (version >= 2) ReadRom(r, out, kMaxRom);
   }
   out.randomPosition.reset();
   if (version >= 3) out.randomPosition = r.U(8);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodeState(const Machine& m, bool abandoned) {
+  Writer p;
+  MachineState s = m;
+  if (abandoned) s.ProgramCounter = m.InstructionAddress;
+  // The row by its id, and its pace and rules as they ran (a ROM's overrides, --ipf).
+  p.U(m.rules.id.size(), 1);
+  p.Bytes({reinterpret_cast<const std::uint8_t*>(m.rules.id.data()), m.rules.id.size()});
+  WriteRules(p, m.rules);
+  VisitMachineState(std::as_const(s), HeldMemory(m.rules), FieldWriter{p, 4});
+  p.U(std::uint32_t(m.InstructionAddress), 4);
+  p.U(m.opcode, 2);
+  p.U(m.faulted, 1);
+  const std::string message = m.faultMessage.substr(0, kMaxFaultMessage);
+  p.U(message.size(), 4);
+  p.Bytes({reinterpret_cast<const std::uint8_t*>(message.data()), message.size()});
+  const ClassicState& c = m.classic;
+  p.Bytes(c.flags);
+  p.U(c.exited, 1);
+  p.U(c.planes, 1);
+  p.U(c.pitch, 1);
+  p.Bytes(c.pattern);
+  // A screen of planes is its planes' pixels (Picture1 is painted from them); else Picture1.
+  if (m.rules.planes > 1) {
+    p.Bytes(PlanesBytes(c.screen));
+  } else {
+    WriteScreen(p, m.host.Picture1());
+  }
+  const std::size_t romSize = std::min(m.romBytes.size(), kMaxRom);
+  p.U(romSize, 4);
+  p.Bytes(std::span(m.romBytes).first(romSize));
+  p.U(m.host.RandomPosition(), 8);
+
+  Writer f;
+  f.Bytes({reinterpret_cast<const std::uint8_t*>(kMagic), sizeof kMagic});
+  f.U(kStateVersion, 4);
+  f.U(kRowStateKind, 4);
+  f.U(p.out.size(), 4);
+  f.Bytes(p.out);
+  f.U(Crc32(f.out), 4);
+  return f.out;
+}
+
+bool DecodeState(std::span<const std::uint8_t> bytes, SavedState& out, std::string& why) {
+  if (bytes.size() < kHeader + 4 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
+    why = "is not a Pixelwren state";
+    return false;
+  }
+  Reader h{bytes.subspan(sizeof kMagic)};
+  const std::uint64_t version = h.U(4), kind = h.U(4), length = h.U(4);
+  if (version > kStateVersion) {
+    why = "is a state of a newer Pixelwren (version " + std::to_string(version) + "; this one reads version " +
+          std::to_string(kStateVersion) + ")";
+    return false;
+  }
+  if (version == 0) {
+    why = "is not a Pixelwren state";
+    return false;
+  }
+  const bool kindKnown = kind == kStateMachineKind || ((kind == kXoChipStateKind || kind == kFramePacedStateKind) && version >= 2) ||
+                         (kind == kRowStateKind && version >= kRowStateVersion);
+  if (!kindKnown) {
+    why = "is a state of another kind of machine (" + std::to_string(kind) + ")";
+    return false;
+  }
+  if (length != bytes.size() - kHeader - 4 ||
+      Crc32(bytes.first(bytes.size() - 4)) != Reader{bytes.last(4)}.U(4)) {
+    why = "is damaged: its check does not match";
+    return false;
+  }
+  Reader r{bytes.subspan(kHeader, std::size_t(length))};
+  MachineState& s = out.state;
+  std::int32_t memory = 0;  // the array as the state holds it
+  bool screenWhole = true;
+  if (kind == kRowStateKind) {
+    ReadRowState(r, out, memory, screenWhole);
+  } else {
+    ReadEarlierState(r, version, kind, out, memory, screenWhole);
+  }
+  const bool xo = out.kind == kXoChipStateKind;
   // Values the machine could never hold are damage too: nothing loaded may crash it.
   const bool stackSound = !xo || std::all_of(s.Stack.begin(), s.Stack.end(), [](std::int32_t v) {
     return v >= 0 && v <= kLargestMemory;
@@ -370,11 +421,13 @@ void PutState(Machine& m, const SavedState& s) {
     xochip::PaintPlanes(m);
     return;
   }
-  if (framePaced) {
-    m.classic.flags = s.classic.flags;
-    m.classic.exited = s.classic.exited;
-    m.classic.waitingForKey = false;
-  }
+  // What the layout holds of the frame-paced machines' own (every row's from version 5 on).
+  m.classic.flags = s.classic.flags;
+  m.classic.exited = s.classic.exited;
+  m.classic.planes = s.classic.planes;
+  m.classic.pitch = s.classic.pitch;
+  m.classic.pattern = s.classic.pattern;
+  m.classic.waitingForKey = false;
   Surface& screen = m.host.Picture1();
   std::size_t i = 0;
   for (int y = 0; y < screen.height(); ++y) {

@@ -5,6 +5,16 @@
 //
 // Layout (numbers little-endian): "PWSTATE\n", u32 version, u32 machine kind, u32 payload length,
 // the payload, u32 CRC-32 of all before it.
+// This program writes one layout for every machine, kind 3 (version 5), which names its row: the
+// row's id (u8 length, its letters), its rules as they ran (u32 instructions a frame, the seven
+// rules of kDatabaseRules a byte each), the machine's state in the order of VisitMachineState
+// (core/state_fields.h: the row's memory, 8193 bytes or all of a larger one, the stack's entries
+// s32, then each field in its own width), the address and word of the instruction under way, the
+// fault mark and message (u32 length, its bytes), the sixteen flags, whether 00FD ended the
+// program, the planes selected, the pitch and the sound pattern (16 bytes), the screen (a screen
+// of planes: its pixels, 128 x 64 bytes; else width, height, then runs of one colour: u32 colour,
+// u32 length), the ROM last loaded (u32 length, its bytes) and where the random generator stands
+// (u64). The layouts of earlier versions, below, still load.
 // Kind 0, the machine Pixelwren describes: memory (8193 bytes), stack, V0..VF, key map, PC, I,
 // the last key code, the nibbles, SP, the key pressed, DT, ST, the sprite fields, the on colour,
 // Paused, the screen mode, the address and word of the instruction under way, the fault mark and
@@ -20,9 +30,9 @@
 // Kind 2, the other frame-paced machines (version 2): kind 0's layout with, after the fault's
 // message, the row's id (u8 length, its letters), its rules as kind 1 holds them, the sixteen flags
 // and whether 00FD ended the program.
-// Version 3 (every kind): the same, then at the end of the payload where the random generator
-// stands (u64), so that a run cut in two by a state draws the numbers the whole run draws.
-// Version 1 and 2 states still load; the generator then stays where it is.
+// Version 3 (kinds 0 to 2): the same, then at the end of the payload where the random generator
+// stands (u64), so that a run cut in two by a state draws the numbers the whole run draws; before
+// it the generator stays where it is when a state loads.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -39,16 +49,18 @@ namespace pw {
 
 struct Machine;  // core/machine.h
 
-inline constexpr std::uint32_t kStateVersion = 4;       // the newest this program reads and writes
-// Each kind is written at the oldest version that holds its layout, so that an older Pixelwren
-// reads what it can: XO-CHIP's wide stack at 4, the others at 3.
-inline constexpr std::uint32_t kWideStackVersion = 4;
+inline constexpr std::uint32_t kStateVersion = 5;       // the newest this program reads and writes
+inline constexpr std::uint32_t kWideStackVersion = 4;   // XO-CHIP's stack entries u32 (kind 1)
+inline constexpr std::uint32_t kRowStateVersion = 5;    // the layout that names its row (kind 3)
 inline constexpr std::uint32_t kStateMachineKind = 0;  // the machine this program describes
 inline constexpr std::uint32_t kXoChipStateKind = 1;   // XO-CHIP (version 2)
 inline constexpr std::uint32_t kFramePacedStateKind = 2;  // the other frame-paced machines (version 2)
+inline constexpr std::uint32_t kRowStateKind = 3;  // any row, named (version 5): what this program writes
 inline constexpr std::size_t kMaxStateBytes = 1 << 20;
 
 struct SavedState {
+  // What the state is of, as kinds 0 to 2 say it (a state of kind 3 read as the kind of its row):
+  // Pixelwren's own machine, XO-CHIP's screen of planes, or another frame-paced row.
   std::uint32_t kind = kStateMachineKind;
   MachineState state;
   std::int32_t instructionAddress = 0;

@@ -1,4 +1,6 @@
 // Register loads, the constant add, the logic instructions and the random number.
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "tests/support/instruction_case.h"
@@ -40,6 +42,8 @@ TEST(InstructionsRegisters, RandomNumberIsOneDrawMaskedByNN) {
       {"each CXNN takes exactly one number", "", {"RND V1, 0xFF", "RND V2, 0xFF", "RND V3, 0xFF"}, 3,
        "V1=64 V2=192 V3=1", nullptr, {0.25, 0.75, 0.004}},
       {"a host number of 1 is kept in range", "", {"RND V4, 0xFF"}, 1, "V4=255", nullptr, {1.0}},
+      {"a host number below 0 gives 0", "V4=7", {"RND V4, 0xFF"}, 1, "V4=0", nullptr, {-0.5}},
+      {"a host NaN gives 0", "V4=7", {"RND V4, 0xFF"}, 1, "V4=0", nullptr, {std::nan("")}},
   };
   for (const auto& c : cases) RunCase(c);
 }

@@ -1,6 +1,8 @@
 // The rules of the machines, each as a table over them: one program from the assembler, run
 // through the headless runner on Pixelwren's own machine, on chip8, on schip and on xochip, and
 // the state each leaves. Pixelwren's column is what that machine has always done.
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "tests/support/machine_run.h"
@@ -430,6 +432,23 @@ TEST(Machines, TheLabelSaysTheMachinesNotice) {
     EXPECT_EQ(r.m.notice, c.notice);
     EXPECT_EQ(TakeSnapshot(r.m).notice, c.notice);
     EXPECT_EQ(r.host.Label1(), c.label);
+  }
+}
+
+// CXNN on a frame-paced machine: one draw each, masked by NN, a host number outside [0, 1) or NaN
+// kept in range, as on Pixelwren's own machine.
+TEST(Machines, ARandomNumberIsOneDrawKeptInRange) {
+  for (const MachineRules& rules : {kChip8Machine, kXoChipMachine}) {
+    SCOPED_TRACE(rules.id);
+    Rig r;
+    r.host.SetRandomSequence({0.5, 1.0, std::nan(""), -0.25, 0.9999999});
+    StartOn(r, rules, Asm({"RND V1, 0xFF", "RND V2, 0xFF", "RND V3, 0xFF", "RND V4, 0xFF", "RND V5, 0x0F", "end: JP end"}));
+    r.Run(6);
+    EXPECT_EQ(r.m.Reg[1], 128);
+    EXPECT_EQ(r.m.Reg[2], 255);
+    EXPECT_EQ(r.m.Reg[3], 0);
+    EXPECT_EQ(r.m.Reg[4], 0);
+    EXPECT_EQ(r.m.Reg[5], 0x0F);
   }
 }
 

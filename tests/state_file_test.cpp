@@ -48,6 +48,18 @@ constexpr const char* kCounting =
 // The state's JSON up to the counts, which start again from 0 after a load.
 std::string MachinePart(const std::string& json) { return json.substr(0, json.find("\"instructions\"")); }
 
+// A state kept from an earlier version (tests/data/states/), checked to be of that version and
+// kind, and decoded into `out`.
+std::vector<std::uint8_t> KeptState(const std::string& name, std::uint8_t version, std::uint8_t kind, SavedState& out) {
+  const std::vector<std::uint8_t> bytes =
+      ReadBytes(std::string(PIXELWREN_SOURCE_DIR) + "/tests/data/states/" + name + ".pwstate");
+  EXPECT_EQ(bytes.at(8), version) << name;
+  EXPECT_EQ(bytes.at(12), kind) << name;
+  std::string why;
+  EXPECT_TRUE(DecodeState(bytes, out, why)) << name << ": " << why;
+  return bytes;
+}
+
 TEST(StateFile, ARunCutInTwoEndsAsTheWholeRun) {
   const auto dir = TestFolder("", true);
   const std::string rom = TempFile("count.ch8", Asm(kCounting));
@@ -85,12 +97,13 @@ TEST(StateFile, AStateOfAnEarlierVersionRunsOnAsItDid) {
   const auto path = [&](const std::string& name) { return (dir / name).string(); };
   const struct {
     const char* machine;
-    std::uint8_t version;
-  } cases[] = {{"pixelwren", 3}, {"chip8", 3}, {"xochip", 4}};
+    std::uint8_t version, kind;
+  } cases[] = {{"pixelwren", 3, 0}, {"chip8", 3, 2}, {"xochip", 4, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.machine);
     const std::string saved = std::string(PIXELWREN_SOURCE_DIR) + "/tests/data/states/random-" + c.machine + ".pwstate";
-    ASSERT_EQ(ReadBytes(saved).at(8), c.version);
+    SavedState kept;
+    KeptState(std::string("random-") + c.machine, c.version, c.kind, kept);
     ProcessResult r = RunPixelwren({"--headless", rom, "--machine", c.machine, "--max-instructions", "300", "--memory",
                                     path("whole.bin"), "--state", path("whole.json")},
                                    dir);
@@ -230,7 +243,8 @@ TEST(StateFile, WhatIsNoSoundStateIsRefusedAndNothingChanges) {
     if (reseal) Reseal(f);
     return f;
   };
-  constexpr std::size_t kPayload = 20, kPc = kPayload + 8193 + 2 * 257 + 16 + 17;
+  // The payload: the row's id ("pixelwren") and rules, memory, the stack, V0..VF, the key map, PC...
+  constexpr std::size_t kPayload = 20, kRules = kPayload + 1 + 9, kPc = kRules + 4 + 7 + 8193 + 4 * 257 + 16 + 17;
   const struct {
     const char* what;
     std::vector<std::uint8_t> file;
@@ -240,7 +254,7 @@ TEST(StateFile, WhatIsNoSoundStateIsRefusedAndNothingChanges) {
       {"a ROM", Asm(kCounting), "is not a Pixelwren state"},
       {"text", Bytes("PWSTATE"), "is not a Pixelwren state"},
       {"version 0", changed(8, 0, true), "is not a Pixelwren state"},
-      {"newer", changed(8, kStateVersion + 1, true), "is a state of a newer Pixelwren (version 5; this one reads version 4)"},
+      {"newer", changed(8, kStateVersion + 1, true), "is a state of a newer Pixelwren (version 6; this one reads version 5)"},
       {"XO-CHIP's kind in a version 1 file", [&] {
          auto f = changed(8, 1, false);
          f[12] = 1;
@@ -248,7 +262,17 @@ TEST(StateFile, WhatIsNoSoundStateIsRefusedAndNothingChanges) {
          return f;
        }(),
        "is a state of another kind of machine (1)"},
-      {"another machine", changed(12, 3, true), "is a state of another kind of machine (3)"},
+      {"another machine", changed(12, 4, true), "is a state of another kind of machine (4)"},
+      {"the row's kind in a version 4 file", [&] {
+         auto f = changed(8, 4, false);
+         Reseal(f);
+         return f;
+       }(),
+       "is a state of another kind of machine (3)"},
+      {"a row this program does not know", changed(kPayload + 1, 'q', true), "is damaged: it holds what no machine can"},
+      {"Pixelwren's own machine with a pace", changed(kRules, 1, true), "is damaged: it holds what no machine can"},
+      {"Pixelwren's own machine with a rule changed", changed(kRules + 4, 1, true),
+       "is damaged: it holds what no machine can"},
       {"a byte changed", changed(kPayload + 0x300, 0x5A, false), "is damaged: its check does not match"},
       {"cut short", {good.begin(), good.begin() + std::ptrdiff_t(good.size() / 2)}, "is damaged"},
       {"one byte more", [&] { auto f = good; f.push_back(0); return f; }(), "is damaged"},
@@ -393,11 +417,14 @@ TEST(StateFile, AStateBringsBackItsRomAndWhatTheDatabaseSaysOfIt) {
     EXPECT_EQ(to.m.ProgramCounter, from.m.ProgramCounter);
   }
 
-  // An older version: the state as saved, cut by `bytes` before its check (version 2: without the
-  // random generator's position; version 1, Pixelwren's own machine only: without the ROM's part too).
-  Rig fromOwn;
-  loaded(fromOwn, "pixelwren", known);
-  const std::vector<std::uint8_t> savedOwn = EncodeState(fromOwn.m);
+  // Older versions of Pixelwren's own machine's kind 0: a state kept from version 3
+  // (tests/data/states/), and the same cut by `bytes` before its check (version 2: without the
+  // random generator's position; version 1: without the ROM's part too).
+  SavedState fromOwn;
+  const std::vector<std::uint8_t> savedOwn = KeptState("random-pixelwren", 3, 0, fromOwn);
+  ASSERT_TRUE(fromOwn.randomPosition.has_value());
+  const std::vector<std::uint8_t> ownRom = fromOwn.romBytes;
+  ASSERT_FALSE(ownRom.empty());
   const auto older = [&savedOwn](std::uint8_t version, std::size_t bytes) {
     std::vector<std::uint8_t> old(savedOwn.begin(), savedOwn.end() - 4 - std::ptrdiff_t(bytes));
     old[8] = version;
@@ -408,9 +435,9 @@ TEST(StateFile, AStateBringsBackItsRomAndWhatTheDatabaseSaysOfIt) {
     return old;
   };
   ASSERT_TRUE(DecodeState(older(2, 8), s, why)) << why;
-  EXPECT_EQ(s.romBytes, RulesProbe(5));
+  EXPECT_EQ(s.romBytes, ownRom);
   EXPECT_FALSE(s.randomPosition.has_value());
-  ASSERT_TRUE(DecodeState(older(1, 8 + 4 + RulesProbe(5).size()), s, why)) << why;
+  ASSERT_TRUE(DecodeState(older(1, 8 + 4 + ownRom.size()), s, why)) << why;
   EXPECT_TRUE(s.romBytes.empty());
   EXPECT_FALSE(s.randomPosition.has_value());
   Rig to;
@@ -422,7 +449,7 @@ TEST(StateFile, AStateBringsBackItsRomAndWhatTheDatabaseSaysOfIt) {
   EXPECT_TRUE(to.m.romBytes.empty());
   EXPECT_EQ(RomLine(to.m), "");
   EXPECT_EQ(to.m.rules.id, "pixelwren");
-  EXPECT_EQ(to.m.ProgramCounter, fromOwn.m.ProgramCounter);
+  EXPECT_EQ(to.m.ProgramCounter, fromOwn.state.ProgramCounter);
 }
 
 // XO-CHIP's states: the whole 64 KB, the planes, the pattern and pitch, the flags and the rules.
@@ -600,15 +627,18 @@ TEST(StateFile, WhatIsNoSoundXoChipStateIsRefused) {
   r.Start();
   r.Run(5);
   const std::vector<std::uint8_t> good = EncodeState(r.m);
-  ASSERT_EQ(good[8], 4);   // version 4: four bytes a return address
-  ASSERT_EQ(good[12], 1);  // kind 1
+  ASSERT_EQ(good[8], 5);   // version 5
+  ASSERT_EQ(good[12], 3);  // kind 3: the row named
   SavedState decoded;
   std::string why;
   ASSERT_TRUE(DecodeState(good, decoded, why)) << why;
-  // The payload: 64 KB of memory, the stack, ... the fault's message (empty), then the rules.
-  constexpr std::size_t kPayload = 20, kStack = kPayload + 65536, kPc = kStack + 4 * 257 + 16 + 17;
-  constexpr std::size_t kRules = kPc + 4 + 8 + 2 + 4 + 36 + 3 + 2 + 4 + 2 + 1 + 4;
-  constexpr std::size_t kPlanes = kRules + 4 + 7 + 16, kPixels = kPlanes + 1 + 1 + 16;
+  // The payload: the row's id ("xochip") and rules, 64 KB of memory, the stack, ... the fault's
+  // message (empty), the flags and 00FD's end, then the planes selected, the pitch, the pattern and
+  // the planes' pixels, then the ROM.
+  constexpr std::size_t kPayload = 20, kRules = kPayload + 1 + 6, kStack = kRules + 4 + 7 + 65536;
+  constexpr std::size_t kPc = kStack + 4 * 257 + 16 + 17;
+  constexpr std::size_t kPlanes = kPc + 4 + 8 + 2 + 4 + 36 + 3 + 2 + 4 + 2 + 1 + 4 + 16 + 1;
+  constexpr std::size_t kPixels = kPlanes + 1 + 1 + 16;
   const auto changed = [&](std::size_t at, std::uint8_t value) {
     std::vector<std::uint8_t> f = good;
     f[at] = value;
@@ -629,7 +659,8 @@ TEST(StateFile, WhatIsNoSoundXoChipStateIsRefused) {
       {"a rule of 2", changed(kRules + 4, 2)},
       {"planes 4", changed(kPlanes, 4)},
       {"a pixel of 4", changed(kPixels + 100, 4)},
-      {"a ROM longer than any", changed(kPixels + 8192 + 1 + 2, 0x10)},
+      {"a ROM longer than any", changed(kPixels + 8192 + 2, 0x10)},
+      {"a row this program does not know", changed(kPayload + 1, 'y')},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -640,17 +671,23 @@ TEST(StateFile, WhatIsNoSoundXoChipStateIsRefused) {
   ASSERT_TRUE(DecodeState(changed(kStack + 2, 0x01), decoded, why)) << why;
   EXPECT_EQ(decoded.state.Stack[0], 0x10000);  // the return of a call at 0xFFFE
 
-  // Version 3, two bytes a return address, still loads: 0xF000 is that address, not a number below 0.
-  std::vector<std::uint8_t> old(good.begin(), good.begin() + std::ptrdiff_t(kStack));
+  // Earlier versions of XO-CHIP's kind 1 (a state kept from version 4, tests/data/states/): four
+  // bytes a return address in version 4; version 3, two bytes an entry, still loads, 0xF000 being
+  // that address, not a number below 0.
+  SavedState fromV4;
+  const std::vector<std::uint8_t> v4 = KeptState("random-xochip", 4, 1, fromV4);
+  constexpr std::size_t kV4Stack = kPayload + 65536;
+  std::vector<std::uint8_t> old(v4.begin(), v4.begin() + std::ptrdiff_t(kV4Stack));
   for (int i = 0; i < 257; ++i) old.insert(old.end(), {0, std::uint8_t(i == 0 ? 0xF0 : 0)});
-  old.insert(old.end(), good.begin() + std::ptrdiff_t(kStack + 4 * 257), good.end());
+  old.insert(old.end(), v4.begin() + std::ptrdiff_t(kV4Stack + 4 * 257), v4.end());
   old[8] = 3;
   const std::uint32_t payload = std::uint32_t(old.size() - 20 - 4);
   for (int i = 0; i < 4; ++i) old[16 + std::size_t(i)] = std::uint8_t(payload >> (8 * i));
   Reseal(old);
   ASSERT_TRUE(DecodeState(old, decoded, why)) << why;
   EXPECT_EQ(decoded.state.Stack[0], 0xF000);
-  EXPECT_EQ(decoded.state.ProgramCounter, r.m.ProgramCounter);
+  EXPECT_EQ(decoded.state.ProgramCounter, fromV4.state.ProgramCounter);
+  EXPECT_EQ(decoded.state.Memory, fromV4.state.Memory);
 }
 
 }  // namespace

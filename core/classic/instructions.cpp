@@ -70,9 +70,7 @@ void ShiftRegLeft(Machine& m) { forms::ShiftLeft(m.Reg, m.opcode, m.rules.shift)
 void LoadIndexWithConstant(Machine& m) { m.Index = NNN(m); }
 
 void CreateRandomNumber(Machine& m) {
-  const double scaled = 256.0 * m.Random();  // one draw per instruction
-  const int b = scaled >= 256.0 ? 255 : scaled > 0.0 ? int(scaled) : 0;
-  VX(m) = std::uint8_t(b & NN(m));
+  VX(m) = std::uint8_t(m.RandomByte() & NN(m));
 }
 
 void GetDelayTimerIntoReg(Machine& m) { VX(m) = std::uint8_t(m.DelayTimer); }

@@ -43,19 +43,19 @@ inline void ShiftRegLeft(Registers& v, std::uint16_t op) {
 }
 
 inline void AddRegToReg(Machine& m) {
-  if (m.Pump()) AddRegToReg(m.Reg, m.opcode);
+  AddRegToReg(m.Reg, m.opcode);
 }
 inline void SubRegFromReg(Machine& m) {
-  if (m.Pump()) SubRegFromReg(m.Reg, m.opcode);
+  SubRegFromReg(m.Reg, m.opcode);
 }
 inline void ShiftRegRight(Machine& m) {
-  if (m.Pump()) ShiftRegRight(m.Reg, m.opcode);
+  ShiftRegRight(m.Reg, m.opcode);
 }
 inline void RSubRegFromReg(Machine& m) {
-  if (m.Pump()) RSubRegFromReg(m.Reg, m.opcode);
+  RSubRegFromReg(m.Reg, m.opcode);
 }
 inline void ShiftRegLeft(Machine& m) {
-  if (m.Pump()) ShiftRegLeft(m.Reg, m.opcode);
+  ShiftRegLeft(m.Reg, m.opcode);
 }
 
 }  // namespace pw

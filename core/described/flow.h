@@ -28,26 +28,25 @@ inline void SkipIfRegNotEqualReg(const Registers& v, std::int32_t& pc, std::uint
 }
 
 inline void JumpToAddress(Machine& m) {
-  if (m.Pump()) JumpToAddress(m.ProgramCounter, m.opcode);
+  JumpToAddress(m.ProgramCounter, m.opcode);
 }
 inline void JumpToAddressPlusReg0(Machine& m) {
-  if (m.Pump()) JumpToAddressPlusReg0(m.Reg, m.ProgramCounter, m.opcode);
+  JumpToAddressPlusReg0(m.Reg, m.ProgramCounter, m.opcode);
 }
 inline void SkipIfRegEqual(Machine& m) {
-  if (m.Pump()) SkipIfRegEqual(m.Reg, m.ProgramCounter, m.opcode);
+  SkipIfRegEqual(m.Reg, m.ProgramCounter, m.opcode);
 }
 inline void SkipIfRegNotEqual(Machine& m) {
-  if (m.Pump()) SkipIfRegNotEqual(m.Reg, m.ProgramCounter, m.opcode);
+  SkipIfRegNotEqual(m.Reg, m.ProgramCounter, m.opcode);
 }
 inline void SkipIfRegEqualReg(Machine& m) {
-  if (m.Pump()) SkipIfRegEqualReg(m.Reg, m.ProgramCounter, m.opcode);
+  SkipIfRegEqualReg(m.Reg, m.ProgramCounter, m.opcode);
 }
 inline void SkipIfRegNotEqualReg(Machine& m) {
-  if (m.Pump()) SkipIfRegNotEqualReg(m.Reg, m.ProgramCounter, m.opcode);
+  SkipIfRegNotEqualReg(m.Reg, m.ProgramCounter, m.opcode);
 }
 
 inline void JumpToSub(Machine& m) {
-  if (!m.Pump()) return;
   if (m.StackPointer < 0 || m.StackPointer >= kStackSize) {
     m.Fault(m.StackPointer < 0 ? "a call with the stack pointer below the stack"
                                : "the call stack is full (257 return addresses)");
@@ -59,7 +58,6 @@ inline void JumpToSub(Machine& m) {
 }
 
 inline void ReturnFromSub(Machine& m) {
-  if (!m.Pump()) return;
   // The pointer is tested before it moves, so a return from an empty stack stops the
   // program with StackPointer still at 0 rather than at -1.
   if (m.StackPointer <= 0 || m.StackPointer > kStackSize) {

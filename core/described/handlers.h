@@ -6,7 +6,8 @@
 // table names the handlers. Those of core are small and defined inline in their headers
 // (included at the end), so that the dispatch in the run loop compiles them in place; the
 // register, jump, skip and Index instructions there also have a form over the registers alone,
-// which the quick run shares.
+// which the quick run shares. Whether an instruction runs the event pump first is the dispatch
+// table's column (`pumpsFirst`), not the handler's: the handler is the instruction's change alone.
 // The display's handlers (core/described/sprite.cpp, screen.cpp, scroll.cpp) are declared here
 // too.
 #pragma once

@@ -45,17 +45,16 @@ inline void PointIndexToFont(const Registers& v, std::int64_t& index, std::uint1
 }
 
 inline void LoadIndexWithConstant(Machine& m) {
-  if (m.Pump()) LoadIndexWithConstant(m.Index, m.opcode);
+  LoadIndexWithConstant(m.Index, m.opcode);
 }
 inline void AddRegToIndex(Machine& m) {
-  if (m.Pump()) AddRegToIndex(m.Reg, m.Index, m.opcode);
+  AddRegToIndex(m.Reg, m.Index, m.opcode);
 }
 inline void PointIndexToFont(Machine& m) {
-  if (m.Pump()) PointIndexToFont(m.Reg, m.Index, m.opcode);
+  PointIndexToFont(m.Reg, m.Index, m.opcode);
 }
 
 inline void StoreBCD(Machine& m) {
-  if (!m.Pump()) return;
   // Ones first, at Index + 2, so an Index above 8190 stops the program before any write.
   int v = VX(m);
   for (int k = 2; k >= 0; --k) {
@@ -65,7 +64,6 @@ inline void StoreBCD(Machine& m) {
 }
 
 inline void StoreRegsAtIndex(Machine& m) {
-  if (!m.Pump()) return;
   // Index stays where it was, deliberately.
   for (int k = 0; k <= X(m); ++k) {
     if (!m.WriteMemory(index_detail::At(m.Index, k), m.Reg[std::size_t(k)])) return;
@@ -73,7 +71,6 @@ inline void StoreRegsAtIndex(Machine& m) {
 }
 
 inline void LoadRegsFromIndex(Machine& m) {
-  if (!m.Pump()) return;
   // Index stays where it was, deliberately.
   for (int k = 0; k <= X(m); ++k) {
     std::uint8_t value = 0;

@@ -66,9 +66,10 @@ inline constexpr std::array<std::uint16_t, 256> kByteDigits = [] {
 }
 
 // What an instruction still does once its handler has returned, when a mark may have been set
-// meanwhile (the handler's pump handled events, or it stopped the machine).
+// meanwhile (its first pump call handled events, or it stopped the machine).
 inline void FinishInstruction(Machine& m) {
-  // A restart or the end inside the handler's pump abandons the instruction: no line end.
+  // A restart or the end inside the instruction's first pump call (or a wait of its handler)
+  // abandons the instruction: no line end.
   if (m.restartPending || m.ending) return;
   if (m.gate.marks & PumpGate::kTracing) TraceLineEnd(m);
   if (!m.faulted) m.gate.CountExecuted();

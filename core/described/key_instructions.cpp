@@ -6,17 +6,14 @@
 namespace pw {
 
 void SkipIfKeyPressed(Machine& m) {
-  if (!m.Pump()) return;
   if (VX(m) == m.KeyPressed) m.ProgramCounter += 2;
 }
 
 void SkipIfKeyNotPressed(Machine& m) {
-  if (!m.Pump()) return;
   if (VX(m) != m.KeyPressed) m.ProgramCounter += 2;
 }
 
 void WaitForKeyPress(Machine& m) {
-  if (!m.Pump()) return;
   // A key already held counts only when its next key-down (key repeat) arrives.
   m.KeyPressed = 0;
   m.SetNotice(Notice::WaitingForKey);

@@ -14,15 +14,55 @@
 
 namespace pw {
 
+// The instructions QuickRun runs, each once: its step's label, its row's pattern in the dispatch
+// table, and its form over the registers alone (the one its handler applies to the machine), on
+// QuickRun's locals v, pc, index and op. The pattern list, the labels and the steps are all made
+// from this one list, in its order. Each also says what it writes (quick_detail's Writes): a
+// watchpoint on that stops QuickRun before it.
+#define PW_QUICK_STEPS(X)                                                           \
+  X(jump, "1???", quick_detail::kNothing, JumpToAddress(pc, op))                    \
+  X(jump_plus_v0, "B???", quick_detail::kNothing, JumpToAddressPlusReg0(v, pc, op)) \
+  X(skip_eq, "3???", quick_detail::kNothing, SkipIfRegEqual(v, pc, op))             \
+  X(skip_ne, "4???", quick_detail::kNothing, SkipIfRegNotEqual(v, pc, op))          \
+  X(skip_eq_reg, "5???", quick_detail::kNothing, SkipIfRegEqualReg(v, pc, op))      \
+  X(skip_ne_reg, "9???", quick_detail::kNothing, SkipIfRegNotEqualReg(v, pc, op))   \
+  X(load_const, "6???", quick_detail::kVX, LoadRegWithConstant(v, op))              \
+  X(add_const, "7???", quick_detail::kVX, AddConstantToReg(v, op))                  \
+  X(load_reg, "8??0", quick_detail::kVX, LoadRegWithReg(v, op))                     \
+  X(or_reg, "8??1", quick_detail::kVX, OrRegWithReg(v, op))                         \
+  X(and_reg, "8??2", quick_detail::kVX, AndRegWithReg(v, op))                       \
+  X(xor_reg, "8??3", quick_detail::kVX, XorRegWithReg(v, op))                       \
+  X(add_reg, "8??4", quick_detail::kVXAndFlag, AddRegToReg(v, op))                  \
+  X(sub_reg, "8??5", quick_detail::kVXAndFlag, SubRegFromReg(v, op))                \
+  X(shift_right, "8??6", quick_detail::kVXAndFlag, ShiftRegRight(v, op))            \
+  X(rsub_reg, "8??7", quick_detail::kVXAndFlag, RSubRegFromReg(v, op))              \
+  X(shift_left, "8??E", quick_detail::kVXAndFlag, ShiftRegLeft(v, op))              \
+  X(load_index, "A???", quick_detail::kIndex, LoadIndexWithConstant(index, op))     \
+  X(add_to_index, "F?1E", quick_detail::kIndex, AddRegToIndex(v, index, op))        \
+  X(font_index, "F?2?", quick_detail::kIndex, PointIndexToFont(v, index, op))
+
 namespace quick_detail {
+
+// What a step may write of what a watchpoint watches (it writes no memory).
+enum Writes { kNothing, kVX, kVXAndFlag, kIndex };
+// Whether the instruction `op` of a step that writes `writes` may write a register of `regs` (bit
+// r: Vr) or, with `index`, I.
+[[gnu::always_inline]] constexpr bool MayWrite(Writes writes, std::uint16_t op, std::uint32_t regs, bool index) {
+  const std::uint32_t x = 1u << ((op >> 8) & 0xF);
+  switch (writes) {
+    case kNothing: return false;
+    case kVX: return (regs & x) != 0;
+    case kVXAndFlag: return (regs & (x | 0x8000u)) != 0;
+    case kIndex: return index;
+  }
+  return false;
+}
 
 // The rows QuickRun runs, by pattern. The place of each here is its step; step 0 is every other
 // row, step 1 an instruction of no row (which does nothing).
-inline constexpr std::string_view kSteps[] = {
-    "", "",
-    "1???", "B???", "3???", "4???", "5???", "9???", "6???", "7???", "8??0", "8??1", "8??2", "8??3", "8??4",
-    "8??5", "8??6", "8??7", "8??E", "A???", "F?1E", "F?2?",
-};
+#define PW_QUICK_PATTERN(label, pattern, writes, form) pattern,
+inline constexpr std::string_view kSteps[] = {"", "", PW_QUICK_STEPS(PW_QUICK_PATTERN)};
+#undef PW_QUICK_PATTERN
 inline constexpr std::size_t kStepCount = std::size(kSteps);
 
 // The step of each row.
@@ -33,8 +73,6 @@ inline constexpr std::array<std::uint8_t, 256> kStepOfRow = [] {
   return step;
 }();
 
-// The step of a pattern's row.
-constexpr std::size_t StepOf(std::string_view pattern) { return kStepOfRow[RowOf(pattern)]; }
 
 // The targets a jump can reach lie below this (NNN + V0 at most 0xFFF + 0xFF).
 inline constexpr std::int32_t kJumpReach = 0xFFF + 0xFF + 1;
@@ -104,21 +142,10 @@ template <bool Traced, bool Breaks = false, bool Watches = false>
 PW_THREADED void QuickRun(Machine& m, bool& lineOpen, QuickWatches watched = {}) {
   static_assert(!(Traced && Breaks), "breakpoints are looked at in the untraced run only");
   static_assert(Breaks || !Watches, "watchpoints are looked at with the breakpoints");
-  using quick_detail::StepOf;
   using Step = void*;
-  static Step const kLabelsByStep[quick_detail::kStepCount] = {
-      &&other, &&no_row,
-      &&jump, &&jump_plus_v0, &&skip_eq, &&skip_ne, &&skip_eq_reg, &&skip_ne_reg,
-      &&load_const, &&add_const, &&load_reg, &&or_reg, &&and_reg, &&xor_reg, &&add_reg,
-      &&sub_reg, &&shift_right, &&rsub_reg, &&shift_left,
-      &&load_index, &&add_to_index, &&font_index,
-  };
-  static_assert(StepOf("1???") == 2 && StepOf("B???") == 3 && StepOf("3???") == 4 && StepOf("4???") == 5 &&
-                StepOf("5???") == 6 && StepOf("9???") == 7 && StepOf("6???") == 8 && StepOf("7???") == 9 &&
-                StepOf("8??0") == 10 && StepOf("8??1") == 11 && StepOf("8??2") == 12 && StepOf("8??3") == 13 &&
-                StepOf("8??4") == 14 && StepOf("8??5") == 15 && StepOf("8??6") == 16 && StepOf("8??7") == 17 &&
-                StepOf("8??E") == 18 && StepOf("A???") == 19 && StepOf("F?1E") == 20 && StepOf("F?2?") == 21,
-                "each step's label in its place");
+#define PW_QUICK_LABEL(label, pattern, writes, form) &&label,
+  static Step const kLabelsByStep[quick_detail::kStepCount] = {&&other, &&no_row, PW_QUICK_STEPS(PW_QUICK_LABEL)};
+#undef PW_QUICK_LABEL
   static const std::array<Step, 256> kLabels = quick_detail::LabelsByRow(kLabelsByStep);
 
   PumpGate& gate = m.gate;
@@ -196,42 +223,20 @@ fetch:
   if constexpr (Traced) row = kDecodeRows[op];
   goto* kLabels[kDecodeRows[op]];
 
-// An instruction that may write a watched register or I is left to the full pass.
-#define PW_WRITES(mask_)                                 \
-  if constexpr (Watches) {                                \
-    if (watched.regs & (mask_)) goto other;              \
+// With Watches, an instruction that may write a watched register or I is left to the full pass.
+#define PW_WRITES(writes)                                                               \
+  if constexpr (Watches) {                                                              \
+    if (quick_detail::MayWrite(writes, op, watched.regs, watched.index)) goto other; \
   }
-#define PW_WRITES_INDEX                                   \
-  if constexpr (Watches) {                                \
-    if (watched.index) goto other;                        \
-  }
-#define PW_X (1u << ((op >> 8) & 0xF))
-#define PW_XF (PW_X | 0x8000u)
 no_row: PW_NEXT;
-jump: JumpToAddress(pc, op); PW_NEXT;
-jump_plus_v0: JumpToAddressPlusReg0(v, pc, op); PW_NEXT;
-skip_eq: SkipIfRegEqual(v, pc, op); PW_NEXT;
-skip_ne: SkipIfRegNotEqual(v, pc, op); PW_NEXT;
-skip_eq_reg: SkipIfRegEqualReg(v, pc, op); PW_NEXT;
-skip_ne_reg: SkipIfRegNotEqualReg(v, pc, op); PW_NEXT;
-load_const: PW_WRITES(PW_X) LoadRegWithConstant(v, op); PW_NEXT;
-add_const: PW_WRITES(PW_X) AddConstantToReg(v, op); PW_NEXT;
-load_reg: PW_WRITES(PW_X) LoadRegWithReg(v, op); PW_NEXT;
-or_reg: PW_WRITES(PW_X) OrRegWithReg(v, op); PW_NEXT;
-and_reg: PW_WRITES(PW_X) AndRegWithReg(v, op); PW_NEXT;
-xor_reg: PW_WRITES(PW_X) XorRegWithReg(v, op); PW_NEXT;
-add_reg: PW_WRITES(PW_XF) AddRegToReg(v, op); PW_NEXT;
-sub_reg: PW_WRITES(PW_XF) SubRegFromReg(v, op); PW_NEXT;
-shift_right: PW_WRITES(PW_XF) ShiftRegRight(v, op); PW_NEXT;
-rsub_reg: PW_WRITES(PW_XF) RSubRegFromReg(v, op); PW_NEXT;
-shift_left: PW_WRITES(PW_XF) ShiftRegLeft(v, op); PW_NEXT;
-load_index: PW_WRITES_INDEX LoadIndexWithConstant(index, op); PW_NEXT;
-add_to_index: PW_WRITES_INDEX AddRegToIndex(v, index, op); PW_NEXT;
-font_index: PW_WRITES_INDEX PointIndexToFont(v, index, op); PW_NEXT;
+#define PW_QUICK_STEP(label, pattern, writes, form) \
+  label:                                             \
+  PW_WRITES(writes)                                  \
+  form;                                              \
+  PW_NEXT;
+PW_QUICK_STEPS(PW_QUICK_STEP)
+#undef PW_QUICK_STEP
 #undef PW_WRITES
-#undef PW_WRITES_INDEX
-#undef PW_X
-#undef PW_XF
 #undef PW_NEXT
 
 line:
@@ -294,5 +299,6 @@ done:
 }
 #pragma GCC diagnostic pop
 #undef PW_THREADED
+#undef PW_QUICK_STEPS
 
 }  // namespace pw

@@ -21,35 +21,26 @@ inline void AndRegWithReg(Registers& v, std::uint16_t op) { v[std::size_t(X(op))
 inline void XorRegWithReg(Registers& v, std::uint16_t op) { v[std::size_t(X(op))] ^= v[std::size_t(Y(op))]; }
 
 inline void LoadRegWithConstant(Machine& m) {
-  if (m.Pump()) LoadRegWithConstant(m.Reg, m.opcode);
+  LoadRegWithConstant(m.Reg, m.opcode);
 }
 inline void AddConstantToReg(Machine& m) {
-  if (m.Pump()) AddConstantToReg(m.Reg, m.opcode);
+  AddConstantToReg(m.Reg, m.opcode);
 }
 inline void LoadRegWithReg(Machine& m) {
-  if (m.Pump()) LoadRegWithReg(m.Reg, m.opcode);
+  LoadRegWithReg(m.Reg, m.opcode);
 }
 inline void OrRegWithReg(Machine& m) {
-  if (m.Pump()) OrRegWithReg(m.Reg, m.opcode);
+  OrRegWithReg(m.Reg, m.opcode);
 }
 inline void AndRegWithReg(Machine& m) {
-  if (m.Pump()) AndRegWithReg(m.Reg, m.opcode);
+  AndRegWithReg(m.Reg, m.opcode);
 }
 inline void XorRegWithReg(Machine& m) {
-  if (m.Pump()) XorRegWithReg(m.Reg, m.opcode);
+  XorRegWithReg(m.Reg, m.opcode);
 }
 
 inline void CreateRandomNumber(Machine& m) {
-  if (!m.Pump()) return;
-  const double scaled = 256.0 * m.Random();  // exactly one draw per instruction
-  // A host number outside [0, 1) (or NaN) is kept in range rather than converted blindly.
-  int b = 0;
-  if (scaled >= 256.0) {
-    b = 255;
-  } else if (scaled > 0.0) {
-    b = int(scaled);
-  }
-  VX(m) = std::uint8_t(b & NN(m));
+  VX(m) = std::uint8_t(m.RandomByte() & NN(m));
 }
 
 }  // namespace pw

@@ -4,9 +4,9 @@
 
 namespace pw {
 
-// The only screen handler that pumps first; Picture2 keeps the last scroll's picture.
+// The only screen instruction that pumps first (the dispatch table's column); Picture2 keeps the
+// last scroll's picture.
 void ClearScreen(Machine& m) {
-  if (!m.Pump()) return;
   m.host.Picture1().Clear();
 }
 

@@ -6,21 +6,18 @@ namespace pw {
 
 // The countdown is the run loop's and the 17 ms tick's: FX15 followed by FX07 gives one
 // less, because the loop steps the delay timer down before each instruction while it is
-// above 1. The pump comes first, so no tick falls between a read and a write here.
+// above 1. The pump comes first (the dispatch's), so no tick falls between a read and a write here.
 
 inline void GetDelayTimerIntoReg(Machine& m) {
-  if (!m.Pump()) return;
   VX(m) = std::uint8_t(m.DelayTimer);
 }
 
 inline void SetDelayTimer(Machine& m) {
-  if (!m.Pump()) return;
   m.DelayTimer = VX(m);
   m.RefreshMarks();  // above 1, the run loop steps it down from the next pass
 }
 
 inline void SetSoundTimer(Machine& m) {
-  if (!m.Pump()) return;
   m.SoundTimer = VX(m);
 }
 
