@@ -43,7 +43,7 @@ HeadlessHost& HeadlessHost::AtFrameEnd(std::uint64_t clock, std::uint64_t pump) 
   return *this;
 }
 
-bool HeadlessHost::Pending() {
+bool HeadlessHost::FeedMore() {
   while (nextEvent_ >= script_.size() && feed_) {
     // Every entry given has been delivered (each a copy first): only the feed's next part is kept.
     script_.clear();

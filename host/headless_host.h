@@ -154,7 +154,8 @@ class HeadlessHost final : public Host {
   };
   void DeliverScripted(const Scripted& s);
   // Whether an entry is left to deliver, once the feed has given its next part if need be.
-  bool Pending();
+  bool Pending() { return nextEvent_ < script_.size() || (feed_ && FeedMore()); }
+  bool FeedMore();  // Pending once every entry given has been delivered: the feed's next part
   // Whether the next scripted entry's time has come at this pump call.
   bool NextDue();
   void UpdateGate();

@@ -40,6 +40,8 @@ std::pair<std::vector<std::uint64_t>, std::string> RunOneWay(const MachineRules&
     }
     r.m.rules.instructionsPerFrame = 1000;
     r.m.romBytes = rom;
+    // Pixelwren's own Reset leaves memory as it is: the program goes in as a ROM loaded.
+    if (machine.Described()) std::copy(rom.begin(), rom.end(), r.m.Memory.begin() + kProgramStart);
   });
   r.Start();
   for (std::uint64_t at = first; at < 20000; at += step) {
@@ -111,12 +113,21 @@ TEST(QuickFrames, BreakpointsAndWatchpointsStopTheQuickRunAsTheyStopTheFullPass)
       {"memory the routine writes", {}, {"0x300:16"}},
       {"memory nothing writes", {0x400}, {"0x500:16", "V7"}},
   };
+  // And the Index instructions that add to I and point it at a digit, each its own loop after a
+  // register write (V5 += 1, I += V5; V0 += 1, I := V0's digit), where it is the first to change I.
+  const std::pair<const char*, std::vector<std::uint8_t>> programs[] = {
+      {"the register loop", rom},
+      {"I += V5", {0x75, 0x01, 0xF5, 0x1E, 0x12, 0x02}},
+      {"I := V0's digit", {0x70, 0x01, 0xF0, 0x29, 0x12, 0x02}},
+  };
   for (const MachineRules* machine : {&kPixelwrenMachine, &kChip8Machine, &kXoChipMachine}) {
-    for (const Stops& c : cases) {
-      SCOPED_TRACE(std::string(machine->id) + ": " + c.name);
-      const Way quick{"quick", false, false, c.breakpoints, c.watches};
-      const Way full{"traced", true, false, c.breakpoints, c.watches};
-      EXPECT_EQ(RunOneWay(*machine, rom, full, 50, 777), RunOneWay(*machine, rom, quick, 50, 777));
+    for (const auto& [program, bytes] : programs) {
+      for (const Stops& c : cases) {
+        SCOPED_TRACE(std::string(machine->id) + ": " + program + ", " + c.name);
+        const Way quick{"quick", false, false, c.breakpoints, c.watches};
+        const Way full{"traced", true, false, c.breakpoints, c.watches};
+        EXPECT_EQ(RunOneWay(*machine, bytes, full, 50, 777), RunOneWay(*machine, bytes, quick, 50, 777));
+      }
     }
   }
 }

@@ -113,12 +113,18 @@ class SpritePlacement {
   void Rows(int rows, Bits& bits, Piece& piece) const {
     Part p[Parts];
     for (std::size_t i = 0; i < Parts; ++i) p[i] = part_[i];
-    const int last = wrap_ ? rows : std::min(rows, height_ - y0_);
-    int y = y0_;
-    for (int r = 0; r < last; ++r, ++y) {
-      if (y == height_) y = 0;
+    // The rows down to the bottom edge, then (by the wrap rule) those that wrap to the top: a
+    // sprite is at most 16 rows and a screen at least 32, so it wraps at most once.
+    const int down = std::min(rows, height_ - y0_);
+    RowRun<Parts>(p, 0, down, y0_, bits, piece);
+    if (wrap_) RowRun<Parts>(p, down, rows, y0_ - height_, bits, piece);
+  }
+  // Rows from .. to - 1 of the sprite, row r on screen row r + dy.
+  template <std::size_t Parts, class Bits, class Piece>
+  static void RowRun(const Part (&p)[Parts], int from, int to, int dy, Bits& bits, Piece& piece) {
+    for (int r = from; r < to; ++r) {
       const std::uint64_t v = bits(r);
-      for (std::size_t i = 0; i < Parts; ++i) piece(r, y, p[i].word, ((v << p[i].left) >> p[i].right) & p[i].keep);
+      for (std::size_t i = 0; i < Parts; ++i) piece(r, r + dy, p[i].word, ((v << p[i].left) >> p[i].right) & p[i].keep);
     }
   }
 

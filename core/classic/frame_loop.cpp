@@ -103,7 +103,9 @@ void RunFrame(Machine& m) {
     // of this loop's services run in the quick run, up to one it leaves to the full pass below.
     const std::uint32_t marks = m.gate.marks & ~(PumpGate::kSpeed | PumpGate::kDelay);
     if (marks == 0) {
-      i += QuickFrameRun(m, count - i);
+      // A frame that starts at the sprite that waited for it (the vblank rule) starts with the
+      // full pass: the quick run would run nothing before it.
+      if (i != 0 || !NextDraws(m)) i += QuickFrameRun(m, count - i);
     } else if (marks == PumpGate::kStops && !m.stops.requested) {
       i += QuickFrameRunArmed(m, count - i);
     }

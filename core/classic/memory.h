@@ -22,16 +22,14 @@ inline bool Write(Machine& m, std::int64_t address, std::uint8_t value) {
 }
 
 // A sprite's `count` bytes from `address` (count <= 64), every one read before anything is
-// drawn: a sprite past the end of memory stops the machine and draws nothing.
-inline bool SpriteBytes(Machine& m, std::int64_t address, int count, std::uint8_t* out) {
-  if (address >= 0 && address + count <= m.rules.memorySize) {
-    std::memcpy(out, &m.Memory[std::size_t(address)], std::size_t(count));
-    return true;
-  }
+// drawn: where they lie in memory, or, read one by one into `scratch`, there; null when the
+// sprite runs past the end of memory, which stops the machine and draws nothing.
+inline const std::uint8_t* SpriteBytes(Machine& m, std::int64_t address, int count, std::uint8_t* scratch) {
+  if (address >= 0 && address + count <= m.rules.memorySize) [[likely]] return &m.Memory[std::size_t(address)];
   for (int k = 0; k < count; ++k) {
-    if (!Read(m, address + k, out[k])) return false;
+    if (!Read(m, address + k, scratch[k])) return nullptr;
   }
-  return true;
+  return scratch;
 }
 
 // The operands, from the instruction word.

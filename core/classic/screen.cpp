@@ -86,18 +86,18 @@ void DrawSprite(Machine& m) {
   const int width = big ? 16 : 8;
   const int x0 = VX(m) % mode.width;
   const int y0 = VY(m) % mode.height;
-  std::uint8_t bytes[32];
-  if (!SpriteBytes(m, m.Index, rows * (width / 8), bytes)) return;
+  std::uint8_t scratch[32];
+  const std::uint8_t* const bytes = SpriteBytes(m, m.Index, rows * (width / 8), scratch);
+  if (bytes == nullptr) return;
   std::uint64_t* const plane = m.classic.screen[0].data();
   const bool wrap = m.rules.wrap;
   std::uint64_t hit = 0, changed = 0;
-  std::uint64_t bits[16];
+  const auto rowBits = [bytes, width](int r) -> std::uint64_t { return SpriteRowBits(bytes, r, width); };
   if (Scale(m) == 1) {
-    for (int r = 0; r < rows; ++r) bits[r] = SpriteRowBits(bytes, r, width);
     const SpritePlacement at(width, x0, y0, mode, wrap);
     if (m.rules.collisionRows && m.ExtendedScreen) {
       // Bit r: row r put a lit pixel out; the rows clipped at the bottom count as well.
-      at.ForEachPiece(rows, [&](int r) { return bits[r]; }, [&](int r, int y, int word, std::uint64_t mask) {
+      at.ForEachPiece(rows, rowBits, [&](int r, int y, int word, std::uint64_t mask) {
         std::uint64_t& w = plane[kRowWords * y + word];
         if (w & mask) hit |= std::uint64_t(1) << r;
         w ^= mask;
@@ -107,7 +107,7 @@ void DrawSprite(Machine& m) {
       m.Reg[15] = std::uint8_t(std::popcount(hit) + rows - std::popcount(changed));
       return;
     }
-    at.ForEachPiece(rows, [&](int r) { return bits[r]; }, [&](int, int y, int word, std::uint64_t mask) {
+    at.ForEachPiece(rows, rowBits, [&](int, int y, int word, std::uint64_t mask) {
       std::uint64_t& w = plane[kRowWords * y + word];
       hit |= w & mask;
       w ^= mask;
@@ -115,28 +115,30 @@ void DrawSprite(Machine& m) {
     changed = at.Rows(rows);
   } else {
     // Each pixel is 2x2 on the rows: the sprite's bits doubled, on two rows.
-    for (int r = 0; r < rows; ++r) bits[r] = DoubledBits(SpriteRowBits(bytes, r, width));
+    const auto doubled = [bytes, width](int r) -> std::uint64_t {
+      return width == 8 ? kDoubledByte[bytes[r]] : DoubledBits(SpriteRowBits(bytes, r, width));
+    };
     const SpritePlacement at(2 * width, 2 * x0, y0, {2 * mode.width, mode.height}, wrap);
     if (m.rules.calculatorPixels) {
       // As the calculator draws a pixel of the low resolution: its four pixels each on their own
       // (a scroll by an odd number of them leaves a pixel across two of the mode's).
-      at.ForEachPiece(rows, [&](int r) { return bits[r]; }, [&](int, int y, int word, std::uint64_t mask) {
-        std::uint64_t& upper = plane[kRowWords * 2 * y + word];
-        std::uint64_t& lower = plane[kRowWords * (2 * y + 1) + word];
-        hit |= (upper | lower) & mask;
-        upper ^= mask;
-        lower ^= mask;
+      at.ForEachPiece(rows, doubled, [&](int, int y, int word, std::uint64_t mask) {
+        std::uint64_t* const upper = plane + kRowWords * 2 * y + word;
+        std::uint64_t* const lower = upper + kRowWords;
+        hit |= (*upper | *lower) & mask;
+        *upper ^= mask;
+        *lower ^= mask;
       });
     } else {
       // Each pixel takes the opposite of its top-left one.
-      at.ForEachPiece(rows, [&](int r) { return bits[r]; }, [&](int, int y, int word, std::uint64_t mask) {
-        std::uint64_t& upper = plane[kRowWords * 2 * y + word];
-        std::uint64_t& lower = plane[kRowWords * (2 * y + 1) + word];
-        const std::uint64_t lit = upper & mask & kEvenColumns;
+      at.ForEachPiece(rows, doubled, [&](int, int y, int word, std::uint64_t mask) {
+        std::uint64_t* const upper = plane + kRowWords * 2 * y + word;
+        std::uint64_t* const lower = upper + kRowWords;
+        const std::uint64_t lit = *upper & mask & kEvenColumns;
         const std::uint64_t after = mask & ~(lit | lit >> 1);
         hit |= lit;
-        upper = (upper & ~mask) | after;
-        lower = (lower & ~mask) | after;
+        *upper = (*upper & ~mask) | after;
+        *lower = (*lower & ~mask) | after;
       });
     }
     changed = DoubledRows(at.Rows(rows));

@@ -88,19 +88,17 @@ void DrawSprite(Machine& m) {
   const int planeCount = (planes & 1) + (planes >> 1 & 1);
   const int x0 = classic::VX(m) % mode.width;
   const int y0 = classic::VY(m) % mode.height;
-  std::uint8_t bytes[64];
-  if (!classic::SpriteBytes(m, m.Index, planeCount * planeBytes, bytes)) return;
+  std::uint8_t scratch[64];
+  const std::uint8_t* sprite = classic::SpriteBytes(m, m.Index, planeCount * planeBytes, scratch);
+  if (sprite == nullptr) return;
   // Plane 1's bytes first when it is selected, then plane 2's.
   const bool wrap = m.rules.wrap;
   std::uint64_t hit = 0;
   const SpritePlacement at(width, x0, y0, mode, wrap);
-  const std::uint8_t* sprite = bytes;
-  std::uint64_t bits[16];
   for (int k = 0; k < 2; ++k) {
     if (!(planes >> k & 1)) continue;
     std::uint64_t* const plane = m.classic.screen[std::size_t(k)].data();
-    for (int r = 0; r < rows; ++r) bits[r] = SpriteRowBits(sprite, r, width);
-    at.ForEachPiece(rows, [&](int r) { return bits[r]; }, [&](int, int y, int word, std::uint64_t mask) {
+    at.ForEachPiece(rows, [&](int r) { return SpriteRowBits(sprite, r, width); }, [&](int, int y, int word, std::uint64_t mask) {
       std::uint64_t& w = plane[kRowWords * y + word];
       hit |= w & mask;
       w ^= mask;

@@ -79,14 +79,30 @@ void PumpAfterPass(Machine& m) {
 // handles), from the trace (its output failing ends the program) or from the count reaching the
 // gate's due count; the pass then ends by the marked pass's rules.
 // With Breaks (untraced), while the stops armed are breakpoints alone, they run until one, whose
-// pass is the marked pass's (its stop test).
-template <bool Traced, bool Breaks = false>
+// pass is the marked pass's (its stop test). With Watches as well, while watchpoints are armed
+// too: the instruction the quick run leaves runs watched, and a watch's stop ends the passes.
+template <bool Traced, bool Breaks = false, bool Watches = false>
 void QuickPasses(Machine& m) {
   PumpGate& gate = m.gate;
   constexpr std::uint32_t kMarks = (Traced ? std::uint32_t(PumpGate::kTracing) : 0u) | (Breaks ? std::uint32_t(PumpGate::kStops) : 0u);
   bool lineOpen = false;
+  QuickWatches watched;
+  if constexpr (Watches) {
+    for (const Watch& w : m.stops.watches) {
+      if (!w.on) continue;
+      if (w.kind == Watch::Kind::Register) watched.regs |= 1u << (w.reg & 0xF);
+      if (w.kind == Watch::Kind::Index) watched.index = true;
+    }
+  }
   while (gate.marks == kMarks) {
-    QuickRun<Traced, Breaks>(m, lineOpen);
+    // What the watchpoints saw stays what they watch: nothing the quick run runs changes it. So
+    // the instructions it ran count as watched, as the full pass would have run them.
+    [[maybe_unused]] const bool seen =
+        Watches && m.stops.seenRestarts == m.restarts && m.stops.seenExecuted == gate.executed;
+    QuickRun<Traced, Breaks, Watches>(m, lineOpen, watched);
+    if constexpr (Watches) {
+      if (seen) m.stops.seenExecuted = gate.executed;
+    }
     if constexpr (Traced) {
       if (lineOpen) {
         lineOpen = false;
@@ -97,7 +113,12 @@ void QuickPasses(Machine& m) {
     if constexpr (Breaks) {
       if (m.stops.breakpoints[std::size_t(m.ProgramCounter) & (kLargestMemory - 1)]) break;
     }
-    Interpret(m);
+    if constexpr (Watches) {
+      WatchedInstruction(m, [](Machine& x) { Interpret(x); });
+      if (m.Paused) break;
+    } else {
+      Interpret(m);
+    }
   }
   if (!m.Abandoned()) PumpAfterPass(m);
 }
@@ -109,8 +130,12 @@ void RunPasses(Machine& m) {
       QuickPasses<false>(m);
     } else if (m.gate.marks == PumpGate::kTracing) {
       QuickPasses<true>(m);
-    } else if (m.gate.marks == PumpGate::kStops && !m.stops.watching && !m.stops.Due(m.ProgramCounter, m.Paused)) {
-      QuickPasses<false, true>(m);
+    } else if (m.gate.marks == PumpGate::kStops && !m.stops.Due(m.ProgramCounter, m.Paused)) {
+      if (m.stops.watching) {
+        QuickPasses<false, true, true>(m);
+      } else {
+        QuickPasses<false, true>(m);
+      }
     } else if (!MarkedPass(m)) {
       break;
     }

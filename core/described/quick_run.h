@@ -17,34 +17,50 @@ namespace pw {
 // The instructions QuickRun runs, each once: its step's label, its row's pattern in the dispatch
 // table, and its form over the registers alone (the one its handler applies to the machine), on
 // QuickRun's locals v, pc, index and op. The pattern list, the labels and the steps are all made
-// from this one list, in its order.
-#define PW_QUICK_STEPS(X)                                 \
-  X(jump, "1???", JumpToAddress(pc, op))                  \
-  X(jump_plus_v0, "B???", JumpToAddressPlusReg0(v, pc, op)) \
-  X(skip_eq, "3???", SkipIfRegEqual(v, pc, op))           \
-  X(skip_ne, "4???", SkipIfRegNotEqual(v, pc, op))        \
-  X(skip_eq_reg, "5???", SkipIfRegEqualReg(v, pc, op))    \
-  X(skip_ne_reg, "9???", SkipIfRegNotEqualReg(v, pc, op)) \
-  X(load_const, "6???", LoadRegWithConstant(v, op))       \
-  X(add_const, "7???", AddConstantToReg(v, op))           \
-  X(load_reg, "8??0", LoadRegWithReg(v, op))              \
-  X(or_reg, "8??1", OrRegWithReg(v, op))                  \
-  X(and_reg, "8??2", AndRegWithReg(v, op))                \
-  X(xor_reg, "8??3", XorRegWithReg(v, op))                \
-  X(add_reg, "8??4", AddRegToReg(v, op))                  \
-  X(sub_reg, "8??5", SubRegFromReg(v, op))                \
-  X(shift_right, "8??6", ShiftRegRight(v, op))            \
-  X(rsub_reg, "8??7", RSubRegFromReg(v, op))              \
-  X(shift_left, "8??E", ShiftRegLeft(v, op))              \
-  X(load_index, "A???", LoadIndexWithConstant(index, op)) \
-  X(add_to_index, "F?1E", AddRegToIndex(v, index, op))    \
-  X(font_index, "F?2?", PointIndexToFont(v, index, op))
+// from this one list, in its order. Each also says what it writes (quick_detail's Writes): a
+// watchpoint on that stops QuickRun before it.
+#define PW_QUICK_STEPS(X)                                                           \
+  X(jump, "1???", quick_detail::kNothing, JumpToAddress(pc, op))                    \
+  X(jump_plus_v0, "B???", quick_detail::kNothing, JumpToAddressPlusReg0(v, pc, op)) \
+  X(skip_eq, "3???", quick_detail::kNothing, SkipIfRegEqual(v, pc, op))             \
+  X(skip_ne, "4???", quick_detail::kNothing, SkipIfRegNotEqual(v, pc, op))          \
+  X(skip_eq_reg, "5???", quick_detail::kNothing, SkipIfRegEqualReg(v, pc, op))      \
+  X(skip_ne_reg, "9???", quick_detail::kNothing, SkipIfRegNotEqualReg(v, pc, op))   \
+  X(load_const, "6???", quick_detail::kVX, LoadRegWithConstant(v, op))              \
+  X(add_const, "7???", quick_detail::kVX, AddConstantToReg(v, op))                  \
+  X(load_reg, "8??0", quick_detail::kVX, LoadRegWithReg(v, op))                     \
+  X(or_reg, "8??1", quick_detail::kVX, OrRegWithReg(v, op))                         \
+  X(and_reg, "8??2", quick_detail::kVX, AndRegWithReg(v, op))                       \
+  X(xor_reg, "8??3", quick_detail::kVX, XorRegWithReg(v, op))                       \
+  X(add_reg, "8??4", quick_detail::kVXAndFlag, AddRegToReg(v, op))                  \
+  X(sub_reg, "8??5", quick_detail::kVXAndFlag, SubRegFromReg(v, op))                \
+  X(shift_right, "8??6", quick_detail::kVXAndFlag, ShiftRegRight(v, op))            \
+  X(rsub_reg, "8??7", quick_detail::kVXAndFlag, RSubRegFromReg(v, op))              \
+  X(shift_left, "8??E", quick_detail::kVXAndFlag, ShiftRegLeft(v, op))              \
+  X(load_index, "A???", quick_detail::kIndex, LoadIndexWithConstant(index, op))     \
+  X(add_to_index, "F?1E", quick_detail::kIndex, AddRegToIndex(v, index, op))        \
+  X(font_index, "F?2?", quick_detail::kIndex, PointIndexToFont(v, index, op))
 
 namespace quick_detail {
 
+// What a step may write of what a watchpoint watches (it writes no memory).
+enum Writes { kNothing, kVX, kVXAndFlag, kIndex };
+// Whether the instruction `op` of a step that writes `writes` may write a register of `regs` (bit
+// r: Vr) or, with `index`, I.
+[[gnu::always_inline]] constexpr bool MayWrite(Writes writes, std::uint16_t op, std::uint32_t regs, bool index) {
+  const std::uint32_t x = 1u << ((op >> 8) & 0xF);
+  switch (writes) {
+    case kNothing: return false;
+    case kVX: return (regs & x) != 0;
+    case kVXAndFlag: return (regs & (x | 0x8000u)) != 0;
+    case kIndex: return index;
+  }
+  return false;
+}
+
 // The rows QuickRun runs, by pattern. The place of each here is its step; step 0 is every other
 // row, step 1 an instruction of no row (which does nothing).
-#define PW_QUICK_PATTERN(label, pattern, form) pattern,
+#define PW_QUICK_PATTERN(label, pattern, writes, form) pattern,
 inline constexpr std::string_view kSteps[] = {"", "", PW_QUICK_STEPS(PW_QUICK_PATTERN)};
 #undef PW_QUICK_PATTERN
 inline constexpr std::size_t kStepCount = std::size(kSteps);
@@ -80,6 +96,12 @@ inline std::array<void*, 256> LabelsByRow(void* const (&byStep)[kStepCount]) {
 
 }  // namespace quick_detail
 
+// What the watchpoints on watch of what QuickRun can write: the registers (bit r: Vr) and I.
+struct QuickWatches {
+  std::uint32_t regs = 0;
+  bool index = false;
+};
+
 // Runs, from ProgramCounter on, the jumps, the skips on registers, the register and Index
 // instructions and those of no row, each by its form over the registers alone, on local copies
 // of the registers, ProgramCounter, Index and the executed count; untraced it calls nothing,
@@ -112,12 +134,16 @@ inline std::array<void*, 256> LabelsByRow(void* const (&byStep)[kStepCount]) {
 // With Breaks (untraced, while the stops armed are breakpoints alone: no request, no watchpoint,
 // not paused) it also stops before an instruction at a breakpoint, where the marked pass's stop
 // test runs, with the last instruction's word, digits and address written as the full pass
-// leaves them.
-template <bool Traced, bool Breaks = false>
-PW_THREADED void QuickRun(Machine& m, bool& lineOpen) {
+// leaves them. With Watches as well (the stops armed are breakpoints and watchpoints), it also
+// stops before an instruction that may write a watched register (VX, and VF for the flag's
+// instructions) or I, which the full pass then runs watched; it writes no memory, so a watch on
+// memory costs it nothing.
+template <bool Traced, bool Breaks = false, bool Watches = false>
+PW_THREADED void QuickRun(Machine& m, bool& lineOpen, QuickWatches watched = {}) {
   static_assert(!(Traced && Breaks), "breakpoints are looked at in the untraced run only");
+  static_assert(Breaks || !Watches, "watchpoints are looked at with the breakpoints");
   using Step = void*;
-#define PW_QUICK_LABEL(label, pattern, form) &&label,
+#define PW_QUICK_LABEL(label, pattern, writes, form) &&label,
   static Step const kLabelsByStep[quick_detail::kStepCount] = {&&other, &&no_row, PW_QUICK_STEPS(PW_QUICK_LABEL)};
 #undef PW_QUICK_LABEL
   static const std::array<Step, 256> kLabels = quick_detail::LabelsByRow(kLabelsByStep);
@@ -197,13 +223,20 @@ fetch:
   if constexpr (Traced) row = kDecodeRows[op];
   goto* kLabels[kDecodeRows[op]];
 
+// With Watches, an instruction that may write a watched register or I is left to the full pass.
+#define PW_WRITES(writes)                                                               \
+  if constexpr (Watches) {                                                              \
+    if (quick_detail::MayWrite(writes, op, watched.regs, watched.index)) goto other; \
+  }
 no_row: PW_NEXT;
-#define PW_QUICK_STEP(label, pattern, form) \
-  label:                                     \
-  form;                                      \
+#define PW_QUICK_STEP(label, pattern, writes, form) \
+  label:                                             \
+  PW_WRITES(writes)                                  \
+  form;                                              \
   PW_NEXT;
 PW_QUICK_STEPS(PW_QUICK_STEP)
 #undef PW_QUICK_STEP
+#undef PW_WRITES
 #undef PW_NEXT
 
 line:
