@@ -136,16 +136,23 @@ struct FieldReader {
   }
 };
 
-// The rules as the states of the frame-paced machines hold them: the pace and the seven rules
-// (a ROM's overrides change them); the other frame-paced machines' states name their row first.
+// The rules as a state holds them: the pace, then the rules of kDatabaseRules a byte each (a
+// ROM's overrides change them), from version 5 on after their count, so that a rule added to the
+// list (at its end) leaves the states written before it readable: a rule a state does not hold is
+// the row's. States of versions 2 to 4 hold the first seven, without a count.
+constexpr std::size_t kRulesBeforeVersion5 = 7;
+static_assert(std::size(kDatabaseRules) >= kRulesBeforeVersion5 && std::size(kDatabaseRules) < 256);
 void WriteRules(Writer& p, const MachineRules& r) {
   p.U(std::uint32_t(r.instructionsPerFrame), 4);
+  p.U(std::size(kDatabaseRules), 1);
   for (const DatabaseRule& rule : kDatabaseRules) p.U(r.*rule.field, 1);
 }
-void ReadRules(Reader& r, MachineRules& rules, const MachineRules& row) {
+void ReadRules(Reader& r, MachineRules& rules, const MachineRules& row, bool counted) {
   rules = row;
   rules.instructionsPerFrame = int(r.U(4));
-  for (const DatabaseRule& rule : kDatabaseRules) rules.*rule.field = r.Flag();
+  const std::size_t count = counted ? std::size_t(r.U(1)) : kRulesBeforeVersion5;
+  if (count > std::size(kDatabaseRules)) r.ok = false;  // a rule this program does not know
+  for (std::size_t i = 0; r.ok && i < count; ++i) rules.*kDatabaseRules[i].field = r.Flag();
 }
 
 // The screen in runs of one colour: mostly a few runs a row.
@@ -230,7 +237,7 @@ void ReadRowState(Reader& r, SavedState& out, std::int32_t& memory, bool& screen
     r.ok = false;
     return;
   }
-  ReadRules(r, out.rules, *row);
+  ReadRules(r, out.rules, *row, true);
   // A frame-paced row's pace; Pixelwren's own machine has none, and no rule of its row changes.
   const int ipf = out.rules.instructionsPerFrame;
   if (row->FramePaced() ? ipf < 1 || ipf > 100000 : out.rules != *row) r.ok = false;
@@ -267,7 +274,7 @@ void ReadEarlierState(Reader& r, std::uint64_t version, std::uint64_t kind, Save
   ReadRun(r, out);
   if (xo) {
     ClassicState& c = out.classic;
-    ReadRules(r, out.rules, kXoChipMachine);
+    ReadRules(r, out.rules, kXoChipMachine, false);
     r.Bytes(c.flags);
     c.planes = std::uint8_t(r.U(1));
     c.pitch = std::uint8_t(r.U(1));
@@ -289,7 +296,7 @@ void ReadEarlierState(Reader& r, std::uint64_t version, std::uint64_t kind, Save
       if (row == nullptr) {
         r.ok = false;
       } else {
-        ReadRules(r, out.rules, *row);
+        ReadRules(r, out.rules, *row, false);
         r.Bytes(out.classic.flags);
         out.classic.exited = r.Flag();
         const int ipf = out.rules.instructionsPerFrame;

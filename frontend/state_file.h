@@ -6,8 +6,9 @@
 // Layout (numbers little-endian): "PWSTATE\n", u32 version, u32 machine kind, u32 payload length,
 // the payload, u32 CRC-32 of all before it.
 // This program writes one layout for every machine, kind 3 (version 5), which names its row: the
-// row's id (u8 length, its letters), its rules as they ran (u32 instructions a frame, the seven
-// rules of kDatabaseRules a byte each), the machine's state in the order of VisitMachineState
+// row's id (u8 length, its letters), its rules as they ran (u32 instructions a frame, u8 the
+// count of rules that follow, then the rules of kDatabaseRules a byte each, in its order: a rule
+// added to the list later is the row's in a state written before it), the machine's state in the order of VisitMachineState
 // (core/state_fields.h: the row's memory, 8193 bytes or all of a larger one, the stack's entries
 // s32, then each field in its own width), the address and word of the instruction under way, the
 // fault mark and message (u32 length, its bytes), the sixteen flags, whether 00FD ended the

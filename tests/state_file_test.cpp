@@ -244,7 +244,7 @@ TEST(StateFile, WhatIsNoSoundStateIsRefusedAndNothingChanges) {
     return f;
   };
   // The payload: the row's id ("pixelwren") and rules, memory, the stack, V0..VF, the key map, PC...
-  constexpr std::size_t kPayload = 20, kRules = kPayload + 1 + 9, kPc = kRules + 4 + 7 + 8193 + 4 * 257 + 16 + 17;
+  constexpr std::size_t kPayload = 20, kRules = kPayload + 1 + 9, kPc = kRules + 4 + 1 + 7 + 8193 + 4 * 257 + 16 + 17;
   const struct {
     const char* what;
     std::vector<std::uint8_t> file;
@@ -271,8 +271,9 @@ TEST(StateFile, WhatIsNoSoundStateIsRefusedAndNothingChanges) {
        "is a state of another kind of machine (3)"},
       {"a row this program does not know", changed(kPayload + 1, 'q', true), "is damaged: it holds what no machine can"},
       {"Pixelwren's own machine with a pace", changed(kRules, 1, true), "is damaged: it holds what no machine can"},
-      {"Pixelwren's own machine with a rule changed", changed(kRules + 4, 1, true),
+      {"Pixelwren's own machine with a rule changed", changed(kRules + 5, 1, true),
        "is damaged: it holds what no machine can"},
+      {"a rule this program does not know", changed(kRules + 4, 8, true), "is damaged: it holds what no machine can"},
       {"a byte changed", changed(kPayload + 0x300, 0x5A, false), "is damaged: its check does not match"},
       {"cut short", {good.begin(), good.begin() + std::ptrdiff_t(good.size() / 2)}, "is damaged"},
       {"one byte more", [&] { auto f = good; f.push_back(0); return f; }(), "is damaged"},
@@ -635,7 +636,7 @@ TEST(StateFile, WhatIsNoSoundXoChipStateIsRefused) {
   // The payload: the row's id ("xochip") and rules, 64 KB of memory, the stack, ... the fault's
   // message (empty), the flags and 00FD's end, then the planes selected, the pitch, the pattern and
   // the planes' pixels, then the ROM.
-  constexpr std::size_t kPayload = 20, kRules = kPayload + 1 + 6, kStack = kRules + 4 + 7 + 65536;
+  constexpr std::size_t kPayload = 20, kRules = kPayload + 1 + 6, kStack = kRules + 4 + 1 + 7 + 65536;
   constexpr std::size_t kPc = kStack + 4 * 257 + 16 + 17;
   constexpr std::size_t kPlanes = kPc + 4 + 8 + 2 + 4 + 36 + 3 + 2 + 4 + 2 + 1 + 4 + 16 + 1;
   constexpr std::size_t kPixels = kPlanes + 1 + 1 + 16;
@@ -656,7 +657,7 @@ TEST(StateFile, WhatIsNoSoundXoChipStateIsRefused) {
       {"PC past 64 KB", changed(kPc + 2, 0x02)},
       {"a return address past 64 KB and a word", changed(kStack + 2, 0x02)},
       {"no instructions a frame", changed(kRules, 0)},
-      {"a rule of 2", changed(kRules + 4, 2)},
+      {"a rule of 2", changed(kRules + 5, 2)},
       {"planes 4", changed(kPlanes, 4)},
       {"a pixel of 4", changed(kPixels + 100, 4)},
       {"a ROM longer than any", changed(kPixels + 8192 + 2, 0x10)},
@@ -670,6 +671,19 @@ TEST(StateFile, WhatIsNoSoundXoChipStateIsRefused) {
   }
   ASSERT_TRUE(DecodeState(changed(kStack + 2, 0x01), decoded, why)) << why;
   EXPECT_EQ(decoded.state.Stack[0], 0x10000);  // the return of a call at 0xFFFE
+
+  // A state written while the rules' list was shorter (six rules): the rule it lacks is the row's,
+  // and the rest reads on from the right place.
+  std::vector<std::uint8_t> fewer = good;
+  fewer.erase(fewer.begin() + std::ptrdiff_t(kRules + 5 + 6));
+  fewer[kRules + 4] = 6;
+  const std::uint32_t fewerPayload = std::uint32_t(fewer.size() - 20 - 4);
+  for (int i = 0; i < 4; ++i) fewer[16 + std::size_t(i)] = std::uint8_t(fewerPayload >> (8 * i));
+  Reseal(fewer);
+  ASSERT_TRUE(DecodeState(fewer, decoded, why)) << why;
+  EXPECT_EQ(decoded.rules, kXoChipMachine);
+  EXPECT_EQ(decoded.state.ProgramCounter, r.m.ProgramCounter);
+  EXPECT_EQ(decoded.classic.pitch, r.m.classic.pitch);
 
   // Earlier versions of XO-CHIP's kind 1 (a state kept from version 4, tests/data/states/): four
   // bytes a return address in version 4; version 3, two bytes an entry, still loads, 0xF000 being
