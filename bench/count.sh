@@ -12,7 +12,7 @@ build=$1
 shift
 bin=$build/app/pixelwren
 machines=("$@")
-[ ${#machines[@]} -gt 0 ] || machines=(pixelwren chip8 schip modernChip8 chip48 superchip1 xochip)
+[ ${#machines[@]} -gt 0 ] || machines=(pixelwren chip8 schip modernChip8 chip48 superchip1 xochip legacySchip twoPageChip8)
 jobs=${COUNT_JOBS:-4}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
