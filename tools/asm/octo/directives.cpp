@@ -129,7 +129,8 @@ void Compiler::Unpack(const Token& word) {
 
 void Compiler::Monitor(const Token& word) {
   const Token base = Next("an address or a register");
-  const Token spec = Next("a length or a format");
+  // How much the monitor shows: a length in bytes, or a format whose fields give it.
+  const Token extent = Next("a length or a format");
   asm_::Monitor m;
   m.base = base.text;
   if (const int r = Register(base); r >= 0) {
@@ -137,20 +138,20 @@ void Compiler::Monitor(const Token& word) {
   } else {
     m.address = Immediate(base, 0, 0xFFFF, "a monitor's address");
   }
-  if (spec.string) {
-    m.format = spec.text;
+  if (extent.string) {
+    m.format = extent.text;
     // Each %[length]letter field reads its length in bytes, 1 when none is given.
-    for (std::size_t i = 0; i < spec.text.size(); ++i) {
-      if (spec.text[i] != '%') continue;
+    for (std::size_t i = 0; i < extent.text.size(); ++i) {
+      if (extent.text[i] != '%') continue;
       int length = 0;
-      while (i + 1 < spec.text.size() && std::isdigit(static_cast<unsigned char>(spec.text[i + 1]))) {
-        length = std::min(length * 10 + (spec.text[++i] - '0'), 0x10000);
+      while (i + 1 < extent.text.size() && std::isdigit(static_cast<unsigned char>(extent.text[i + 1]))) {
+        length = std::min(length * 10 + (extent.text[++i] - '0'), 0x10000);
       }
       m.length += length == 0 ? 1 : length;
       ++i;
     }
   } else {
-    m.length = int(Immediate(spec, 0, 0xFFFF, "a monitor's length"));
+    m.length = int(Immediate(extent, 0, 0xFFFF, "a monitor's length"));
   }
   (void)word;
   program_.monitors.push_back(std::move(m));
